@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+namespace quillet {
+
+// Round half to even, the rounding every "Round" of the editor means.
+double roundHalfEven(double v);
+
+// One image pixel is this many grid units wide (or high): Round(320 / n).
+int cellSizeFor(int imageSize);
+
+struct PixelPos {
+  int x = 0;
+  int y = 0;
+  bool operator==(const PixelPos&) const = default;
+};
+
+// The one mapping from a grid position (grid units, real-valued) to the pixel
+// it addresses: round each coordinate half to even, then divide by the cell
+// size dropping the remainder. Every tool goes through this.
+PixelPos gridToPixel(double gridX, double gridY, int cellWidth, int cellHeight);
+
+// Size readout: " " + width word + " =" + w + " ; " + height word + " = " + h.
+std::string sizeText(int imageWidth, int imageHeight, const std::string& widthWord,
+                     const std::string& heightWord);
+
+// Position readout: words + " (X,Y) is " + column + "," + row, one-based,
+// truncating the real quotient (it does not round like the tools do).
+std::string positionReadoutText(double gridX, double gridY, int cellWidth, int cellHeight,
+                                const std::string& words);
+
+// The window caption and the name shown for a path ("/" separated): the text
+// after the last separator, or the untitled name for a document never saved.
+std::string displayNameFor(const std::string& path, const std::string& untitledName);
+std::string windowCaptionFor(const std::string& displayName);
+
+}  // namespace quillet

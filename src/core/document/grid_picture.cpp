@@ -1,0 +1,83 @@
+#include "document/grid_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quillet {
+
+ColorRef gridLineColorFor(ColorRef gridBackground) {
+  return gridBackground == 0x00FFC0FFu ? 0x00FFC0FFu : 0x00004040u;
+}
+
+double deviceToGrid(int device, int units) {
+  return static_cast<double>(device) * units / kGridDevicePixels;
+}
+
+int gridToDevice(double gridUnits, int units) {
+  if (units <= 0) return 0;
+  // The small bias keeps deviceToGrid and gridToDevice exact inverses in
+  // spite of floating-point error.
+  const int d = static_cast<int>(std::floor(gridUnits * kGridDevicePixels / units + 1e-9));
+  return std::clamp(d, 0, kGridDevicePixels - 1);
+}
+
+GridPicture::GridPicture()
+    : pixels_(static_cast<std::size_t>(kGridDevicePixels) * kGridDevicePixels, 0xFF000000u),
+      colCell_(kGridDevicePixels, -1),
+      rowCell_(kGridDevicePixels, -1) {}
+
+namespace {
+// Lines fall at every multiple of the cell size, the last one (the full
+// extent) clamped onto the final device pixel so the grid is closed on all sides.
+void mapAxis(int cells, int cellSize, std::vector<int>& out) {
+  const int units = cells * cellSize;
+  for (int cell = 0; cell < cells; ++cell) {
+    const int from = gridToDevice(static_cast<double>(cell) * cellSize, units);
+    const int to = gridToDevice(static_cast<double>(cell + 1) * cellSize, units);
+    for (int d = from; d <= to; ++d) out[d] = cell;
+  }
+  for (int k = 0; k <= cells; ++k) out[gridToDevice(static_cast<double>(k) * cellSize, units)] = -1;
+}
+}  // namespace
+
+void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground) {
+  const int w = raster.width();
+  const int h = raster.height();
+  lineColor_ = gridLineColorFor(gridBackground);
+  if (w <= 0 || h <= 0 || cellWidth <= 0 || cellHeight <= 0) {
+    std::fill(pixels_.begin(), pixels_.end(), toDisplayRgb(gridBackground));
+    return;
+  }
+  unitsWide_ = w * cellWidth;
+  unitsHigh_ = h * cellHeight;
+  mapAxis(w, cellWidth, colCell_);
+  mapAxis(h, cellHeight, rowCell_);
+  const std::uint32_t line = toDisplayRgb(lineColor_);
+  const auto& src = raster.pixels();
+  std::uint32_t* out = pixels_.data();
+  for (int dy = 0; dy < kGridDevicePixels; ++dy) {
+    const int row = rowCell_[dy];
+    if (row < 0) {
+      std::fill(out, out + kGridDevicePixels, line);
+      out += kGridDevicePixels;
+      continue;
+    }
+    const ColorRef* srcRow = src.data() + static_cast<std::size_t>(row) * w;
+    for (int dx = 0; dx < kGridDevicePixels; ++dx) {
+      const int col = colCell_[dx];
+      *out++ = col < 0 ? line : toDisplayRgb(srcRow[col]);
+    }
+  }
+}
+
+ColorRef GridPicture::deviceColor(int dx, int dy) const {
+  dx = std::clamp(dx, 0, kGridDevicePixels - 1);
+  dy = std::clamp(dy, 0, kGridDevicePixels - 1);
+  return fromDisplayRgb(pixels_[static_cast<std::size_t>(dy) * kGridDevicePixels + dx]);
+}
+
+ColorRef GridPicture::colorAt(double gridX, double gridY) const {
+  return deviceColor(gridToDevice(gridX, unitsWide_), gridToDevice(gridY, unitsHigh_));
+}
+
+}  // namespace quillet

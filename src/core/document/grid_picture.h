@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "document/color.h"
+#include "document/image_raster.h"
+
+namespace quillet {
+
+// The enlarged grid is a fixed square of device pixels; its logical size is
+// (imageWidth x cellWidth) by (imageHeight x cellHeight) grid units.
+inline constexpr int kGridDevicePixels = 321;
+
+// Grid lines are drawn in RGB(64,64,0), or in the background's own pink when
+// the grid background is exactly RGB(255,192,255).
+ColorRef gridLineColorFor(ColorRef gridBackground);
+
+// Conversions between device pixels of the grid and grid units for an axis
+// that spans `units` grid units.
+double deviceToGrid(int device, int units);
+int gridToDevice(double gridUnits, int units);
+
+// What the grid shows, computed from the document: one box per pixel in its
+// colour, then the grid lines over them. Held as display pixels (0xFFRRGGBB)
+// so a window can put it on the screen without converting.
+class GridPicture {
+ public:
+  GridPicture();
+
+  void render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground);
+
+  // The grid's colour at a position in grid units (a line's colour on a line).
+  ColorRef colorAt(double gridX, double gridY) const;
+  ColorRef deviceColor(int dx, int dy) const;
+
+  int unitsWide() const { return unitsWide_; }
+  int unitsHigh() const { return unitsHigh_; }
+  ColorRef lineColor() const { return lineColor_; }
+  const std::uint32_t* data() const { return pixels_.data(); }
+
+ private:
+  std::vector<std::uint32_t> pixels_;
+  int unitsWide_ = 320;
+  int unitsHigh_ = 320;
+  ColorRef lineColor_ = 0;
+  // Per device column/row: the image pixel it shows, or -1 on a grid line.
+  std::vector<int> colCell_;
+  std::vector<int> rowCell_;
+};
+
+}  // namespace quillet

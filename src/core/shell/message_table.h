@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/profile_file.h"
+
+namespace quillet {
+
+// Numbers of the messages the editor shows.
+namespace msg {
+inline constexpr int TransparentWords = 0;
+inline constexpr int WidthWord = 2;
+inline constexpr int HeightWord = 3;
+inline constexpr int SaveBeforeClose = 4;
+inline constexpr int SaveBeforeCloseTitle = 5;
+inline constexpr int Untitled = 10;
+inline constexpr int PositionWords = 28;
+inline constexpr int ColorNumberWords = 38;
+}  // namespace msg
+
+// Leading number of a text, the way a BASIC Val() reads it: blanks skipped,
+// optional sign, digits with an optional fraction and exponent; anything
+// after that is ignored, and no number at all is 0.
+double leadingNumber(std::string_view text);
+
+// The current language's messages by number, from section "MSGX".
+class MessageTable {
+ public:
+  static constexpr const char* kMissingText = "Defalut";
+  // Counts beyond this are not a language file's doing; they are clamped.
+  static constexpr int kMaxCount = 9999;
+
+  MessageTable();  // the built-in English messages
+  static MessageTable load(const ProfileFile& file);
+
+  // Entry n. Numbers the file does not cover (or a file without messages at
+  // all) fall back to the built-in English text, so no message is ever blank.
+  std::string text(int n) const;
+  std::size_t size() const { return entries_.size(); }
+  bool fromFile() const { return fromFile_; }
+
+  static std::string builtinText(int n);
+
+ private:
+  std::vector<std::string> entries_;
+  bool fromFile_ = false;
+};
+
+}  // namespace quillet

@@ -1,0 +1,65 @@
+#include "platform/qt/qt_services.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStringList>
+
+#include "shell/settings_keys.h"
+
+namespace quillet::platform {
+
+Answer QtMessageBoxes::show(QWidget* parent, const QString& text, const QString& title, Buttons buttons, Icon icon) {
+  QMessageBox box(parent);
+  box.setText(text);
+  box.setWindowTitle(title);
+  switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      box.setEscapeButton(QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::YesNoCancel ? Answer::Cancel : buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+  }
+}
+
+QtSettingsStore::QtSettingsStore()
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, settings::kApplication,
+                                            settings::kApplication)) {}
+
+QtSettingsStore::QtSettingsStore(const QString& iniFile)
+    : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+
+QString QtSettingsStore::get(const QString& section, const QString& key, const QString& fallback) const {
+  const QVariant v = settings_->value(section + "/" + key);
+  if (!v.isValid()) return fallback;
+  // A hand-edited value with a comma comes back as a list; keep it as text.
+  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(", ");
+  return v.toString();
+}
+
+void QtSettingsStore::save(const QString& section, const QString& key, const QString& value) {
+  settings_->setValue(section + "/" + key, value);
+  settings_->sync();  // written at once: nothing is saved at shutdown
+}
+
+DisplayInfo QtDisplay::primary() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  return {screen->size().width(), screen->size().height(), screen->depth()};
+}
+
+}  // namespace quillet::platform

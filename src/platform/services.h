@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/display.h"
+#include "platform/message_boxes.h"
+#include "platform/settings_store.h"
+
+namespace quillet::platform {
+
+// What the windows get from the desktop; the program passes the Qt versions,
+// tests pass doubles.
+struct Services {
+  MessageBoxes* messages = nullptr;
+  SettingsStore* settings = nullptr;
+  Display* display = nullptr;
+};
+
+}  // namespace quillet::platform

@@ -1,0 +1,48 @@
+#pragma once
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <deque>
+
+#include "platform/services.h"
+
+namespace quillet::platform::testing {
+
+// Answers message boxes from a script and remembers what was shown.
+class ScriptedMessageBoxes final : public MessageBoxes {
+ public:
+  struct Shown {
+    QString text;
+    QString title;
+    Buttons buttons;
+    Icon icon;
+  };
+  void queue(Answer answer) { answers_.push_back(answer); }
+  Answer show(QWidget* parent, const QString& text, const QString& title, Buttons buttons, Icon icon) override;
+  QList<Shown> shown;
+
+ private:
+  std::deque<Answer> answers_;
+};
+
+class MemorySettingsStore final : public SettingsStore {
+ public:
+  QString get(const QString& section, const QString& key, const QString& fallback = {}) const override;
+  void save(const QString& section, const QString& key, const QString& value) override;
+  QMap<QString, QString> values;  // "section/key" -> value
+};
+
+class FixedDisplay final : public Display {
+ public:
+  DisplayInfo info{1024, 768, 32};
+  DisplayInfo primary() const override { return info; }
+};
+
+struct FakeServices {
+  ScriptedMessageBoxes messages;
+  MemorySettingsStore settings;
+  FixedDisplay display;
+  Services services() { return {&messages, &settings, &display}; }
+};
+
+}  // namespace quillet::platform::testing

@@ -1,0 +1,44 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "app/main_window.h"
+#include "platform/app_paths.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/single_instance.h"
+
+namespace {
+// For start-up measurements: quit once the window has painted for the first time.
+class QuitAfterFirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !armed_) {
+      armed_ = true;
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool armed_ = false;
+};
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  app.setApplicationName("Quillet");
+  app.setOrganizationName("Quillet");
+
+  // A second copy ends at once, handing its arguments to the first.
+  quillet::platform::SingleInstance instance;
+  if (!instance.tryBecomePrimary()) {
+    instance.sendToPrimary(app.arguments().mid(1));
+    return 0;
+  }
+
+  quillet::platform::QtServices qt;
+  quillet::ui::MainWindow window(qt.services(), quillet::platform::dataDir());
+  QuitAfterFirstPaint quitter;
+  if (qEnvironmentVariableIsSet("QUILLET_EXIT_AFTER_FIRST_PAINT")) window.installEventFilter(&quitter);
+  if (!window.startUp()) return 1;
+  return app.exec();
+}

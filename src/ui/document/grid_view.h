@@ -1,0 +1,34 @@
+#pragma once
+#include <QWidget>
+
+#include "document/grid_picture.h"
+
+namespace quillet::ui {
+
+// The enlarged grid (picContainer): shows the picture the core computed and
+// reports the mouse in grid units.
+class GridView : public QWidget {
+  Q_OBJECT
+ public:
+  GridView(const GridPicture& picture, QWidget* parent = nullptr);
+
+  // Grid units of a point on the widget, and back.
+  QPointF toGrid(const QPointF& devicePos) const;
+  QPoint toDevice(double gridX, double gridY) const;
+
+ signals:
+  void gridMouseMove(double gridX, double gridY, Qt::MouseButtons buttons);
+  void gridMousePress(double gridX, double gridY, Qt::MouseButton button);
+  void gridMouseRelease(double gridX, double gridY, Qt::MouseButton button);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  const GridPicture& picture_;
+};
+
+}  // namespace quillet::ui

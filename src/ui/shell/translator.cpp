@@ -1,0 +1,67 @@
+#include "shell/translator.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+namespace quillet::ui {
+
+namespace {
+
+constexpr const char* kBuiltinProperty = "quilletBuiltinText";
+
+// Reads or writes the text a language file addresses; false for objects of a
+// kind that is not translated (pictures, lists, combo boxes, ...).
+bool textOf(QObject* o, QString* out) {
+  if (auto* m = qobject_cast<QMenu*>(o)) return *out = m->title(), true;
+  if (auto* a = qobject_cast<QAction*>(o)) return *out = a->text(), true;
+  if (auto* l = qobject_cast<QLabel*>(o)) return *out = l->text(), true;
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return *out = b->text(), true;
+  if (auto* g = qobject_cast<QGroupBox*>(o)) return *out = g->title(), true;
+  if (auto* e = qobject_cast<QLineEdit*>(o)) return *out = e->text(), true;
+  if (auto* p = qobject_cast<QPlainTextEdit*>(o)) return *out = p->toPlainText(), true;
+  return false;
+}
+
+void setTextOf(QObject* o, const QString& text) {
+  if (auto* m = qobject_cast<QMenu*>(o)) return m->setTitle(text);
+  if (auto* a = qobject_cast<QAction*>(o)) return a->setText(text);
+  if (auto* l = qobject_cast<QLabel*>(o)) return l->setText(text);
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->setText(text), b->update();
+  if (auto* g = qobject_cast<QGroupBox*>(o)) return g->setTitle(text);
+  if (auto* e = qobject_cast<QLineEdit*>(o)) return e->setText(text);
+  if (auto* p = qobject_cast<QPlainTextEdit*>(o)) return p->setPlainText(text);
+}
+
+QString builtinOf(QObject* o, const QString& current) {
+  const QVariant stored = o->property(kBuiltinProperty);
+  if (stored.isValid()) return stored.toString();
+  o->setProperty(kBuiltinProperty, current);
+  return current;
+}
+
+}  // namespace
+
+void translateWindow(QWidget* window, const ProfileFile& file, const QString& section) {
+  const std::string sec = section.toStdString();
+  const bool present = file.hasSection(sec);
+
+  const QString builtinTitle = builtinOf(window, window->windowTitle());
+  window->setWindowTitle(present ? QString::fromStdString(file.getString(sec, sec, sec)) : builtinTitle);
+
+  for (QObject* o : window->findChildren<QObject*>()) {
+    const QString name = o->objectName();
+    if (name.isEmpty() || name.startsWith("qt_")) continue;
+    QString current;
+    if (!textOf(o, &current)) continue;
+    const QString builtin = builtinOf(o, current);
+    setTextOf(o, present ? QString::fromStdString(file.getString(sec, name.toStdString(), "")) : builtin);
+  }
+}
+
+}  // namespace quillet::ui

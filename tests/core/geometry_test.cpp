@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "document/document.h"
+#include "document/geometry.h"
+#include "document/grid_picture.h"
+
+using namespace quillet;
+
+TEST(Geometry, CellSizesForEverySize) {
+  struct Case { int size, cell; };
+  for (auto c : {Case{16, 20}, Case{24, 13}, Case{32, 10}, Case{48, 7}, Case{64, 5}, Case{1, 320},
+                 Case{3, 107}, Case{7, 46}, Case{13, 25}})
+    EXPECT_EQ(cellSizeFor(c.size), c.cell) << c.size;
+  EXPECT_EQ(roundHalfEven(2.5), 2);
+  EXPECT_EQ(roundHalfEven(3.5), 4);
+  EXPECT_EQ(roundHalfEven(-0.5), 0);
+}
+
+TEST(Geometry, GridToPixelRoundsHalfToEvenThenDivides) {
+  struct Case { double x; int px; };
+  for (auto c : {Case{0, 0}, Case{9.4, 0}, Case{9.5, 1}, Case{10.5, 1}, Case{19.5, 2}, Case{8.5, 0},
+                 Case{319.9, 32}, Case{-0.4, 0}})
+    EXPECT_EQ(gridToPixel(c.x, c.x, 10, 10), (PixelPos{c.px, c.px})) << c.x;
+  EXPECT_EQ(gridToPixel(14, 45, 7, 20), (PixelPos{2, 2}));
+}
+
+TEST(Geometry, SizeAndPositionTexts) {
+  EXPECT_EQ(sizeText(32, 32, "Width", "Height"), " Width =32 ; Height = 32");
+  EXPECT_EQ(sizeText(48, 16, "W", "H"), " W =48 ; H = 16");
+  EXPECT_EQ(positionReadoutText(0, 0, 10, 10, "Pixel"), "Pixel (X,Y) is 1,1");
+  EXPECT_EQ(positionReadoutText(319.0, 319.0, 10, 10, "Pixel"), "Pixel (X,Y) is 32,32");
+  // The readout truncates where the tools round: 9.6 is cell 1 here, pixel 1 for a tool.
+  EXPECT_EQ(positionReadoutText(9.6, 0, 10, 10, "P"), "P (X,Y) is 1,1");
+}
+
+TEST(Geometry, DisplayNameAndCaption) {
+  EXPECT_EQ(displayNameFor("", "Untitled"), "Untitled");
+  EXPECT_EQ(displayNameFor("/home/a/icons/b.ico", "Untitled"), "b.ico");
+  EXPECT_EQ(displayNameFor("noslash", "Untitled"), "");
+  EXPECT_EQ(windowCaptionFor("b.ico"), "b.ico - Vexa Quillet");
+}
+
+TEST(GridPicture, BlankDocumentShowsGreyCellsInOliveLines) {
+  ImageRaster raster(32, 32, kStartTransparentColor);
+  GridPicture grid;
+  grid.render(raster, 10, 10, kStartTransparentColor);
+  const ColorRef line = rgb(64, 64, 0);
+  EXPECT_EQ(grid.lineColor(), line);
+  // Border lines on all four sides, cells in between.
+  for (int d = 0; d < kGridDevicePixels; ++d) {
+    EXPECT_EQ(grid.deviceColor(0, d), line);
+    EXPECT_EQ(grid.deviceColor(d, 0), line);
+    EXPECT_EQ(grid.deviceColor(kGridDevicePixels - 1, d), line);
+    EXPECT_EQ(grid.deviceColor(d, kGridDevicePixels - 1), line);
+  }
+  EXPECT_EQ(grid.deviceColor(5, 5), kStartTransparentColor);
+  EXPECT_EQ(grid.deviceColor(10, 5), line);
+  EXPECT_EQ(grid.deviceColor(315, 315), kStartTransparentColor);
+  int lineColumns = 0;
+  for (int dx = 0; dx < kGridDevicePixels; ++dx) lineColumns += grid.deviceColor(dx, 5) == line;
+  EXPECT_EQ(lineColumns, 33);
+}
+
+TEST(GridPicture, PinkBackgroundGivesPinkLines) {
+  const ColorRef pink = rgb(255, 192, 255);
+  EXPECT_EQ(gridLineColorFor(pink), pink);
+  EXPECT_EQ(gridLineColorFor(rgb(255, 192, 254)), rgb(64, 64, 0));
+  GridPicture grid;
+  grid.render(ImageRaster(16, 16, pink), 20, 20, pink);
+  EXPECT_EQ(grid.deviceColor(0, 0), pink);
+}
+
+TEST(GridPicture, EachCellShowsItsPixelAndColourReadsBackByGridUnits) {
+  ImageRaster raster(32, 32, 0);
+  raster.pset(0, 0, rgb(255, 0, 0));
+  raster.pset(31, 31, rgb(0, 0, 255));
+  raster.pset(5, 7, rgb(0, 255, 0));
+  GridPicture grid;
+  grid.render(raster, 10, 10, kStartTransparentColor);
+  EXPECT_EQ(grid.colorAt(5, 5), rgb(255, 0, 0));
+  EXPECT_EQ(grid.colorAt(315, 315), rgb(0, 0, 255));
+  EXPECT_EQ(grid.colorAt(55, 75), rgb(0, 255, 0));
+  EXPECT_EQ(grid.colorAt(0, 5), rgb(64, 64, 0));  // on a line
+}
+
+TEST(GridPicture, NonSquareDocumentCellsSpanTheSquare) {
+  // 48 x 16: cells 7 units wide and 20 high; about 6.7 x 20 device pixels.
+  ImageRaster raster(48, 16, 0);
+  for (int y = 0; y < 16; ++y) raster.pset(47, y, rgb(1, 2, 3));
+  GridPicture grid;
+  grid.render(raster, cellSizeFor(48), cellSizeFor(16), kStartTransparentColor);
+  EXPECT_EQ(grid.unitsWide(), 336);
+  EXPECT_EQ(grid.unitsHigh(), 320);
+  EXPECT_EQ(grid.deviceColor(kGridDevicePixels - 3, 110), rgb(1, 2, 3));
+  int horizontalLines = 0;
+  for (int dy = 0; dy < kGridDevicePixels; ++dy) horizontalLines += grid.deviceColor(3, dy) == grid.lineColor();
+  EXPECT_EQ(horizontalLines, 17);
+}
+
+TEST(GridPicture, DeviceAndGridUnitsAreInverse) {
+  for (int units : {320, 336, 320 * 1, 64 * 5, 4 * 80}) {
+    for (int d = 0; d < kGridDevicePixels; ++d) EXPECT_EQ(gridToDevice(deviceToGrid(d, units), units), d);
+  }
+}
+
+TEST(Document, MyPaintResizesFirstWhenAsked) {
+  Document doc;
+  EditorState state;
+  doc.raster = ImageRaster(16, 16, 0);
+  doc.raster.pset(1, 1, 5);
+  doc.requestSize(32, 32, state);
+  EXPECT_TRUE(state.Resize_it);
+  EXPECT_EQ(doc.cellWidth, 10);
+  GridPicture grid;
+  MyPaint(doc, state, grid);
+  EXPECT_FALSE(state.Resize_it);
+  ASSERT_EQ(doc.raster.width(), 32);
+  EXPECT_EQ(doc.raster.point(2, 2), 5);
+  EXPECT_EQ(doc.raster.point(3, 3), 5);
+  EXPECT_EQ(doc.raster.point(4, 4), 0);
+  doc.requestSize(0, 500, state);
+  EXPECT_EQ(doc.imageWidth, kMinImageSize);
+  EXPECT_EQ(doc.imageHeight, kMaxImageSize);
+}
