@@ -1,0 +1,58 @@
+# Two commands do all the set-up on a fresh Debian 12 machine:
+#   make run    install what is missing, build, start the editor
+#   make test   install what is missing, build, run every test headless
+
+PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
+            xvfb xdotool x11-apps imagemagick fonts-dejavu-core
+
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+
+.PHONY: all deps configure build run test test-core test-widgets test-e2e bench clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing missing packages:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then sudo=""; \
+	  elif command -v sudo >/dev/null 2>&1; then sudo="sudo"; \
+	  else echo "error: packages missing:$$missing -- run 'make' as root, or install them with apt-get" >&2; exit 1; fi; \
+	  export DEBIAN_FRONTEND=noninteractive; \
+	  $$sudo apt-get update -qq && $$sudo apt-get install -y --no-install-recommends $$missing || { \
+	    echo "error: could not install:$$missing (needs root or sudo, and Debian's package servers)" >&2; exit 1; }; \
+	fi
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR)
+
+run: build
+	./$(BUILD_DIR)/bin/quillet
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j2
+
+test-core: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j2 -LE 'widgets|e2e'
+
+test-widgets: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -L widgets
+
+test-e2e: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -L e2e
+
+bench: deps
+	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_DIR)-release
+	./$(BUILD_DIR)-release/bin/core_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)-release/bin/startup_bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-release

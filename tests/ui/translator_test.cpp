@@ -1,0 +1,87 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "shell/language.h"
+#include "shell/translator.h"
+
+using namespace quillet;
+
+// A dialog with one control of each kind, built-in captions "B:" + name.
+class Sample : public QWidget {
+ public:
+  Sample() {
+    setObjectName("frmSize");
+    setWindowTitle("B:frmSize");
+    auto add = [this](QObject* o, const QString& name) { o->setObjectName(name); };
+    auto* label = new QLabel("B:Label4", this);
+    add(label, QString::fromStdString(controlKey("Label4", 2)));
+    add(new QPushButton("B:cmdOK", this), "cmdOK");
+    add(new QGroupBox("B:Frame1", this), "Frame1");
+    add(new QRadioButton("B:optSize_5", this), "optSize_5");
+    add(new QCheckBox("B:chkA", this), "chkA");
+    add(new QLineEdit("B:lblW", this), "lblW");
+    auto* combo = new QComboBox(this);
+    combo->addItem("B:combo");
+    add(combo, "cmbSizes");
+    auto* menu = new QMenu("B:mnuFile", this);
+    add(menu, "mnuFile");
+    add(menu->addAction("B:mnuNew"), "mnuNew");
+    new QLabel("unnamed", this);
+  }
+  template <class T>
+  T* get(const char* name) { return findChild<T*>(name); }
+};
+
+class TranslatorTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void appliesTheWindowsSectionByObjectName() {
+    Sample w;
+    const auto file = ProfileFile::parse(
+        "[frmSize]\nfrmSize=Size\nLabel4_2=Two\ncmdOK=Fine\nFrame1=Box\noptSize_5=Custom\nchkA=Check\n"
+        "lblW=48\nmnuFile=&Datei\nmnuNew=&Neu\ncmbSizes=not used\n");
+    ui::translateWindow(&w, file, "frmSize");
+    QCOMPARE(w.windowTitle(), QString("Size"));
+    QCOMPARE(w.get<QLabel>("Label4_2")->text(), QString("Two"));
+    QCOMPARE(w.get<QPushButton>("cmdOK")->text(), QString("Fine"));
+    QCOMPARE(w.get<QGroupBox>("Frame1")->title(), QString("Box"));
+    QCOMPARE(w.get<QRadioButton>("optSize_5")->text(), QString("Custom"));
+    QCOMPARE(w.get<QCheckBox>("chkA")->text(), QString("Check"));
+    QCOMPARE(w.get<QLineEdit>("lblW")->text(), QString("48"));
+    QCOMPARE(w.get<QMenu>("mnuFile")->title(), QString("&Datei"));
+    QCOMPARE(w.get<QAction>("mnuNew")->text(), QString("&Neu"));
+    QCOMPARE(w.get<QComboBox>("cmbSizes")->itemText(0), QString("B:combo"));  // lists are not translated
+  }
+
+  void missingKeyEmptiesAndMissingSectionRestoresBuiltins() {
+    Sample w;
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmdOK=Fine\n"), "frmSize");
+    QCOMPARE(w.windowTitle(), QString("frmSize"));  // caption defaults to the window's name
+    QCOMPARE(w.get<QPushButton>("cmdOK")->text(), QString("Fine"));
+    QCOMPARE(w.get<QLabel>("Label4_2")->text(), QString());
+    QCOMPARE(w.get<QLineEdit>("lblW")->text(), QString());
+    // A file without the window's section gives back the built-in texts.
+    ui::translateWindow(&w, ProfileFile::parse("[Other]\ncmdOK=x\n"), "frmSize");
+    QCOMPARE(w.windowTitle(), QString("B:frmSize"));
+    QCOMPARE(w.get<QPushButton>("cmdOK")->text(), QString("B:cmdOK"));
+    QCOMPARE(w.get<QLabel>("Label4_2")->text(), QString("B:Label4"));
+    QCOMPARE(w.get<QMenu>("mnuFile")->title(), QString("B:mnuFile"));
+  }
+
+  void valuesAreReadAsUtf8() {
+    Sample w;
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmdOK=Gr\xC3\xB6\xC3\x9F" "e\n"), "frmSize");
+    QCOMPARE(w.get<QPushButton>("cmdOK")->text(), QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e"));
+  }
+};
+
+QTEST_MAIN(TranslatorTest)
+#include "translator_test.moc"
