@@ -142,10 +142,17 @@ RunResult runOnce(const char* binary) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
 
+  // Its own process group, so a timeout kills whatever it started as well.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+
   pid_t pid = 0;
   const auto start = Clock::now();
-  const int rc = posix_spawn(&pid, binary, &actions, nullptr, argv, envp.data());
+  const int rc = posix_spawn(&pid, binary, &actions, &attr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     result.error = std::string("cannot start ") + binary + ": " + std::strerror(rc);
     fs::remove_all(root);
@@ -156,7 +163,7 @@ RunResult runOnce(const char* binary) {
   result.seconds = std::chrono::duration<double>(end - start).count();
 
   if (!status) {
-    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     result.error = std::string(binary) + " did not finish within 10 s (killed). Output: " + tail(log);
   } else if (WIFSIGNALED(*status)) {
@@ -237,7 +244,9 @@ void BM_StartupRatio(benchmark::State& state) {
   state.counters["editor_median_ms"] = me * 1e3;
   state.counters["bare_median_ms"] = mb * 1e3;
   state.counters["ratio"] = mb > 0 ? me / mb : 0;
-  state.SetLabel("platform=" + (platformName().empty() ? std::string("default") : platformName()));
+  const std::string platform = platformName();
+  const char* display = std::getenv("DISPLAY");
+  state.SetLabel("platform=" + (platform.empty() ? "default DISPLAY=" + std::string(display ? display : "") : platform));
 }
 
 }  // namespace

@@ -70,6 +70,20 @@ void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeigh
   }
 }
 
+void GridPicture::fillCellInterior(int px, int py, int cellWidth, int cellHeight, ColorRef c) {
+  const double cx = static_cast<double>(cellWidth) * px;
+  const double cy = static_cast<double>(cellHeight) * py;
+  if (px < 0 || py < 0 || cx >= unitsWide_ || cy >= unitsHigh_) return;
+  // Keep off the cell's own lines where the units do not fall on whole pixels.
+  const int x0 = std::max(gridToDevice(cx + 1, unitsWide_), gridToDevice(cx, unitsWide_) + 1);
+  const int x1 = std::min(gridToDevice(cx + cellWidth - 1, unitsWide_), gridToDevice(cx + cellWidth, unitsWide_) - 1);
+  const int y0 = std::max(gridToDevice(cy + 1, unitsHigh_), gridToDevice(cy, unitsHigh_) + 1);
+  const int y1 = std::min(gridToDevice(cy + cellHeight - 1, unitsHigh_), gridToDevice(cy + cellHeight, unitsHigh_) - 1);
+  const std::uint32_t value = toDisplayRgb(c);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) pixels_[static_cast<std::size_t>(y) * kGridDevicePixels + x] = value;
+}
+
 ColorRef GridPicture::deviceColor(int dx, int dy) const {
   dx = std::clamp(dx, 0, kGridDevicePixels - 1);
   dy = std::clamp(dy, 0, kGridDevicePixels - 1);

@@ -29,6 +29,10 @@ class GridPicture {
 
   void render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground);
 
+  // Paints the inside of one pixel's cell (its grid lines stay), as a stroke
+  // does between full repaints. Cells outside the grid are ignored.
+  void fillCellInterior(int px, int py, int cellWidth, int cellHeight, ColorRef c);
+
   // The grid's colour at a position in grid units (a line's colour on a line).
   ColorRef colorAt(double gridX, double gridY) const;
   ColorRef deviceColor(int dx, int dy) const;

@@ -94,7 +94,7 @@ void ImageRaster::ellipse(double cx, double cy, double semiX, double semiY, Colo
   auto inside = [&](int x, int y) {
     const double u = (x - cx) / ax;
     const double v = (y - cy) / ay;
-    return u * u + v * v <= 1.0 + 1e-9;
+    return u * u + v * v < 1.0 - 1e-9;
   };
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {

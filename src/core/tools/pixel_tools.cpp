@@ -1,0 +1,70 @@
+#include "tools/pixel_tools.h"
+
+#include <cstdlib>
+
+namespace quillet {
+
+std::vector<PixelPos> paintBrush(ImageRaster& raster, PixelPos center, int radius, ColorRef c) {
+  std::vector<PixelPos> set;
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const PixelPos p{center.x + dx, center.y + dy};
+      if (!raster.contains(p.x, p.y)) continue;
+      raster.pset(p.x, p.y, c);
+      set.push_back(p);
+    }
+  return set;
+}
+
+std::vector<PixelPos> paintBrushLine(ImageRaster& raster, PixelPos from, PixelPos to, int radius, ColorRef c) {
+  std::vector<PixelPos> set;
+  const int dx = std::abs(to.x - from.x);
+  const int dy = -std::abs(to.y - from.y);
+  const int sx = from.x < to.x ? 1 : -1;
+  const int sy = from.y < to.y ? 1 : -1;
+  int err = dx + dy;
+  PixelPos p = from;
+  // Positions far outside the raster (a drag that left the grid) are
+  // walked only while they can still reach it.
+  for (int guard = 0; guard < 1 << 16; ++guard) {
+    auto square = paintBrush(raster, p, radius, c);
+    set.insert(set.end(), square.begin(), square.end());
+    if (p == to) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      p.x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      p.y += sy;
+    }
+  }
+  return set;
+}
+
+ColorRef pickColorAt(const GridPicture& grid, double gridX, double gridY) {
+  const ColorRef c = grid.colorAt(gridX, gridY);
+  if (c == 0x00004040u) return grid.colorAt(gridX + 1, gridY + 1);
+  return c;
+}
+
+int replaceColor(ImageRaster& raster, ColorRef oldColor, ColorRef newColor) {
+  if (oldColor == newColor) return 0;
+  int changed = 0;
+  for (int x = 0; x < raster.width(); ++x)
+    for (int y = 0; y < raster.height(); ++y)
+      if (static_cast<ColorRef>(raster.point(x, y)) == oldColor) {
+        raster.pset(x, y, newColor);
+        ++changed;
+      }
+  return changed;
+}
+
+void floodFillAt(ImageRaster& raster, PixelPos at, ColorRef fill) {
+  const std::int32_t surface = raster.point(at.x, at.y);
+  if (surface < 0) return;
+  raster.floodFill(at.x, at.y, static_cast<ColorRef>(surface), fill);
+}
+
+}  // namespace quillet

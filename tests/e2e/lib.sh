@@ -1,0 +1,326 @@
+# Shared helpers for Quillet's end-to-end tests: the real binary in a private
+# Xvfb, driven with xdotool, checked from screenshots.
+#
+# Usage from a test script:
+#   source "$(dirname "$0")/lib.sh" "$@"     # $1 = path of the quillet binary
+#   e2e_start_xvfb; e2e_make_home
+#   e2e_start_quillet; e2e_wait_window "$E2E_LAST_PID"; e2e_locate_central
+#   ...checks...; e2e_finish
+#
+# Coordinates: "screen" coordinates are root-window pixels; "central"
+# coordinates are relative to the top-left corner of the main window's central
+# widget (the fixed 562x480 area below the menu bar). e2e_locate_central sets
+# CX/CY (screen position of that corner) by finding the grid and the preview
+# frame in a screenshot, so nothing depends on the menu bar's height.
+
+set -u
+
+E2E_NAME=$(basename "$0" .sh)
+QUILLET=${1:-}
+E2E_CONVERT=/usr/bin/convert   # not the one in /usr/local/bin
+
+E2E_PIDS=()          # every process we started, killed on exit
+E2E_XVFB_PID=""
+E2E_FAILURES=()      # soft failures collected by e2e_check
+E2E_LAST_PID=""
+E2E_T0=$(date +%s.%N)
+
+log() { echo "[$E2E_NAME] $*" >&2; }
+
+# Hard failure: report and stop.
+fail() {
+  echo "FAIL [$E2E_NAME]: $*" >&2
+  E2E_KEEP=1
+  exit 1
+}
+
+pass() {
+  echo "PASS [$E2E_NAME] in $(e2e_elapsed) s"
+  exit 0
+}
+
+e2e_elapsed() { awk -v a="$E2E_T0" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
+
+# Soft failure: record and go on, so one run shows every broken check.
+e2e_check_fail() {
+  echo "  check failed: $*" >&2
+  E2E_FAILURES+=("$*")
+}
+
+# Ends the test: passes if no check failed.
+e2e_finish() {
+  if ((${#E2E_FAILURES[@]})); then
+    echo "FAIL [$E2E_NAME]: ${#E2E_FAILURES[@]} check(s) failed:" >&2
+    local f
+    for f in "${E2E_FAILURES[@]}"; do echo "  - $f" >&2; done
+    E2E_KEEP=1
+    exit 1
+  fi
+  pass
+}
+
+E2E_KEEP=0
+e2e_cleanup() {
+  local rc=$?
+  local pid
+  # Our processes first (newest first), then the X server.
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${E2E_PIDS[i]}
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -TERM "$pid" 2>/dev/null
+    fi
+  done
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${E2E_PIDS[i]}
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      e2e_alive "$pid" || break
+      sleep 0.1
+    done
+    e2e_alive "$pid" && kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  if [[ -n $E2E_XVFB_PID ]]; then
+    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  if [[ -n ${E2E_TMP:-} && -d $E2E_TMP ]]; then
+    if ((rc != 0 || E2E_KEEP)); then
+      echo "[$E2E_NAME] screenshots and logs kept in $E2E_TMP" >&2
+      local f
+      for f in "$E2E_TMP"/quillet.*.log; do
+        [[ -s $f ]] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
+      done
+    else
+      rm -rf "$E2E_TMP"
+    fi
+  fi
+  exit "$rc"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+# --- preconditions --------------------------------------------------------------
+
+[[ -n $QUILLET ]] || fail "usage: bash $0 /path/to/quillet"
+[[ -x $QUILLET ]] || fail "not an executable: $QUILLET"
+QUILLET=$(cd "$(dirname "$QUILLET")" && pwd)/$(basename "$QUILLET")
+for tool in Xvfb xdotool xwd od awk md5sum timeout "$E2E_CONVERT"; do
+  command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (apt-get install xvfb xdotool x11-apps imagemagick)"
+done
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillet-e2e.XXXXXX") || fail "mktemp failed"
+
+# True while the process exists and is not a zombie.
+e2e_alive() {
+  local pid=$1 state
+  [[ -r /proc/$pid/stat ]] || return 1
+  state=$(awk '{ sub(/^.*\) /, ""); print substr($0, 1, 1) }' "/proc/$pid/stat" 2>/dev/null) || return 1
+  [[ -n $state && $state != Z && $state != X ]]
+}
+
+# --- X server ----------------------------------------------------------------
+
+# Starts a private Xvfb on the first free display in :90..:120; sets DISPLAY.
+e2e_start_xvfb() {
+  local d
+  for d in $(seq 90 120); do
+    [[ -e /tmp/.X$d-lock || -e /tmp/.X11-unix/X$d ]] && continue
+    Xvfb ":$d" -nolisten tcp -screen 0 1024x768x24 >"$E2E_TMP/xvfb.$d.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local ok=0
+    for _ in $(seq 1 100); do   # up to 5 s
+      if ! e2e_alive "$E2E_XVFB_PID"; then break; fi
+      if [[ -e /tmp/.X11-unix/X$d ]] && DISPLAY=":$d" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        ok=1
+        break
+      fi
+      sleep 0.05
+    done
+    if ((ok)); then
+      export DISPLAY=":$d"
+      read -r E2E_SCREEN_W E2E_SCREEN_H < <(xdotool getdisplaygeometry)
+      log "Xvfb on $DISPLAY (${E2E_SCREEN_W}x${E2E_SCREEN_H})"
+      return 0
+    fi
+    # Lost a race for this number (or the server failed): try the next one.
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+    E2E_XVFB_PID=""
+  done
+  fail "could not start Xvfb on any display :90..:120"
+}
+
+# --- private home ------------------------------------------------------------------
+
+# A fresh HOME with its own config, cache and runtime folders.
+e2e_make_home() {
+  export HOME="$E2E_TMP/home"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_CACHE_HOME="$HOME/.cache"
+  export XDG_DATA_HOME="$HOME/.local/share"
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" || fail "cannot create $HOME"
+  chmod 700 "$HOME" "$XDG_RUNTIME_DIR"
+  export QT_QPA_PLATFORM=xcb
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  unset QUILLET_EXIT_AFTER_FIRST_PAINT DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_SCALE_FACTOR \
+    QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_STYLE_OVERRIDE
+  E2E_SETTINGS_FILE="$XDG_CONFIG_HOME/Quillet/Quillet.ini"
+}
+
+# --- the editor -----------------------------------------------------------------
+
+E2E_RUN=0
+# Starts the editor in the background; E2E_LAST_PID is its pid.
+e2e_start_quillet() {
+  E2E_RUN=$((E2E_RUN + 1))
+  "$QUILLET" "$@" >"$E2E_TMP/quillet.$E2E_RUN.log" 2>&1 &
+  E2E_LAST_PID=$!
+  E2E_PIDS+=("$E2E_LAST_PID")
+}
+
+# Waits (up to $2 s, default 10) for a visible window of process $1 whose
+# title contains "Vexa Quillet"; sets WIN.
+e2e_wait_window() {
+  local pid=$1 secs=${2:-10}
+  WIN=$(timeout "$secs" xdotool search --sync --onlyvisible --pid "$pid" --name 'Vexa Quillet' 2>/dev/null | head -n 1)
+  if [[ -z $WIN ]]; then
+    e2e_alive "$pid" || fail "quillet (pid $pid) exited before showing its window"
+    fail "no window titled '... - Vexa Quillet' appeared within $secs s"
+  fi
+}
+
+e2e_title() { xdotool getwindowname "$1" 2>/dev/null; }
+
+# Screen geometry of window $1: sets WX WY WW WH.
+e2e_window_geometry() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")" || fail "cannot read geometry of window $1"
+  WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
+}
+
+# Waits up to $2 s for process $1 to end; returns 0 if it ended and puts its
+# exit status in E2E_EXIT_STATUS.
+e2e_wait_exit() {
+  local pid=$1 secs=${2:-5} n
+  n=$(awk -v s="$secs" 'BEGIN { print int(s * 20) }')
+  for ((i = 0; i < n; i++)); do
+    e2e_alive "$pid" || break
+    sleep 0.05
+  done
+  e2e_alive "$pid" && return 1
+  wait "$pid"
+  E2E_EXIT_STATUS=$?
+  return 0
+}
+
+# --- screenshots and pixels ----------------------------------------------------------
+
+# Takes a screenshot of the whole screen: $E2E_TMP/$1.png plus a raw RGB copy
+# ($1.rgb, 3 bytes a pixel, rows of E2E_SCREEN_W) for fast pixel reads.
+e2e_shot() {
+  local name=$1
+  xwd -root -silent >"$E2E_TMP/$name.xwd" || fail "xwd failed"
+  "$E2E_CONVERT" "xwd:$E2E_TMP/$name.xwd" -write "$E2E_TMP/$name.png" -depth 8 "rgb:$E2E_TMP/$name.rgb" ||
+    fail "convert failed on screenshot $name"
+  rm -f "$E2E_TMP/$name.xwd"
+  local want=$((E2E_SCREEN_W * E2E_SCREEN_H * 3)) got
+  got=$(stat -c %s "$E2E_TMP/$name.rgb")
+  ((got == want)) || fail "screenshot $name has $got bytes, expected $want"
+}
+
+# Colour of the screen pixel ($2,$3) in screenshot $1 as "R G B".
+e2e_px() {
+  local name=$1 x=$2 y=$3
+  if ((x < 0 || y < 0 || x >= E2E_SCREEN_W || y >= E2E_SCREEN_H)); then
+    echo "off-screen"
+    return
+  fi
+  od -An -tu1 -v -j $(((y * E2E_SCREEN_W + x) * 3)) -N3 "$E2E_TMP/$name.rgb" | awk '{ print $1, $2, $3 }'
+}
+
+# Same, in central coordinates.
+e2e_cpx() { e2e_px "$1" $((CX + $2)) $((CY + $3)); }
+
+# Checks that central pixel ($2,$3) of shot $1 is "R G B" ($4); $5 describes it.
+e2e_expect_cpx() {
+  local got
+  got=$(e2e_cpx "$1" "$2" "$3")
+  [[ $got == "$4" ]] || e2e_check_fail "$5: central pixel ($2,$3) is ($got), expected ($4)"
+}
+
+# Raw RGB bytes of the screen rectangle x y w h of shot $1, on stdout.
+e2e_region_rgb() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5
+  "$E2E_CONVERT" "$E2E_TMP/$name.png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 rgb:-
+}
+
+# Number of pixels in the central rectangle x y w h of shot $1 for which the
+# awk condition $6 (over r, g, b) holds.
+e2e_count_cpx() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5 cond=$6
+  e2e_region_rgb "$name" $((CX + x)) $((CY + y)) "$w" "$h" | od -An -tu1 -v -w3 |
+    awk "{ r = \$1; g = \$2; b = \$3; if ($cond) n++ } END { print n + 0 }"
+}
+
+# A fingerprint of the screen rectangle x y w h of shot $1.
+e2e_region_md5() { e2e_region_rgb "$@" | md5sum | cut -d' ' -f1; }
+
+# --- finding the central area --------------------------------------------------------
+
+# Layout of the central area (central coordinates).
+GRID_X=110 GRID_Y=146 GRID_SIZE=321   # picContainer
+FRAME_X=238 FRAME_Y=64 FRAME_SIZE=36  # Shape3, red, 2 px
+PREVIEW_X=240 PREVIEW_Y=66            # picReal, 32x32
+CENTRAL_W=562 CENTRAL_H=480
+
+# Finds the central widget's screen origin (CX, CY) in window $1, waiting up to
+# $2 s (default 5) for the first paint. It looks below the window's top edge for
+# the row where the grid's top-left line corner (olive, with a grey cell right
+# below-right of it and no line above or left of it) and the red preview frame
+# both sit where the layout puts them. Sets WX WY WW WH, CX CY, MENU_H and
+# leaves the screenshot in "locate".
+e2e_locate_central() {
+  local win=$1 secs=${2:-5} tries dy x y
+  tries=$(awk -v s="$secs" 'BEGIN { print int(s / 0.2) }')
+  for ((t = 0; t < tries; t++)); do
+    e2e_window_geometry "$win"
+    e2e_shot locate
+    for ((dy = 0; dy <= 80; dy++)); do
+      x=$((WX + GRID_X))
+      y=$((WY + dy + GRID_Y))
+      [[ $(e2e_px locate "$x" "$y") == "64 64 0" ]] || continue
+      [[ $(e2e_px locate $((x + 1)) $((y + 1))) == "197 197 197" ]] || continue
+      [[ $(e2e_px locate $((x - 1)) "$y") != "64 64 0" ]] || continue
+      [[ $(e2e_px locate "$x" $((y - 1))) != "64 64 0" ]] || continue
+      [[ $(e2e_px locate $((WX + FRAME_X)) $((WY + dy + FRAME_Y))) == "255 0 0" ]] || continue
+      CX=$WX
+      CY=$((WY + dy))
+      MENU_H=$dy
+      return 0
+    done
+    sleep 0.2
+  done
+  fail "could not find the central area in window $win (grid corner at central ($GRID_X,$GRID_Y) and red frame at ($FRAME_X,$FRAME_Y) not seen within $secs s; see $E2E_TMP/locate.png)"
+}
+
+# Moves the pointer to central ($1,$2) and lets the application see it.
+e2e_move_central() {
+  xdotool mousemove --sync $((CX + $1)) $((CY + $2)) || fail "mousemove failed"
+  sleep 0.3
+}
+
+# Device offset of grid line k (0..32) inside the grid: floor(10*k*321/320), last at 320.
+grid_line() { local k=$1; ((k >= 32)) && echo 320 || echo $((10 * k * 321 / 320)); }
+# Central coordinates of the centre of cell (col,row), zero-based.
+cell_centre_x() { echo $((GRID_X + ($(grid_line "$1") + $(grid_line $(($1 + 1)))) / 2)); }
+cell_centre_y() { echo $((GRID_Y + ($(grid_line "$1") + $(grid_line $(($1 + 1)))) / 2)); }
+
+# Value of key $3 in section [$2] of INI file $1 (empty if absent).
+ini_value() {
+  awk -v sec="[$2]" -v key="$3" '
+    { sub(/\r$/, "") }
+    /^\[/ { insec = ($0 == sec); next }
+    insec { i = index($0, "="); if (i && substr($0, 1, i - 1) == key) { print substr($0, i + 1); exit } }
+  ' "$1" 2>/dev/null
+}
