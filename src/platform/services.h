@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/message_boxes.h"
 #include "platform/settings_store.h"
@@ -11,6 +12,8 @@ struct Services {
   MessageBoxes* messages = nullptr;
   SettingsStore* settings = nullptr;
   Display* display = nullptr;
+  ColorDialog* colors = nullptr;
+  FontDialog* fonts = nullptr;
 };
 
 }  // namespace quillet::platform

@@ -62,7 +62,7 @@ e2e_finish() {
 E2E_KEEP=0
 e2e_cleanup() {
   local rc=$?
-  local pid
+  local pid i
   # Our processes first (newest first), then the X server.
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
@@ -97,7 +97,7 @@ e2e_cleanup() {
   exit "$rc"
 }
 trap e2e_cleanup EXIT
-trap 'exit 130' INT TERM HUP
+trap 'echo "FAIL [$E2E_NAME]: interrupted" >&2; exit 130' INT TERM HUP
 
 # --- preconditions --------------------------------------------------------------
 
@@ -127,10 +127,15 @@ e2e_start_xvfb() {
     [[ -e /tmp/.X$d-lock || -e /tmp/.X11-unix/X$d ]] && continue
     Xvfb ":$d" -nolisten tcp -screen 0 1024x768x24 >"$E2E_TMP/xvfb.$d.log" 2>&1 &
     E2E_XVFB_PID=$!
-    local ok=0
+    local ok=0 owner
     for _ in $(seq 1 100); do   # up to 5 s
       if ! e2e_alive "$E2E_XVFB_PID"; then break; fi
-      if [[ -e /tmp/.X11-unix/X$d ]] && DISPLAY=":$d" xdotool getdisplaygeometry >/dev/null 2>&1; then
+      # The display is ours only if our server holds its lock (another test
+      # may have started a server on the same number at the same moment).
+      owner=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$d-lock")
+      [[ -n $owner && $owner != "$E2E_XVFB_PID" ]] && break
+      if [[ $owner == "$E2E_XVFB_PID" && -e /tmp/.X11-unix/X$d ]] &&
+        DISPLAY=":$d" xdotool getdisplaygeometry >/dev/null 2>&1 && e2e_alive "$E2E_XVFB_PID"; then
         ok=1
         break
       fi
@@ -183,7 +188,7 @@ e2e_start_quillet() {
 # title contains "Vexa Quillet"; sets WIN.
 e2e_wait_window() {
   local pid=$1 secs=${2:-10}
-  WIN=$(timeout "$secs" xdotool search --sync --onlyvisible --pid "$pid" --name 'Vexa Quillet' 2>/dev/null | head -n 1)
+  WIN=$(timeout "$secs" xdotool search --all --sync --onlyvisible --pid "$pid" --name 'Vexa Quillet' 2>/dev/null | head -n 1)
   if [[ -z $WIN ]]; then
     e2e_alive "$pid" || fail "quillet (pid $pid) exited before showing its window"
     fail "no window titled '... - Vexa Quillet' appeared within $secs s"

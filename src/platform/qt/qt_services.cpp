@@ -1,6 +1,13 @@
 #include "platform/qt/qt_services.h"
 
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QGuiApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -60,6 +67,32 @@ DisplayInfo QtDisplay::primary() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
   return {screen->size().width(), screen->size().height(), screen->depth()};
+}
+
+std::optional<QColor> QtColorDialog::chooseColor(QWidget* parent) {
+  QColorDialog dialog(parent);
+  dialog.setOptions(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedColor();
+}
+
+std::optional<FontChoice> QtFontDialog::chooseFont(QWidget* parent) {
+  // Qt's font dialog has underline and strike-out but no colour: a colour
+  // button sits below it.
+  QFontDialog dialog(parent);
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (last_) dialog.setCurrentFont(last_->font);
+  QColor color = last_ ? last_->color : QColor(Qt::black);
+  auto* colorButton = new QPushButton(QObject::tr("Color..."), &dialog);
+  colorButton->setObjectName("fontColor");
+  QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+    const QColor c = QColorDialog::getColor(color, &dialog, {}, QColorDialog::DontUseNativeDialog);
+    if (c.isValid()) color = c;
+  });
+  if (auto* layout = dialog.layout()) layout->addWidget(colorButton);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  last_ = FontChoice{dialog.selectedFont(), color};
+  return last_;
 }
 
 }  // namespace quillet::platform

@@ -29,12 +29,27 @@ class QtDisplay final : public Display {
   DisplayInfo primary() const override;
 };
 
+class QtColorDialog final : public ColorDialog {
+ public:
+  std::optional<QColor> chooseColor(QWidget* parent) override;
+};
+
+class QtFontDialog final : public FontDialog {
+ public:
+  std::optional<FontChoice> chooseFont(QWidget* parent) override;
+
+ private:
+  std::optional<FontChoice> last_;
+};
+
 // The Qt implementations together, for main().
 struct QtServices {
   QtMessageBoxes messages;
   QtSettingsStore settings;
   QtDisplay display;
-  Services services() { return {&messages, &settings, &display}; }
+  QtColorDialog colors;
+  QtFontDialog fonts;
+  Services services() { return {&messages, &settings, &display, &colors, &fonts}; }
 };
 
 }  // namespace quillet::platform

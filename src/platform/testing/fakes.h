@@ -38,11 +38,40 @@ class FixedDisplay final : public Display {
   DisplayInfo primary() const override { return info; }
 };
 
+// Colour and font choosers answering from a script; an empty script cancels.
+class ScriptedColorDialog final : public ColorDialog {
+ public:
+  std::optional<QColor> chooseColor(QWidget*) override {
+    ++opened;
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::deque<std::optional<QColor>> answers;
+  int opened = 0;
+};
+
+class ScriptedFontDialog final : public FontDialog {
+ public:
+  std::optional<FontChoice> chooseFont(QWidget*) override {
+    ++opened;
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  std::deque<std::optional<FontChoice>> answers;
+  int opened = 0;
+};
+
 struct FakeServices {
   ScriptedMessageBoxes messages;
   MemorySettingsStore settings;
   FixedDisplay display;
-  Services services() { return {&messages, &settings, &display}; }
+  ScriptedColorDialog colors;
+  ScriptedFontDialog fonts;
+  Services services() { return {&messages, &settings, &display, &colors, &fonts}; }
 };
 
 }  // namespace quillet::platform::testing

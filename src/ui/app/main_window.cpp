@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -15,13 +16,19 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 
+#include "app/form_widgets.h"
+#include "app/keys.h"
 #include "app/twips.h"
 #include "document/geometry.h"
 #include "document/grid_view.h"
 #include "document/preview_view.h"
 #include "platform/app_paths.h"
+#include "shell/skin_panel.h"
+#include "tools/text_dialog.h"
 #include "shell/language.h"
 #include "shell/settings_keys.h"
 #include "shell/translator.h"
@@ -39,8 +46,6 @@ constexpr ColorRef kPalette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000
                                    0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
                                    0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
-QColor toQColor(ColorRef c) { return QColor::fromRgb(toDisplayRgb(c)); }
-
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
 // A plain coloured box: swatches, panels and frames.
@@ -53,12 +58,6 @@ QFrame* makeBox(QWidget* parent, const QString& name, const QRect& rect, ColorRe
   pal.setColor(QPalette::Window, toQColor(color));
   box->setPalette(pal);
   return box;
-}
-
-void setBoxColor(QWidget* box, ColorRef color) {
-  QPalette pal = box->palette();
-  pal.setColor(QPalette::Window, toQColor(color));
-  box->setPalette(pal);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& rect, const QString& caption) {
@@ -87,6 +86,9 @@ QLineEdit* makeReadout(QWidget* parent, const QString& name, const QRect& rect) 
   edit->setReadOnly(true);
   edit->setFocusPolicy(Qt::NoFocus);
   edit->setFrame(false);
+  QFont small = edit->font();
+  small.setPixelSize(10);  // the readouts' boxes are narrow
+  edit->setFont(small);
   return edit;
 }
 
@@ -100,6 +102,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   buildMenus();
   setFixedSize(sizeHint());
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  qApp->installEventFilter(this);  // key preview
 }
 
 MainWindow::~MainWindow() = default;
@@ -120,15 +123,14 @@ void MainWindow::buildControls() {
   txtTitle_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   txtTitle_->setWordWrap(false);
 
-  auto* toolBar = new QFrame(surface_);
-  toolBar->setObjectName("picToolBar");
-  toolBar->setGeometry(twipsRect(1560, 150, 5055, 645));
-  toolBar->setFrameShape(QFrame::StyledPanel);
-
-  toolBox_ = new QFrame(surface_);
-  toolBox_->setObjectName("picToolBox");
+  toolBar_ = new SkinPanel("picToolBar", surface_);
+  toolBar_->setGeometry(twipsRect(1560, 150, 5055, 645));
+  toolBox_ = new SkinPanel("picToolBox", surface_);
   toolBox_->setGeometry(twipsRect(0, 960, 1275, 6105));
-  toolBox_->setFrameShape(QFrame::StyledPanel);
+  for (SkinPanel* panel : {toolBar_, toolBox_}) {
+    connect(panel, &SkinPanel::buttonClicked, this, &MainWindow::routeSkinClick);
+    connect(panel, &SkinPanel::pointerOverButton, this, [this, panel](const QString& name) { skinToolTip(panel, name); });
+  }
 
   // Tool marker bars: one on the window, one inside the tool box.
   shSelx1_ = makeLabel(surface_, "shSelx_1", QRect(0, 0, 3, px(495)), "");
@@ -143,11 +145,11 @@ void MainWindow::buildControls() {
   for (int i = 0; i < 5; ++i)
     makeButton(surface_, fromStd(controlKey("cmdCursors", i)), QRect(0, 0, 20, 20), cursorCaptions[i], false);
 
-  auto* frameBW = new QGroupBox(surface_);
-  frameBW->setObjectName("frameBW");
-  frameBW->setGeometry(twipsRect(1380, 1410, 1635, 555));
-  makeLabel(frameBW, "Label1", QRect(4, 12, 66, 18), "Brush Width:");
-  cmbBW_ = new QComboBox(frameBW);
+  frameBW_ = new QGroupBox(surface_);
+  frameBW_->setObjectName("frameBW");
+  frameBW_->setGeometry(twipsRect(1380, 1410, 1635, 555));
+  makeLabel(frameBW_, "Label1", QRect(4, 12, 66, 18), "Brush Width:")->setWordWrap(false);
+  cmbBW_ = new QComboBox(frameBW_);
   cmbBW_->setObjectName("cmbBW");
   cmbBW_->setGeometry(QRect(70, 8, 36, 24));
   cmbBW_->addItems({"1", "2", "3", "4", "5"});
@@ -166,19 +168,26 @@ void MainWindow::buildControls() {
   makeBox(surface_, "shpGridBorder", twipsRect(1620, 2130, 4875, 4890), 0x00C47E7B);
   gridView_ = new GridView(grid_, surface_);
   gridView_->move(px(1650), px(2190));
+  gridView_->setRubberBand(&band_);
+  connect(gridView_, &GridView::gridMousePress, this,
+          [this](double x, double y, Qt::MouseButton b) { gridDown(x, y, mouseButtonNumber(b)); });
   connect(gridView_, &GridView::gridMouseMove, this,
-          [this](double x, double y, Qt::MouseButtons) { updateReadouts(x, y); });
+          [this](double x, double y, Qt::MouseButtons b) { gridMove(x, y, mouseButtonsNumber(b)); });
+  connect(gridView_, &GridView::gridMouseRelease, this,
+          [this](double x, double y, Qt::MouseButton b) { gridUp(x, y, mouseButtonNumber(b)); });
 
   label5_ = makeLabel(surface_, "Label5", twipsRect(6870, 1170, 1350, 780), "Transparent Color -  RGB (197, 197, 197)");
   picTransparent_ = makeBox(surface_, "picTransparent", twipsRect(6930, 2010, 420, 300), doc_.transparentColor);
   auto* changeTC = makeButton(surface_, "cmdChangeTC", twipsRect(7470, 2010, 720, 330), "Change");
   changeTC->setToolTip("Change Transparent Color");
+  connect(changeTC, &QPushButton::clicked, this, &MainWindow::changeTransparentColor);
   makeLabel(surface_, "Label6", twipsRect(6900, 2610, 945, 720), "Current      Paint           Colors");
-  makeBox(surface_, "PicMseColor", twipsRect(7560, 2760, 375, 330), rgb(255, 0, 0))->setFrameShape(QFrame::Box);
-  makeBox(surface_, "PicMseColorR", twipsRect(7770, 2850, 375, 330), rgb(255, 255, 0))->setFrameShape(QFrame::Box);
+  picMseColor_ = makeBox(surface_, "PicMseColor", twipsRect(7560, 2760, 375, 330), rgb(255, 0, 0));
+  picMseColorR_ = makeBox(surface_, "PicMseColorR", twipsRect(7770, 2850, 375, 330), rgb(255, 255, 0));
   makeLabel(surface_, fromStd(controlKey("Label4", 2)), twipsRect(6930, 3450, 1275, 435), "Click to select a paint color");
 
   auto* palette = makeBox(surface_, "pic16Color", twipsRect(6900, 3930, 1320, 1065), 0x00C0C0C0);
+  pic16Color_ = palette;
   // Swatches tile the panel 4 x 4; sizes are worked out in twips, then placed in pixels.
   const int swatchW = 1320 / 4;
   const int swatchH = 1065 / 4;
@@ -189,7 +198,19 @@ void MainWindow::buildControls() {
                   (top + swatchH) / kTwipsPerPixel - top / kTwipsPerPixel);
     makeBox(palette, fromStd(controlKey("picColor", i)), r, kPalette[i])->setFrameShape(QFrame::Box);
   }
-  makeButton(surface_, "cmdMore", twipsRect(7050, 5070, 1110, 300), "More Colors");
+  cmdMore_ = makeButton(surface_, "cmdMore", twipsRect(7050, 5070, 1110, 300), "More Colors");
+  // A click made with the keyboard lands in the right colour; a mouse press is handled as it happens.
+  connect(cmdMore_, &QPushButton::clicked, this, [this] { moreColors(2); });
+  cmdMore_->installEventFilter(this);
+  // Every swatch reports presses and moves to the palette handler.
+  for (QWidget* w : {picTransparent_, picMseColor_, picMseColorR_, pic16Color_}) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
+  for (QWidget* w : pic16Color_->findChildren<QWidget*>()) {
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+  }
 
   lblRGB_ = new QPlainTextEdit(surface_);
   lblRGB_->setObjectName("lblRGB");
@@ -198,6 +219,11 @@ void MainWindow::buildControls() {
   lblRGB_->setFocusPolicy(Qt::NoFocus);
   lblRGB_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lblRGB_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lblRGB_->setLineWrapMode(QPlainTextEdit::NoWrap);  // the number stays on its line
+  lblRGB_->document()->setDocumentMargin(2);
+  QFont readoutFont = lblRGB_->font();
+  readoutFont.setPixelSize(10);
+  lblRGB_->setFont(readoutFont);
   lblRGB_->setStyleSheet("QPlainTextEdit { background: black; color: white; border: none; }");
 
   makeLabel(surface_, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
@@ -224,10 +250,14 @@ void MainWindow::buildControls() {
       {"cmdBlur", "Blur", 0, 0},                {"cmdSharp", "Sharp", 0, 0},
       {"cmdRedo", "Redo", 0, 0},                {"cmdUndo", "Undo", 0, 0},
   };
-  for (const auto& h : hidden) {
-    auto* b = makeButton(surface_, h.name, QRect(px(h.left), px(h.top), px(450), px(450)), h.caption, false);
-    if (QString(h.name) == "cmdPencil") cmdPencil_ = b;
-  }
+  for (const auto& h : hidden) makeButton(surface_, h.name, QRect(px(h.left), px(h.top), px(450), px(450)), h.caption, false);
+  // Their visibility is the history's availability; they lie beyond the client area.
+  cmdUndo_ = surface_->findChild<QPushButton*>("cmdUndo");
+  cmdRedo_ = surface_->findChild<QPushButton*>("cmdRedo");
+  cmdUndo_->move(kClientWidth + 10, 0);
+  cmdRedo_->move(kClientWidth + 10, 40);
+  connect(cmdUndo_, &QPushButton::clicked, this, [this] { UndoStep(); gridView_->setFocus(); });
+  connect(cmdRedo_, &QPushButton::clicked, this, [this] { RedoStep(); gridView_->setFocus(); });
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut) {
@@ -267,6 +297,8 @@ void MainWindow::buildMenus() {
 
   auto* edit = menuBar()->addMenu("E&dit");
   edit->setObjectName("MnuEdit");
+  editMenu_ = edit;
+  connect(edit, &QMenu::aboutToShow, this, &MainWindow::editMenuOpened);
   const struct { const char* caption; const char* shortcut; } editItems[] = {
       {"&Undo", "Ctrl+Z"},  {"&Redo", "Ctrl+Y"},  {nullptr, nullptr},       {"Cu&t", "Ctrl+X"},
       {"&Copy", "Ctrl+C"},  {"&Paste", "Ctrl+V"}, {nullptr, nullptr},       {"&Delete", "Del"},
@@ -280,6 +312,10 @@ void MainWindow::buildMenus() {
       later(addItem(edit, name.constData(), editItems[i].caption, QKeySequence(editItems[i].shortcut)));
   }
   later(addItem(edit, "mnuSelectAll", "Select All", QKeySequence("Ctrl+A")));
+  undoItem_ = edit->findChild<QAction*>("MnuEditOpts_0");
+  redoItem_ = edit->findChild<QAction*>("MnuEditOpts_1");
+  connect(undoItem_, &QAction::triggered, this, &MainWindow::UndoStep);
+  connect(redoItem_, &QAction::triggered, this, &MainWindow::RedoStep);
 
   auto* effects = menuBar()->addMenu("&Effects");
   effects->setObjectName("nmuEffects");
@@ -319,6 +355,9 @@ bool MainWindow::startUp() {
   fillLanguageChooser();
   applyLanguage();
 
+  loadSkin();
+  for (const char* name : {"Cut", "Copy", "Paste", "Delete"}) EnableSkinButt(name, false);
+
   doc_ = Document{};
   doc_.requestSize(kStartImageSize, kStartImageSize, state_);
   cmbBW_->setCurrentIndex(0);
@@ -335,8 +374,9 @@ bool MainWindow::startUp() {
   doc_.gridBackground = doc_.transparentColor;
   doc_.raster.clear(doc_.transparentColor);
   MyPaint();
+  RecordState();
 
-  selectPencil();
+  selectTool(Command::Pencil);
   doc_.documentModified = false;
   return true;
 }
@@ -371,9 +411,9 @@ void MainWindow::fillLanguageChooser() {
 
 void MainWindow::applyLanguage() {
   languageFile_ = QString::fromStdString(languageFilePath(dataDir_.toStdString(), currentLanguage_.toStdString()).string());
-  const ProfileFile file = ProfileFile::load(languageFile_.toStdString());
-  translateWindow(this, file, "Form1");
-  messageTable_ = MessageTable::load(file);
+  languageProfile_ = ProfileFile::load(languageFile_.toStdString());
+  translateWindow(this, languageProfile_, "Form1");
+  messageTable_ = MessageTable::load(languageProfile_);
   refreshDocumentTexts();
 }
 
@@ -394,11 +434,7 @@ void MainWindow::refreshDocumentTexts() {
   txtTitle_->setText(name);
   lblPath_->setText(doc_.path.empty() ? untitled : fromStd(doc_.path));
   showSizeText();
-  if (transparentColorChanged_)
-    label5_->setText(message(msg::TransparentWords) + QString(" - RGB (%1, %2, %3)")
-                                                          .arg(redOf(doc_.transparentColor))
-                                                          .arg(greenOf(doc_.transparentColor))
-                                                          .arg(blueOf(doc_.transparentColor)));
+  if (transparentColorChanged_) showTransparentText();
 }
 
 void MainWindow::showSizeText() {
@@ -413,9 +449,8 @@ void MainWindow::placePreviewFrame() {
 }
 
 void MainWindow::MyPaint() {
-  const bool resized = state_.Resize_it;
   quillet::MyPaint(doc_, state_, grid_);
-  if (resized) {
+  if (preview_->size() != QSize(doc_.raster.width(), doc_.raster.height())) {
     showSizeText();
     preview_->syncSize();
   }
@@ -424,25 +459,11 @@ void MainWindow::MyPaint() {
   preview_->update();
 }
 
-void MainWindow::ShowCur(QPushButton* button) {
-  const QPoint at = button->pos();
-  shSelx1_->move(at.x() - px(15), at.y() - px(45));
-  shSelx2_->move(shSelx1_->x() + px(480), shSelx1_->y() - px(960));
-}
-
-void MainWindow::selectPencil() {
-  state_ = EditorState{.Resize_it = state_.Resize_it};
-  state_.pixelDraw = true;
-  ShowCur(cmdPencil_);
-}
-
 void MainWindow::updateReadouts(double gridX, double gridY) {
   lblMsePos_->setText(fromStd(positionReadoutText(gridX, gridY, doc_.cellWidth, doc_.cellHeight,
                                                   messageTable_.text(msg::PositionWords))));
-  const ColorRef c = grid_.colorAt(gridX, gridY);
-  lblRGB_->setPlainText(
-      fromStd(colorReadoutText(static_cast<std::int32_t>(c), messageTable_.text(msg::ColorNumberWords)))
-          .replace("\r\n", "\n"));
+  lblMsePos_->setCursorPosition(0);
+  showColorReadout(grid_.colorAt(gridX, gridY));
 }
 
 void MainWindow::clearReadouts() {
@@ -451,7 +472,39 @@ void MainWindow::clearReadouts() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == surface_ && event->type() == QEvent::MouseMove) clearReadouts();
+  const auto type = event->type();
+  if (type == QEvent::KeyRelease) lastKeyEvent_ = nullptr;
+  if (type == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    // Key preview: the window sees each key once, before the focused control.
+    // An ignored key travels on to the control's parents; those deliveries
+    // of the same event are not new keys.
+    const bool propagated = key == lastKeyEvent_ && lastKeyTarget_ && target && target != lastKeyTarget_ &&
+                            target->isAncestorOf(lastKeyTarget_);
+    if (target && target->window() == this && !propagated) {
+      lastKeyEvent_ = key;
+      lastKeyTarget_ = target;
+      if (!menuClaims(key->key(), key->modifiers()))
+        HotKeys(virtualKeyCode(key->key(), key->modifiers()), shiftState(key->modifiers()));
+    }
+    return false;
+  }
+  if (watched == surface_ && type == QEvent::MouseMove) clearReadouts();
+  if (watched == cmdMore_ && type == QEvent::MouseButtonPress) {
+    // The press opens the chooser itself; swallowing it keeps the button
+    // from also producing a click, so the chooser opens once.
+    moreColors(mouseButtonNumber(static_cast<QMouseEvent*>(event)->button()));
+    return true;
+  }
+  if ((type == QEvent::MouseButtonPress || type == QEvent::MouseMove) && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == picTransparent_ || w == picMseColor_ || w == picMseColorR_ || w == pic16Color_ ||
+        w->parentWidget() == pic16Color_) {
+      paletteMouse(w, static_cast<QMouseEvent*>(event));
+      return true;  // handled here; the bare window behind must not clear the readout
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -466,6 +519,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // The cursor writer's scratch icon never outlives a close request.
   QFile::remove(platform::scratchDir() + "/temp.ico");
+  // Dialogs kept hidden between uses start afresh after a close request.
+  if (textDialog_) {
+    textDialog_->close();
+    delete textDialog_;
+  }
   if (cancelled)
     event->ignore();
   else

@@ -11,6 +11,7 @@ GridView::GridView(const GridPicture& picture, QWidget* parent) : QWidget(parent
   setFixedSize(kGridDevicePixels, kGridDevicePixels);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 QPointF GridView::toGrid(const QPointF& p) const {
@@ -25,7 +26,23 @@ void GridView::paintEvent(QPaintEvent*) {
   // Wraps the core's pixels without a copy.
   const QImage image(reinterpret_cast<const uchar*>(picture_.data()), kGridDevicePixels, kGridDevicePixels,
                      kGridDevicePixels * 4, QImage::Format_RGB32);
-  QPainter(this).drawImage(0, 0, image);
+  QPainter p(this);
+  p.drawImage(0, 0, image);
+  if (!band_ || !band_->visible) return;
+  const double sx = double(kGridDevicePixels) / picture_.unitsWide();
+  const double sy = double(kGridDevicePixels) / picture_.unitsHigh();
+  const QColor color = QColor::fromRgb(toDisplayRgb(band_->color));
+  QPen pen(color, band_->lineWidthDevice, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+  p.setPen(pen);
+  p.setBrush(band_->filled ? QBrush(color) : Qt::NoBrush);
+  const QRectF box(band_->left * sx, band_->top * sy, band_->width * sx, band_->height * sy);
+  switch (band_->kind) {
+    case RubberBand::Kind::Line:
+      p.drawLine(QPointF(band_->x1 * sx, band_->y1 * sy), QPointF(band_->x2 * sx, band_->y2 * sy));
+      break;
+    case RubberBand::Kind::Rect: p.drawRect(box); break;
+    case RubberBand::Kind::Oval: p.drawEllipse(box); break;
+  }
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* e) {

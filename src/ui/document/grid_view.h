@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "document/grid_picture.h"
+#include "tools/shapes.h"
 
 namespace quillet::ui {
 
@@ -16,6 +17,9 @@ class GridView : public QWidget {
   QPointF toGrid(const QPointF& devicePos) const;
   QPoint toDevice(double gridX, double gridY) const;
 
+  // The shape tools' rubber band, drawn over the grid when visible.
+  void setRubberBand(const RubberBand* band) { band_ = band; }
+
  signals:
   void gridMouseMove(double gridX, double gridY, Qt::MouseButtons buttons);
   void gridMousePress(double gridX, double gridY, Qt::MouseButton button);
@@ -29,6 +33,7 @@ class GridView : public QWidget {
 
  private:
   const GridPicture& picture_;
+  const RubberBand* band_ = nullptr;
 };
 
 }  // namespace quillet::ui

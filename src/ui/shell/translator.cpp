@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QWidget>
 
 namespace quillet::ui {
@@ -54,7 +55,13 @@ void translateWindow(QWidget* window, const ProfileFile& file, const QString& se
   const QString builtinTitle = builtinOf(window, window->windowTitle());
   window->setWindowTitle(present ? QString::fromStdString(file.getString(sec, sec, sec)) : builtinTitle);
 
-  for (QObject* o : window->findChildren<QObject*>()) {
+  // Setting a text may replace a control's inner objects, so the list is
+  // held through guarded pointers.
+  QList<QPointer<QObject>> objects;
+  for (QObject* o : window->findChildren<QObject*>())
+    if (!o->objectName().isEmpty()) objects.append(o);
+  for (const QPointer<QObject>& o : objects) {
+    if (!o) continue;
     const QString name = o->objectName();
     if (name.isEmpty() || name.startsWith("qt_")) continue;
     QString current;

@@ -1,0 +1,30 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <optional>
+
+class QWidget;
+
+namespace quillet::platform {
+
+// The desktop's colour chooser, opened with its custom-colour part showing.
+// nullopt when the user cancels.
+class ColorDialog {
+ public:
+  virtual ~ColorDialog() = default;
+  virtual std::optional<QColor> chooseColor(QWidget* parent) = 0;
+};
+
+struct FontChoice {
+  QFont font;  // family, size, bold, italic, underline, strike-out
+  QColor color;
+};
+
+// The desktop's font chooser with effects; it starts from its own last choice.
+class FontDialog {
+ public:
+  virtual ~FontDialog() = default;
+  virtual std::optional<FontChoice> chooseFont(QWidget* parent) = 0;
+};
+
+}  // namespace quillet::platform

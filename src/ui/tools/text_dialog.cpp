@@ -1,0 +1,67 @@
+#include "tools/text_dialog.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/twips.h"
+
+namespace quillet::ui {
+
+TextDialog::TextDialog(platform::FontDialog* fonts, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), fonts_(fonts) {
+  setObjectName("Form4");
+  setWindowTitle("Text Editing");
+  setFixedSize(px(3480), px(1245) - 20);
+  setModal(true);
+
+  text1_ = new QLineEdit("Text", this);
+  text1_->setObjectName("Text1");
+  text1_->setGeometry(8, 8, width() - 16, 24);
+  auto* font = new QPushButton("Font...", this);
+  font->setObjectName("cmdFont");
+  font->setGeometry(8, 40, 70, 24);
+  auto* okButton = new QPushButton("OK", this);
+  okButton->setObjectName("cmdOK");
+  okButton->setGeometry(width() - 156, 40, 70, 24);
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("cmdCancel");
+  cancel->setGeometry(width() - 78, 40, 70, 24);
+  for (QPushButton* b : {font, okButton, cancel}) b->setAutoDefault(false);
+
+  connect(font, &QPushButton::clicked, this, &TextDialog::chooseFont);
+  connect(okButton, &QPushButton::clicked, this, &TextDialog::ok);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(text1_, &QLineEdit::returnPressed, this, &TextDialog::ok);
+}
+
+QColor TextDialog::textColor() const { return text1_->palette().color(QPalette::Text); }
+
+void TextDialog::setTextColor(const QColor& c) {
+  QPalette pal = text1_->palette();
+  pal.setColor(QPalette::Text, c);
+  text1_->setPalette(pal);
+}
+
+void TextDialog::chooseFont() {
+  const auto choice = fonts_->chooseFont(this);
+  if (!choice) return;  // cancelled: nothing changes
+  text1_->setFont(choice->font);
+  setTextColor(choice->color);
+}
+
+void TextDialog::ok() {
+  accepted_ = true;
+  accept();
+}
+
+void TextDialog::keyPressEvent(QKeyEvent* e) {
+  // Enter belongs to the text box (it means OK there), never to a default button.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    ok();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+}  // namespace quillet::ui

@@ -1,0 +1,39 @@
+#pragma once
+#include <QDialog>
+
+#include "platform/dialogs.h"
+#include "platform/message_boxes.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace quillet::ui {
+
+// "Text Editing" (Form4): one line of text with its font and colour. OK and
+// Cancel hide it, so the font and colour stay for the next click.
+class TextDialog : public QDialog {
+  Q_OBJECT
+ public:
+  TextDialog(platform::FontDialog* fonts, QWidget* parent = nullptr);
+
+  QLineEdit* textBox() const { return text1_; }
+  QColor textColor() const;
+  void setTextColor(const QColor& c);
+  bool accepted() const { return accepted_; }
+
+  // Before showing: forget the last answer.
+  void prepare() { accepted_ = false; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void chooseFont();
+  void ok();
+
+  platform::FontDialog* fonts_;
+  QLineEdit* text1_;
+  bool accepted_ = false;
+};
+
+}  // namespace quillet::ui
