@@ -6,6 +6,8 @@
 #include <string>
 
 #include "document/document.h"
+#include "edit/history.h"
+#include "tools/pixel_tools.h"
 #include "shell/message_table.h"
 #include "shell/profile_file.h"
 
@@ -41,6 +43,65 @@ void BM_MyPaint64(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MyPaint64);
+
+// The end of every edit: record the document, then repaint the whole grid.
+void BM_EndOfEdit64(benchmark::State& state) {
+  Document doc;
+  EditorState editorState;
+  GridPicture grid;
+  History history;
+  doc.requestSize(kSize, kSize, editorState);
+  MyPaint(doc, editorState, grid);
+  drawSomething(doc.raster);
+  for (auto _ : state) {
+    history.RecordState(doc);
+    MyPaint(doc, editorState, grid);
+    benchmark::DoNotOptimize(grid.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["entries"] = static_cast<double>(history.undoDepth());
+}
+BENCHMARK(BM_EndOfEdit64);
+
+// One step of a fast pencil stroke across the image with the widest brush,
+// with the touched cells painted on the grid as a drag does.
+void BM_StrokeStep64(benchmark::State& state) {
+  Document doc;
+  EditorState editorState;
+  GridPicture grid;
+  doc.requestSize(kSize, kSize, editorState);
+  MyPaint(doc, editorState, grid);
+  bool forward = true;
+  for (auto _ : state) {
+    const PixelPos from{forward ? 0 : 63, 10}, to{forward ? 63 : 0, 50};
+    forward = !forward;
+    for (const PixelPos& p : paintBrushLine(doc.raster, from, to, 4, rgb(255, 0, 0)))
+      grid.fillCellInterior(p.x, p.y, doc.cellWidth, doc.cellHeight, rgb(255, 0, 0));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrokeStep64);
+
+// Undo of one edit at 64 x 64, including the repaint that follows it.
+void BM_Undo64(benchmark::State& state) {
+  Document doc;
+  EditorState editorState;
+  GridPicture grid;
+  History history;
+  doc.requestSize(kSize, kSize, editorState);
+  MyPaint(doc, editorState, grid);
+  history.RecordState(doc);
+  drawSomething(doc.raster);
+  history.RecordState(doc);
+  for (auto _ : state) {
+    history.UndoStep(doc, editorState);
+    MyPaint(doc, editorState, grid);
+    state.PauseTiming();
+    history.RedoStep(doc, editorState);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Undo64);
 
 // Resize from the start size to 64 x 64 plus the repaint, as after Image Size.
 void BM_ResizeAndPaint32To64(benchmark::State& state) {

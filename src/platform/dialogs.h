@@ -27,4 +27,11 @@ class FontDialog {
   virtual std::optional<FontChoice> chooseFont(QWidget* parent) = 0;
 };
 
+// The desktop's clipboard, as far as the editor asks it.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual bool hasImage() const = 0;
+};
+
 }  // namespace quillet::platform

@@ -14,6 +14,7 @@ struct Services {
   Display* display = nullptr;
   ColorDialog* colors = nullptr;
   FontDialog* fonts = nullptr;
+  Clipboard* clipboard = nullptr;
 };
 
 }  // namespace quillet::platform

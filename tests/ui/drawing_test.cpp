@@ -261,6 +261,41 @@ class DrawingTest : public QObject {
     QVERIFY(e.window->document().raster == before);
   }
 
+  void closeBoxForgetsTheDialogsFont() {
+    Editor e;
+    QFont big("DejaVu Serif");
+    big.setPixelSize(20);
+    e.fakes.fonts.answers.push_back(platform::FontChoice{big, QColor(0, 0, 255)});
+    e.key(Qt::Key_T);
+    QString family;
+    whenTextDialogShown(e.window.get(), [](TextDialog* dlg) {
+      dlg->findChild<QPushButton*>("cmdFont")->click();
+      dlg->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    e.click(3, 3);
+    QCOMPARE(e.window->textDialog()->textBox()->font().family(), QString("DejaVu Serif"));  // kept after Cancel
+    whenTextDialogShown(e.window.get(), [](TextDialog* dlg) { dlg->close(); });
+    e.click(3, 3);
+    QVERIFY(e.window->textDialog() == nullptr);
+    whenTextDialogShown(e.window.get(), [&](TextDialog* dlg) {
+      family = dlg->textBox()->font().family();
+      dlg->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    e.click(3, 3);
+    QVERIFY(family != "DejaVu Serif");  // a fresh dialog with its standard font
+  }
+
+  void pasteButtonFollowsTheClipboardOverTheBareWindow() {
+    Editor e;
+    QVERIFY(e.window->toolBar()->isButtonDisabled("Paste"));
+    e.fakes.clipboard.image = true;
+    QTest::mouseMove(e.window->centralWidget(), QPoint(470, 40));
+    QTRY_VERIFY(!e.window->toolBar()->isButtonDisabled("Paste"));
+    e.fakes.clipboard.image = false;
+    QTest::mouseMove(e.window->centralWidget(), QPoint(480, 45));
+    QTRY_VERIFY(e.window->toolBar()->isButtonDisabled("Paste"));
+  }
+
   void fontDialogChoiceColoursTheText() {
     Editor e;
     QFont big("DejaVu Sans");

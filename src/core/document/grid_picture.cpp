@@ -55,17 +55,26 @@ void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeigh
   const std::uint32_t line = toDisplayRgb(lineColor_);
   const auto& src = raster.pixels();
   std::uint32_t* out = pixels_.data();
-  for (int dy = 0; dy < kGridDevicePixels; ++dy) {
+  // Device rows showing the same image row are identical: build each once,
+  // copy it to the rest.
+  int builtRow = -2;
+  const std::uint32_t* built = nullptr;
+  for (int dy = 0; dy < kGridDevicePixels; ++dy, out += kGridDevicePixels) {
     const int row = rowCell_[dy];
+    if (row == builtRow) {
+      std::copy(built, built + kGridDevicePixels, out);
+      continue;
+    }
+    builtRow = row;
+    built = out;
     if (row < 0) {
       std::fill(out, out + kGridDevicePixels, line);
-      out += kGridDevicePixels;
       continue;
     }
     const ColorRef* srcRow = src.data() + static_cast<std::size_t>(row) * w;
     for (int dx = 0; dx < kGridDevicePixels; ++dx) {
       const int col = colCell_[dx];
-      *out++ = col < 0 ? line : toDisplayRgb(srcRow[col]);
+      out[dx] = col < 0 ? line : toDisplayRgb(srcRow[col]);
     }
   }
 }

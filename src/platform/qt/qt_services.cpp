@@ -1,6 +1,8 @@
 #include "platform/qt/qt_services.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -61,6 +63,11 @@ QString QtSettingsStore::get(const QString& section, const QString& key, const Q
 void QtSettingsStore::save(const QString& section, const QString& key, const QString& value) {
   settings_->setValue(section + "/" + key, value);
   settings_->sync();  // written at once: nothing is saved at shutdown
+}
+
+bool QtClipboard::hasImage() const {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasImage();
 }
 
 DisplayInfo QtDisplay::primary() const {

@@ -42,6 +42,11 @@ class QtFontDialog final : public FontDialog {
   std::optional<FontChoice> last_;
 };
 
+class QtClipboard final : public Clipboard {
+ public:
+  bool hasImage() const override;
+};
+
 // The Qt implementations together, for main().
 struct QtServices {
   QtMessageBoxes messages;
@@ -49,7 +54,8 @@ struct QtServices {
   QtDisplay display;
   QtColorDialog colors;
   QtFontDialog fonts;
-  Services services() { return {&messages, &settings, &display, &colors, &fonts}; }
+  QtClipboard clipboard;
+  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard}; }
 };
 
 }  // namespace quillet::platform

@@ -65,13 +65,20 @@ class ScriptedFontDialog final : public FontDialog {
   int opened = 0;
 };
 
+class FakeClipboard final : public Clipboard {
+ public:
+  bool hasImage() const override { return image; }
+  bool image = false;
+};
+
 struct FakeServices {
   ScriptedMessageBoxes messages;
   MemorySettingsStore settings;
   FixedDisplay display;
   ScriptedColorDialog colors;
   ScriptedFontDialog fonts;
-  Services services() { return {&messages, &settings, &display, &colors, &fonts}; }
+  FakeClipboard clipboard;
+  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard}; }
 };
 
 }  // namespace quillet::platform::testing

@@ -490,7 +490,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched == surface_ && type == QEvent::MouseMove) clearReadouts();
+  if (watched == surface_ && type == QEvent::MouseMove) {
+    clearReadouts();
+    EnableSkinButt("Paste", services_.clipboard->hasImage());
+  }
   if (watched == cmdMore_ && type == QEvent::MouseButtonPress) {
     // The press opens the chooser itself; swallowing it keeps the button
     // from also producing a click, so the chooser opens once.

@@ -307,6 +307,8 @@ void MainWindow::textClick(double x, double y, int button) {
   textDialog_->prepare();
   textDialog_->exec();
   if (textDialog_ && textDialog_->accepted()) drawText();
+  // The close box ends the dialog's life: the next click starts it afresh.
+  if (textDialog_ && textDialog_->closedByUser()) delete textDialog_;
   RecordState();
   MyPaint();
 }

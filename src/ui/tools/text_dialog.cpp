@@ -55,6 +55,11 @@ void TextDialog::ok() {
   accept();
 }
 
+void TextDialog::closeEvent(QCloseEvent* e) {
+  closedByUser_ = true;
+  QDialog::closeEvent(e);
+}
+
 void TextDialog::keyPressEvent(QKeyEvent* e) {
   // Enter belongs to the text box (it means OK there), never to a default button.
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

@@ -20,12 +20,15 @@ class TextDialog : public QDialog {
   QColor textColor() const;
   void setTextColor(const QColor& c);
   bool accepted() const { return accepted_; }
+  // Closed with its close box: it is not kept for the next click.
+  bool closedByUser() const { return closedByUser_; }
 
   // Before showing: forget the last answer.
-  void prepare() { accepted_ = false; }
+  void prepare() { accepted_ = closedByUser_ = false; }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void chooseFont();
@@ -34,6 +37,7 @@ class TextDialog : public QDialog {
   platform::FontDialog* fonts_;
   QLineEdit* text1_;
   bool accepted_ = false;
+  bool closedByUser_ = false;
 };
 
 }  // namespace quillet::ui

@@ -1,0 +1,134 @@
+#!/bin/bash
+# Drawing on the grid with the mouse: a line, a pencil stroke with the right
+# button, a flood fill, then two undos. Every result is read back from the 1:1
+# preview, where document pixel (x,y) is shown at central (240+x, 66+y).
+source "$(dirname "$0")/lib.sh" "$@"
+
+RED='255 0 0' YELLOW='255 255 0' GREY='197 197 197'
+TOOLBOX_X=0 TOOLBOX_Y=64     # picToolBox; its buttons are 30x30
+TOOLBAR_X=104 TOOLBAR_Y=10   # picToolBar
+UNDO_BX=244 UNDO_BY=6        # the Undo button inside picToolBar
+
+# Colour of document pixel ($2,$3) as shown by the preview in shot $1.
+doc_px() { e2e_cpx "$1" $((PREVIEW_X + $2)) $((PREVIEW_Y + $3)); }
+# Checks that document pixel ($2,$3) in shot $1 is "R G B" ($4); $5 says when.
+expect_doc() {
+  local got
+  got=$(doc_px "$1" "$2" "$3")
+  [[ $got == "$4" ]] || e2e_check_fail "$5: preview pixel ($2,$3) is ($got), expected ($4)"
+}
+# Checks that document pixels ($2..$3, $4) in shot $1 all are "R G B" ($5).
+expect_doc_row() {
+  local shot=$1 x0=$2 x1=$3 y=$4 want=$5 when=$6 x got bad=""
+  for ((x = x0; x <= x1; x++)); do
+    got=$(doc_px "$shot" "$x" "$y")
+    [[ $got == "$want" ]] || bad+=" $x:($got)"
+  done
+  [[ -z $bad ]] || e2e_check_fail "$when: on preview row $y, x $x0..$x1 should all be ($want); these are not:$bad"
+}
+# Number of the 32x32 preview's pixels that are "R G B" ($2) in shot $1.
+count_doc() {
+  local r g b
+  read -r r g b <<<"$2"
+  e2e_count_cpx "$1" "$PREVIEW_X" "$PREVIEW_Y" 32 32 "r == $r && g == $g && b == $b"
+}
+# Checks the preview's counts of red, yellow and grey pixels in shot $1.
+expect_counts() {
+  local shot=$1 red=$2 yellow=$3 grey=$4 when=$5 n c
+  for c in red yellow grey; do
+    case $c in red) want=$red col=$RED ;; yellow) want=$yellow col=$YELLOW ;; grey) want=$grey col=$GREY ;; esac
+    n=$(count_doc "$shot" "$col")
+    ((n == want)) || e2e_check_fail "$when: the preview holds $n $c pixels, expected $want (see $E2E_TMP/$shot.png)"
+  done
+}
+
+# Screen position of the centre of grid cell (col,row).
+cell_sx() { echo $((CX + $(cell_centre_x "$1"))); }
+cell_sy() { echo $((CY + $(cell_centre_y "$1"))); }
+
+# Clicks the tool box button whose top-left corner is at panel ($1,$2).
+click_tool() {
+  xdotool mousemove --sync $((CX + TOOLBOX_X + $1 + 15)) $((CY + TOOLBOX_Y + $2 + 15)) click 1 || fail "click on the tool box failed"
+  sleep 0.3
+}
+
+# Drags with mouse button $1 through grid cells given as "col,row" pairs.
+drag_cells() {
+  local button=$1 first=$2 c
+  shift 2
+  xdotool mousemove --sync "$(cell_sx "${first%,*}")" "$(cell_sy "${first#*,}")" || fail "mousemove failed"
+  sleep 0.2
+  xdotool mousedown "$button" || fail "mousedown failed"
+  sleep 0.2
+  for c in "$@"; do
+    xdotool mousemove --sync "$(cell_sx "${c%,*}")" "$(cell_sy "${c#*,}")" || fail "mousemove failed"
+    sleep 0.2
+  done
+  xdotool mouseup "$button" || fail "mouseup failed"
+  sleep 0.3
+}
+
+# A hot key, sent with the pointer over the grid and the window focused.
+hot_key() {
+  xdotool mousemove --sync "$(cell_sx 16)" "$(cell_sy 28)"
+  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  sleep 0.1
+  xdotool key "$1" || fail "xdotool key $1 failed"
+  sleep 0.3
+}
+
+e2e_start_xvfb
+e2e_make_home
+e2e_start_quillet
+e2e_wait_window "$E2E_LAST_PID"
+e2e_locate_central "$WIN"
+
+e2e_shot start
+expect_counts start 0 0 1024 "at start"
+
+# --- 1. a line with the Line tool, left button: red, row 2, columns 2..20 --------------------------
+click_tool 7 45
+drag_cells 1 2,2 7,2 13,2 20,2
+e2e_shot line
+expect_doc_row line 2 20 2 "$RED" "after the line from (2,2) to (20,2)"
+expect_doc line 2 3 "$GREY" "after the line, below its start"
+expect_doc line 21 2 "$GREY" "after the line, right of its end"
+expect_doc line 1 2 "$GREY" "after the line, left of its start"
+expect_counts line 19 0 1005 "after the line"
+
+# --- 2. P for the pencil; a quick right-button stroke: yellow, row 10, columns 5..25 -------------------
+hot_key p
+drag_cells 3 5,10 15,10 25,10
+e2e_shot stroke
+expect_doc_row stroke 5 25 10 "$YELLOW" "after the pencil stroke from (5,10) to (25,10) (picked with P)"
+expect_doc stroke 4 10 "$GREY" "after the pencil stroke, left of its start"
+expect_doc stroke 26 10 "$GREY" "after the pencil stroke, right of its end"
+expect_doc_row stroke 2 20 2 "$RED" "after the pencil stroke, the line"
+expect_counts stroke 19 21 984 "after the pencil stroke"
+
+# --- 3. F for flood fill; a left click on grey cell (10,25) turns all the grey red ------------------------
+hot_key f
+xdotool mousemove --sync "$(cell_sx 10)" "$(cell_sy 25)" click 1 || fail "click on the grid failed"
+sleep 0.4
+e2e_shot fill
+expect_counts fill $((1024 - 21)) 21 0 "after the flood fill at (10,25)"
+expect_doc_row fill 5 25 10 "$YELLOW" "after the flood fill, the pencil stroke"
+
+# --- 4a. undo through the Edit menu (opened with Alt+D, closed with Escape) and Ctrl+Z ----------------------
+hot_key alt+d
+e2e_shot edit_menu
+hot_key Escape
+hot_key ctrl+z
+e2e_shot undo1
+expect_counts undo1 19 21 984 "after the first undo (Edit menu opened, then Ctrl+Z)"
+expect_doc_row undo1 5 25 10 "$YELLOW" "after the first undo, the pencil stroke"
+expect_doc_row undo1 2 20 2 "$RED" "after the first undo, the line"
+
+# --- 4b. undo with the tool bar's Undo button ----------------------------------------------------------------
+xdotool mousemove --sync $((CX + TOOLBAR_X + UNDO_BX + 15)) $((CY + TOOLBAR_Y + UNDO_BY + 15)) click 1 || fail "click on Undo failed"
+sleep 0.4
+e2e_shot undo2
+expect_counts undo2 19 0 1005 "after the second undo (tool bar Undo button)"
+expect_doc_row undo2 2 20 2 "$RED" "after the second undo, the line"
+
+e2e_finish
