@@ -120,7 +120,9 @@ void MainWindow::buildControls() {
   setCentralWidget(surface_);
 
   txtTitle_ = makeLabel(surface_, "txtTitle", twipsRect(0, 30, 8445, 225), "Untitled");
-  txtTitle_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  // Left-aligned, where the tool bar does not cover the title line.
+  txtTitle_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  txtTitle_->setIndent(6);
   txtTitle_->setWordWrap(false);
 
   toolBar_ = new SkinPanel("picToolBar", surface_);
@@ -199,6 +201,9 @@ void MainWindow::buildControls() {
     makeBox(palette, fromStd(controlKey("picColor", i)), r, kPalette[i])->setFrameShape(QFrame::Box);
   }
   cmdMore_ = makeButton(surface_, "cmdMore", twipsRect(7050, 5070, 1110, 300), "More Colors");
+  QFont buttonFont = cmdMore_->font();
+  buttonFont.setPixelSize(10);  // longer captions of other languages still fit
+  cmdMore_->setFont(buttonFont);
   // A click made with the keyboard lands in the right colour; a mouse press is handled as it happens.
   connect(cmdMore_, &QPushButton::clicked, this, [this] { moreColors(2); });
   cmdMore_->installEventFilter(this);
@@ -232,6 +237,8 @@ void MainWindow::buildControls() {
   lstLang_->setGeometry(twipsRect(6900, 6690, 1455, 330));
   lstLang_->setIconSize(QSize(20, 14));
 
+  txtTitle_->raise();
+  txtTitle_->setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks reach the tool bar under it
   lblPath_ = makeLabel(surface_, "lblPath", QRect(0, 0, 10, 10), "Untitled");
   lblPath_->hide();
 
