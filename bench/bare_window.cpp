@@ -11,21 +11,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/quit_after_first_paint.h"
+
 namespace {
-
-class QuitAfterFirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !armed_) {
-      armed_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  bool armed_ = false;
-};
 
 constexpr int kClientWidth = 562;
 constexpr int kClientHeight = 480;
@@ -68,7 +56,7 @@ int main(int argc, char* argv[]) {
   }
   window.setFixedSize(window.sizeHint());
 
-  QuitAfterFirstPaint quitter;
+  quillet::ui::QuitAfterFirstPaint quitter;
   if (qEnvironmentVariableIsSet("QUILLET_EXIT_AFTER_FIRST_PAINT")) window.installEventFilter(&quitter);
   window.show();
   return app.exec();

@@ -68,13 +68,30 @@ drag_cells() {
   sleep 0.3
 }
 
-# A hot key, sent with the pointer over the grid and the window focused.
+# A hot key, sent to the focused window with the pointer over the grid. (The
+# pointer is only moved when it is elsewhere: a synced move to where it already
+# is stalls while a menu holds the pointer.)
+KEY_SX=0 KEY_SY=0
 hot_key() {
-  xdotool mousemove --sync "$(cell_sx 16)" "$(cell_sy 28)"
-  xdotool windowfocus --sync "$WIN" 2>/dev/null || xdotool windowfocus "$WIN"
+  local X Y SCREEN WINDOW
+  eval "$(xdotool getmouselocation --shell)"
+  [[ $X == "$KEY_SX" && $Y == "$KEY_SY" ]] || xdotool mousemove --sync "$KEY_SX" "$KEY_SY" || fail "mousemove failed"
+  xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window"
   sleep 0.1
   xdotool key "$1" || fail "xdotool key $1 failed"
   sleep 0.3
+}
+
+# The open pop-up menu's window (the largest other top-level window of the
+# editor), or nothing.
+popup_window() {
+  local w W H best="" area=0 WIDTH HEIGHT X Y SCREEN WINDOW
+  for w in $(xdotool search --onlyvisible --pid "$E2E_LAST_PID" --name 'Quillet' 2>/dev/null); do
+    [[ $w == "$WIN" ]] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w")" || continue
+    ((WIDTH * HEIGHT > area)) && { area=$((WIDTH * HEIGHT)); best=$w; }
+  done
+  ((area >= 50 * 50)) && echo "$best"
 }
 
 e2e_start_xvfb
@@ -82,6 +99,7 @@ e2e_make_home
 e2e_start_quillet
 e2e_wait_window "$E2E_LAST_PID"
 e2e_locate_central "$WIN"
+KEY_SX=$(cell_sx 16) KEY_SY=$(cell_sy 28)   # a grid cell nothing is drawn on
 
 e2e_shot start
 expect_counts start 0 0 1024 "at start"
@@ -97,30 +115,50 @@ expect_doc line 1 2 "$GREY" "after the line, left of its start"
 expect_counts line 19 0 1005 "after the line"
 
 # --- 2. P for the pencil; a quick right-button stroke: yellow, row 10, columns 5..25 -------------------
+# The stroke ends with a hook down to (25,13): the pencil draws the path the
+# mouse took, where the Line tool (still active if P did nothing) would draw
+# one straight line from (5,10) to (25,13).
 hot_key p
-drag_cells 3 5,10 15,10 25,10
+drag_cells 3 5,10 15,10 25,10 25,13
 e2e_shot stroke
-expect_doc_row stroke 5 25 10 "$YELLOW" "after the pencil stroke from (5,10) to (25,10) (picked with P)"
+expect_doc_row stroke 5 25 10 "$YELLOW" "after the pencil stroke from (5,10) to (25,10) (pencil picked with P)"
+for y in 11 12 13; do expect_doc stroke 25 "$y" "$YELLOW" "after the pencil stroke, its hook down to (25,13)"; done
 expect_doc stroke 4 10 "$GREY" "after the pencil stroke, left of its start"
 expect_doc stroke 26 10 "$GREY" "after the pencil stroke, right of its end"
+expect_doc stroke 24 11 "$GREY" "after the pencil stroke, left of its hook"
 expect_doc_row stroke 2 20 2 "$RED" "after the pencil stroke, the line"
-expect_counts stroke 19 21 984 "after the pencil stroke"
+expect_counts stroke 19 24 981 "after the pencil stroke"
 
 # --- 3. F for flood fill; a left click on grey cell (10,25) turns all the grey red ------------------------
 hot_key f
 xdotool mousemove --sync "$(cell_sx 10)" "$(cell_sy 25)" click 1 || fail "click on the grid failed"
 sleep 0.4
 e2e_shot fill
-expect_counts fill $((1024 - 21)) 21 0 "after the flood fill at (10,25)"
+expect_counts fill $((1024 - 24)) 24 0 "after the flood fill at (10,25)"
 expect_doc_row fill 5 25 10 "$YELLOW" "after the flood fill, the pencil stroke"
 
-# --- 4a. undo through the Edit menu (opened with Alt+D, closed with Escape) and Ctrl+Z ----------------------
+# --- 4a. undo through the Edit menu (opened with Alt+D, closed with Escape), then Ctrl+Z -------------------
 hot_key alt+d
-e2e_shot edit_menu
+sleep 0.3
+popup=$(popup_window)
+if [[ -z $popup ]]; then
+  e2e_check_fail "Alt+D opened no menu"
+else
+  # Screenshots of the root window show a pop-up as black under Xvfb, so the
+  # menu window is read by itself. Its first item, Undo, must be enabled:
+  # black text, where a disabled item is grey.
+  xwd -id "$popup" -silent >"$E2E_TMP/edit_menu.xwd" && "$E2E_CONVERT" "xwd:$E2E_TMP/edit_menu.xwd" "$E2E_TMP/edit_menu.png" ||
+    fail "cannot capture the Edit menu's window"
+  rm -f "$E2E_TMP/edit_menu.xwd"
+  n=$("$E2E_CONVERT" "$E2E_TMP/edit_menu.png" -crop 120x22+0+0 +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
+    awk '$1 < 80 && $2 < 80 && $3 < 80 { n++ } END { print n + 0 }')
+  ((n >= 20)) || e2e_check_fail "the Edit menu's Undo item is not shown enabled after three edits (only $n dark pixels in its text; see $E2E_TMP/edit_menu.png)"
+fi
 hot_key Escape
+[[ -z $(popup_window) ]] || e2e_check_fail "Escape did not close the Edit menu"
 hot_key ctrl+z
 e2e_shot undo1
-expect_counts undo1 19 21 984 "after the first undo (Edit menu opened, then Ctrl+Z)"
+expect_counts undo1 19 24 981 "after the first undo (Edit menu opened, then Ctrl+Z)"
 expect_doc_row undo1 5 25 10 "$YELLOW" "after the first undo, the pencil stroke"
 expect_doc_row undo1 2 20 2 "$RED" "after the first undo, the line"
 

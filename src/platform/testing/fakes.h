@@ -38,31 +38,28 @@ class FixedDisplay final : public Display {
   DisplayInfo primary() const override { return info; }
 };
 
-// Colour and font choosers answering from a script; an empty script cancels.
-class ScriptedColorDialog final : public ColorDialog {
- public:
-  std::optional<QColor> chooseColor(QWidget*) override {
+// Answers taken one by one from a script; an empty script cancels.
+template <class T>
+struct Script {
+  std::optional<T> next() {
     ++opened;
     if (answers.empty()) return std::nullopt;
     auto a = answers.front();
     answers.pop_front();
     return a;
   }
-  std::deque<std::optional<QColor>> answers;
+  std::deque<std::optional<T>> answers;
   int opened = 0;
 };
 
-class ScriptedFontDialog final : public FontDialog {
+class ScriptedColorDialog final : public ColorDialog, public Script<QColor> {
  public:
-  std::optional<FontChoice> chooseFont(QWidget*) override {
-    ++opened;
-    if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::deque<std::optional<FontChoice>> answers;
-  int opened = 0;
+  std::optional<QColor> chooseColor(QWidget*) override { return next(); }
+};
+
+class ScriptedFontDialog final : public FontDialog, public Script<FontChoice> {
+ public:
+  std::optional<FontChoice> chooseFont(QWidget*) override { return next(); }
 };
 
 class FakeClipboard final : public Clipboard {

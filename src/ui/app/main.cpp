@@ -2,26 +2,11 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/quit_after_first_paint.h"
 #include "platform/app_paths.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/single_instance.h"
 
-namespace {
-// For start-up measurements: quit once the window has painted for the first time.
-class QuitAfterFirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !armed_) {
-      armed_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  bool armed_ = false;
-};
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -37,7 +22,7 @@ int main(int argc, char* argv[]) {
 
   quillet::platform::QtServices qt;
   quillet::ui::MainWindow window(qt.services(), quillet::platform::dataDir());
-  QuitAfterFirstPaint quitter;
+  quillet::ui::QuitAfterFirstPaint quitter;
   if (qEnvironmentVariableIsSet("QUILLET_EXIT_AFTER_FIRST_PAINT")) window.installEventFilter(&quitter);
   if (!window.startUp()) return 1;
   return app.exec();
