@@ -146,13 +146,14 @@ if [[ -z $popup ]]; then
 else
   # Screenshots of the root window show a pop-up as black under Xvfb, so the
   # menu window is read by itself. Its first item, Undo, must be enabled:
-  # black text, where a disabled item is grey.
+  # black text, or highlighted (coloured bar), where a disabled item is
+  # drawn in greys only.
   xwd -id "$popup" -silent >"$E2E_TMP/edit_menu.xwd" && "$E2E_CONVERT" "xwd:$E2E_TMP/edit_menu.xwd" "$E2E_TMP/edit_menu.png" ||
     fail "cannot capture the Edit menu's window"
   rm -f "$E2E_TMP/edit_menu.xwd"
   n=$("$E2E_CONVERT" "$E2E_TMP/edit_menu.png" -crop 120x22+0+0 +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
-    awk '$1 < 80 && $2 < 80 && $3 < 80 { n++ } END { print n + 0 }')
-  ((n >= 20)) || e2e_check_fail "the Edit menu's Undo item is not shown enabled after three edits (only $n dark pixels in its text; see $E2E_TMP/edit_menu.png)"
+    awk '($1 < 80 && $2 < 80 && $3 < 80) || $3 - $1 > 60 { n++ } END { print n + 0 }')
+  ((n >= 20)) || e2e_check_fail "the Edit menu's Undo item is not shown enabled after three edits (only $n dark or highlight pixels in its row; see $E2E_TMP/edit_menu.png)"
 fi
 hot_key Escape
 [[ -z $(popup_window) ]] || e2e_check_fail "Escape did not close the Edit menu"

@@ -278,7 +278,6 @@ QAction* MainWindow::addItem(QMenu* menu, const char* name, const QString& capti
 void MainWindow::addSeparator(QMenu* menu, const char* name) {
   QAction* sep = menu->addSeparator();
   sep->setObjectName(name);
-  sep->setText("-");
 }
 
 void MainWindow::buildMenus() {

@@ -20,7 +20,10 @@ constexpr const char* kBuiltinProperty = "quilletBuiltinText";
 // kind that is not translated (pictures, lists, combo boxes, ...).
 bool textOf(QObject* o, QString* out) {
   if (auto* m = qobject_cast<QMenu*>(o)) return *out = m->title(), true;
-  if (auto* a = qobject_cast<QAction*>(o)) return *out = a->text(), true;
+  if (auto* a = qobject_cast<QAction*>(o)) {
+    if (a->isSeparator()) return false;  // a separator shows no caption; a text would be drawn on it
+    return *out = a->text(), true;
+  }
   if (auto* l = qobject_cast<QLabel*>(o)) return *out = l->text(), true;
   if (auto* b = qobject_cast<QAbstractButton*>(o)) return *out = b->text(), true;
   if (auto* g = qobject_cast<QGroupBox*>(o)) return *out = g->title(), true;
