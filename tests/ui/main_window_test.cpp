@@ -154,6 +154,8 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
                         "MnuEditOpts_7", "MnuEditOpts_8", "MnuEditOpts_9", "mnuSelectAll"}));
   QCOMPARE(names(h.find<QMenu>("mnuPopUp")),
            QStringList({"mnuPopCut", "mnuPopCopy", "mnuPopPaste", "-", "mnuPopDelete", "mnuPopCancel"}));
+  // Separators show no text, whatever the language file gives them.
+  for (const char* sep : {"sep", "sep1", "sep7", "MnuEditOpts_2", "sep6"}) QVERIFY2(h.find<QAction>(sep)->text().isEmpty(), sep);
   QStringList bar;
   for (QAction* a : h.window->menuBar()->actions()) bar << a->text();
   QCOMPARE(bar, QStringList({"&File", "E&dit", "&Effects", "&Animated Cursur", "&Help"}));
