@@ -28,14 +28,22 @@ void drawSomething(ImageRaster& raster) {
   raster.line(0, 63, 63, 0, rgb(0, 0, 0));
 }
 
-// The whole grid picture from the document, as a repaint computes it.
-void BM_MyPaint64(benchmark::State& state) {
+// A 64 x 64 document with its grid painted once, optionally with a picture.
+struct Document64 {
+  explicit Document64(bool withPicture) {
+    doc.requestSize(kSize, kSize, editorState);
+    MyPaint(doc, editorState, grid);  // brings the raster to 64 x 64
+    if (withPicture) drawSomething(doc.raster);
+  }
   Document doc;
   EditorState editorState;
   GridPicture grid;
-  doc.requestSize(kSize, kSize, editorState);
-  MyPaint(doc, editorState, grid);  // brings the raster to 64 x 64
-  drawSomething(doc.raster);
+};
+
+// The whole grid picture from the document, as a repaint computes it.
+void BM_MyPaint64(benchmark::State& state) {
+  Document64 d(true);
+  auto& [doc, editorState, grid] = d;
   for (auto _ : state) {
     MyPaint(doc, editorState, grid);
     benchmark::DoNotOptimize(grid.data());
@@ -46,13 +54,9 @@ BENCHMARK(BM_MyPaint64);
 
 // The end of every edit: record the document, then repaint the whole grid.
 void BM_EndOfEdit64(benchmark::State& state) {
-  Document doc;
-  EditorState editorState;
-  GridPicture grid;
+  Document64 d(true);
+  auto& [doc, editorState, grid] = d;
   History history;
-  doc.requestSize(kSize, kSize, editorState);
-  MyPaint(doc, editorState, grid);
-  drawSomething(doc.raster);
   for (auto _ : state) {
     history.RecordState(doc);
     MyPaint(doc, editorState, grid);
@@ -66,11 +70,8 @@ BENCHMARK(BM_EndOfEdit64);
 // One step of a fast pencil stroke across the image with the widest brush,
 // with the touched cells painted on the grid as a drag does.
 void BM_StrokeStep64(benchmark::State& state) {
-  Document doc;
-  EditorState editorState;
-  GridPicture grid;
-  doc.requestSize(kSize, kSize, editorState);
-  MyPaint(doc, editorState, grid);
+  Document64 d(false);
+  auto& [doc, editorState, grid] = d;
   bool forward = true;
   for (auto _ : state) {
     const PixelPos from{forward ? 0 : 63, 10}, to{forward ? 63 : 0, 50};
@@ -84,12 +85,9 @@ BENCHMARK(BM_StrokeStep64);
 
 // Undo of one edit at 64 x 64, including the repaint that follows it.
 void BM_Undo64(benchmark::State& state) {
-  Document doc;
-  EditorState editorState;
-  GridPicture grid;
+  Document64 d(false);
+  auto& [doc, editorState, grid] = d;
   History history;
-  doc.requestSize(kSize, kSize, editorState);
-  MyPaint(doc, editorState, grid);
   history.RecordState(doc);
   drawSomething(doc.raster);
   history.RecordState(doc);

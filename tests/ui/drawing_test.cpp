@@ -34,8 +34,7 @@ const ColorRef kYellow = rgb(255, 255, 0);
 struct Editor {
   explicit Editor(QString dataDir = kShippedData) {
     window = std::make_unique<MainWindow>(fakes.services(), dataDir);
-    ok = window->startUp();
-    QTest::qWaitForWindowExposed(window.get());
+    ok = window->startUp() && QTest::qWaitForWindowExposed(window.get());
     grid = window->findChild<GridView*>("picContainer");
   }
   // Device point at the centre of a pixel's cell.

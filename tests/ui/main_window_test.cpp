@@ -42,9 +42,7 @@ struct Harness {
     window = std::make_unique<MainWindow>(fakes.services(), dataDir);
   }
   bool start() {
-    const bool ok = window->startUp();
-    if (ok) QTest::qWaitForWindowExposed(window.get());
-    return ok;
+    return window->startUp() && QTest::qWaitForWindowExposed(window.get());
   }
   template <class T>
   T* find(const char* name) const {

@@ -18,9 +18,10 @@ void History::ClearHistory() {
 }
 
 void History::restore(const HistoryEntry& entry, Document& doc, EditorState& state) {
+  // The entry holds the whole picture at its size, so nothing is scaled.
   if (entry.width != doc.imageWidth || entry.height != doc.imageHeight) {
     doc.requestSize(entry.width, entry.height, state);
-    RESIZE_PIX(doc, state);
+    state.Resize_it = false;
   }
   doc.raster = entry.picture;
 }

@@ -54,9 +54,7 @@ QFrame* makeBox(QWidget* parent, const QString& name, const QRect& rect, ColorRe
   box->setObjectName(name);
   box->setGeometry(rect);
   box->setAutoFillBackground(true);
-  QPalette pal = box->palette();
-  pal.setColor(QPalette::Window, toQColor(color));
-  box->setPalette(pal);
+  setBoxColor(box, color);
   return box;
 }
 

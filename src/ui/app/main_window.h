@@ -70,7 +70,7 @@ class MainWindow : public QMainWindow {
   // The main window's keyboard: every key reaches this before the control
   // with the focus (unless a menu item claims it).
   void HotKeys(int keyCode, int shift);
-  // Finds a skinned button (tool bar first) and sets its enabled state.
+  // Sets the enabled state of a tool-bar button (the only ones that have one).
   void EnableSkinButt(const QString& buttonName, bool enabledState);
   SkinPanel* toolBar() const { return toolBar_; }
   SkinPanel* toolBox() const { return toolBox_; }

@@ -56,21 +56,21 @@ void MainWindow::routeSkinClick(const QString& name) {
   auto* panel = qobject_cast<SkinPanel*>(sender());
   if (panel && panel->isButtonDisabled(name)) return;
   const Command command = skinButtonCommand(name.toStdString());
-  auto itemEnabled = [this](const char* item) {
-    auto* a = findChild<QAction*>(item);
-    return a && a->isEnabled();
+  // Tool-bar commands run their menu item only while an item says it may:
+  // "Save" asks the Save As item.
+  static constexpr struct { Command command; const char* guard; const char* item; } kMenuRoutes[] = {
+      {Command::New, "mnuNew", "mnuNew"},           {Command::Open, "mnuOpen", "mnuOpen"},
+      {Command::Save, "mnuSave", "mnuNormalSave"},  {Command::Cut, "MnuEditOpts_3", "MnuEditOpts_3"},
+      {Command::Copy, "MnuEditOpts_4", "MnuEditOpts_4"}, {Command::Paste, "MnuEditOpts_5", "MnuEditOpts_5"},
+      {Command::Delete, "MnuEditOpts_7", "MnuEditOpts_7"},
   };
-  switch (command) {
-    // Tool-bar commands run their menu item only while that item is enabled.
-    case Command::New: if (itemEnabled("mnuNew")) findChild<QAction*>("mnuNew")->trigger(); return;
-    case Command::Open: if (itemEnabled("mnuOpen")) findChild<QAction*>("mnuOpen")->trigger(); return;
-    case Command::Save: if (itemEnabled("mnuSave")) findChild<QAction*>("mnuNormalSave")->trigger(); return;
-    case Command::Cut: if (itemEnabled("MnuEditOpts_3")) findChild<QAction*>("MnuEditOpts_3")->trigger(); return;
-    case Command::Copy: if (itemEnabled("MnuEditOpts_4")) findChild<QAction*>("MnuEditOpts_4")->trigger(); return;
-    case Command::Paste: if (itemEnabled("MnuEditOpts_5")) findChild<QAction*>("MnuEditOpts_5")->trigger(); return;
-    case Command::Delete: if (itemEnabled("MnuEditOpts_7")) findChild<QAction*>("MnuEditOpts_7")->trigger(); return;
-    default: runCommand(command);
+  for (const auto& route : kMenuRoutes) {
+    if (route.command != command) continue;
+    const auto* guard = findChild<QAction*>(route.guard);
+    if (guard && guard->isEnabled()) findChild<QAction*>(route.item)->trigger();
+    return;
   }
+  runCommand(command);
 }
 
 void MainWindow::skinToolTip(SkinPanel* panel, const QString& name) {
