@@ -7,7 +7,7 @@
 
 #include "document/document.h"
 #include "edit/history.h"
-#include "tools/pixel_tools.h"
+#include "session/editor_session.h"
 #include "shell/message_table.h"
 #include "shell/profile_file.h"
 
@@ -28,38 +28,45 @@ void drawSomething(ImageRaster& raster) {
   raster.line(0, 63, 63, 0, rgb(0, 0, 0));
 }
 
-// A 64 x 64 document with its grid painted once, optionally with a picture.
-struct Document64 {
-  explicit Document64(bool withPicture) {
-    doc.requestSize(kSize, kSize, editorState);
-    MyPaint(doc, editorState, grid);  // brings the raster to 64 x 64
-    if (withPicture) drawSomething(doc.raster);
+// A 64 x 64 session with its grid painted once, optionally with a picture.
+struct Session64 {
+  explicit Session64(bool withPicture) {
+    session.start();
+    session.resizeImage(kSize, kSize);
+    if (withPicture) {
+      session.selectTool(Tool::FilledEllipse);
+      session.press(40 * 5, 40 * 5, kLeftButton);
+      session.move(70 * 5, 70 * 5, kLeftButton);
+      session.release(70 * 5, 70 * 5, kLeftButton);
+    }
   }
-  Document doc;
-  EditorState editorState;
-  GridPicture grid;
+  EditorSession session;
 };
 
 // The whole grid picture from the document, as a repaint computes it.
-void BM_MyPaint64(benchmark::State& state) {
-  Document64 d(true);
-  auto& [doc, editorState, grid] = d;
+void BM_GridRender64(benchmark::State& state) {
+  ImageRaster raster(kSize, kSize, kStartTransparentColor);
+  drawSomething(raster);
+  GridPicture grid;
+  const int cell = cellSizeFor(kSize);
   for (auto _ : state) {
-    MyPaint(doc, editorState, grid);
+    grid.render(raster, cell, cell, kStartTransparentColor);
     benchmark::DoNotOptimize(grid.data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MyPaint64);
+BENCHMARK(BM_GridRender64);
 
 // The end of every edit: record the document, then repaint the whole grid.
 void BM_EndOfEdit64(benchmark::State& state) {
-  Document64 d(true);
-  auto& [doc, editorState, grid] = d;
+  ImageRaster raster(kSize, kSize, kStartTransparentColor);
+  drawSomething(raster);
+  GridPicture grid;
   History history;
+  const int cell = cellSizeFor(kSize);
   for (auto _ : state) {
-    history.RecordState(doc);
-    MyPaint(doc, editorState, grid);
+    history.record(raster);
+    grid.render(raster, cell, cell, kStartTransparentColor);
     benchmark::DoNotOptimize(grid.data());
     benchmark::ClobberMemory();
   }
@@ -67,51 +74,52 @@ void BM_EndOfEdit64(benchmark::State& state) {
 }
 BENCHMARK(BM_EndOfEdit64);
 
-// One step of a fast pencil stroke across the image with the widest brush,
-// with the touched cells painted on the grid as a drag does.
+// One move of a fast pencil stroke across the image with the widest brush,
+// through the session: the joined squares, the touched grid cells and the
+// readouts, as a drag does.
 void BM_StrokeStep64(benchmark::State& state) {
-  Document64 d(false);
-  auto& [doc, editorState, grid] = d;
+  Session64 s(false);
+  EditorSession& session = s.session;
+  session.selectTool(Tool::Pencil);
+  session.setBrushRadius(4);
+  const int cell = cellSizeFor(kSize);
+  session.press(0.5 * cell, 10.5 * cell, kLeftButton);
   bool forward = true;
   for (auto _ : state) {
-    const PixelPos from{forward ? 0 : 63, 10}, to{forward ? 63 : 0, 50};
+    // A 64-pixel diagonal, back and forth.
+    const double x = forward ? 63.5 : 0.5;
+    const double y = forward ? 50.5 : 10.5;
     forward = !forward;
-    for (const PixelPos& p : paintBrushLine(doc.raster, from, to, 4, rgb(255, 0, 0)))
-      grid.fillCellInterior(p.x, p.y, doc.cellWidth, doc.cellHeight, rgb(255, 0, 0));
+    session.move(x * cell, y * cell, kLeftButton);
     benchmark::ClobberMemory();
   }
+  session.release(0, 0, kLeftButton);
 }
 BENCHMARK(BM_StrokeStep64);
 
 // Undo of one edit at 64 x 64, including the repaint that follows it.
 void BM_Undo64(benchmark::State& state) {
-  Document64 d(false);
-  auto& [doc, editorState, grid] = d;
-  History history;
-  history.RecordState(doc);
-  drawSomething(doc.raster);
-  history.RecordState(doc);
+  Session64 s(true);
+  EditorSession& session = s.session;
   for (auto _ : state) {
-    history.UndoStep(doc, editorState);
-    MyPaint(doc, editorState, grid);
+    session.undo();
     state.PauseTiming();
-    history.RedoStep(doc, editorState);
+    session.redo();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_Undo64);
 
-// Resize from the start size to 64 x 64 plus the repaint, as after Image Size.
+// Resize from the start size to 64 x 64 plus the repaint, as after Icon Size.
 void BM_ResizeAndPaint32To64(benchmark::State& state) {
   GridPicture grid;
   for (auto _ : state) {
     state.PauseTiming();
     Document doc;
-    EditorState editorState;
-    drawSomething(doc.raster);
-    doc.requestSize(kSize, kSize, editorState);
+    doc.edit([](ImageRaster& r) { drawSomething(r); });
     state.ResumeTiming();
-    MyPaint(doc, editorState, grid);
+    doc.resize(kSize, kSize);
+    grid.render(doc.raster(), doc.cellWidth(), doc.cellHeight(), doc.gridBackground());
     benchmark::DoNotOptimize(grid.data());
   }
 }

@@ -103,22 +103,52 @@ TEST(GridPicture, DeviceAndGridUnitsAreInverse) {
   }
 }
 
-TEST(Document, MyPaintResizesFirstWhenAsked) {
+TEST(Document, SizeComesFromThePictureAndResizeStretches) {
   Document doc;
-  EditorState state;
-  doc.raster = ImageRaster(16, 16, 0);
-  doc.raster.pset(1, 1, 5);
-  doc.requestSize(32, 32, state);
-  EXPECT_TRUE(state.Resize_it);
-  EXPECT_EQ(doc.cellWidth, 10);
-  GridPicture grid;
-  MyPaint(doc, state, grid);
-  EXPECT_FALSE(state.Resize_it);
-  ASSERT_EQ(doc.raster.width(), 32);
-  EXPECT_EQ(doc.raster.point(2, 2), 5);
-  EXPECT_EQ(doc.raster.point(3, 3), 5);
-  EXPECT_EQ(doc.raster.point(4, 4), 0);
-  doc.requestSize(0, 500, state);
-  EXPECT_EQ(doc.imageWidth, kMinImageSize);
-  EXPECT_EQ(doc.imageHeight, kMaxImageSize);
+  EXPECT_EQ(doc.width(), 32);
+  EXPECT_EQ(doc.cellWidth(), 10);
+  ImageRaster small(16, 16, 0);
+  small.pset(1, 1, 5);
+  doc.replace(small);
+  EXPECT_EQ(doc.width(), 16);
+  EXPECT_EQ(doc.cellWidth(), 20);
+  doc.resize(32, 32);
+  ASSERT_EQ(doc.raster().width(), 32);
+  EXPECT_EQ(doc.cellHeight(), 10);
+  EXPECT_EQ(doc.raster().point(2, 2), 5);
+  EXPECT_EQ(doc.raster().point(3, 3), 5);
+  EXPECT_EQ(doc.raster().point(4, 4), 0);
+  doc.resize(0, 500);
+  EXPECT_EQ(doc.width(), kMinImageSize);
+  EXPECT_EQ(doc.height(), kMaxImageSize);
+  // A picture beyond the editor's sizes is brought into them.
+  doc.replace(ImageRaster(100, 3, 0));
+  EXPECT_EQ(doc.width(), kMaxImageSize);
+  doc.replace(ImageRaster());
+  EXPECT_EQ(doc.width(), kMinImageSize);
+}
+
+TEST(Document, AnEditCannotChangeTheSize) {
+  Document doc;
+  doc.edit([](ImageRaster& r) { r = ImageRaster(8, 8, 1); });
+  EXPECT_EQ(doc.width(), 32);
+  EXPECT_EQ(doc.height(), 32);
+  EXPECT_EQ(doc.raster().point(31, 31), 1);
+  const int set = doc.edit([](ImageRaster& r) {
+    r.pset(0, 0, 7);
+    return 1;
+  });
+  EXPECT_EQ(set, 1);
+  EXPECT_EQ(doc.raster().point(0, 0), 7);
+}
+
+TEST(Document, ResetUsesTheTransparentColourForPixelsAndGrid) {
+  Document doc;
+  doc.setTransparentColor(rgb(255, 192, 255));
+  EXPECT_EQ(doc.gridBackground(), kStartTransparentColor);  // only a reset moves it
+  doc.reset(48, 16);
+  EXPECT_EQ(doc.gridBackground(), rgb(255, 192, 255));
+  EXPECT_EQ(doc.raster().point(47, 15), std::int32_t(rgb(255, 192, 255)));
+  EXPECT_EQ(doc.cellWidth(), 7);
+  EXPECT_EQ(doc.cellHeight(), 20);
 }

@@ -6,6 +6,7 @@
 #include "edit/history.h"
 #include "shell/skin.h"
 #include "tools/commands.h"
+#include "tools/paint_colors.h"
 #include "tools/pixel_tools.h"
 #include "tools/shapes.h"
 #include "tools/text_stamp.h"
@@ -59,13 +60,21 @@ TEST(Brush, AStrokeStepJoinsTheTwoPositions) {
   EXPECT_EQ(art(one), (Art{"...", ".#.", "..."}));
 }
 
-TEST(ButtonColours, PressAndMoveRules) {
-  EXPECT_EQ(pressColor(1, 10, 20), 10u);
-  EXPECT_EQ(pressColor(2, 10, 20), 20u);
-  EXPECT_EQ(pressColor(4, 10, 20), 20u);
-  EXPECT_EQ(moveColor(1, 10, 20), 10u);
-  EXPECT_EQ(moveColor(3, 10, 20), 20u);  // left and right held: not "left alone"
-  EXPECT_EQ(moveColor(2, 10, 20), 20u);
+TEST(PaintColors, ButtonRulesAndMoreColorsSubstitute) {
+  PaintColors colors{10, 20};
+  EXPECT_EQ(colors.forButton(1), 10u);
+  EXPECT_EQ(colors.forButton(2), 20u);
+  EXPECT_EQ(colors.forButton(4), 20u);
+  EXPECT_EQ(colors.forButtonState(1), 10u);
+  EXPECT_EQ(colors.forButtonState(3), 20u);  // left and right held: not "left alone"
+  EXPECT_EQ(colors.forButtonState(2), 20u);
+  colors.set(4, 30);
+  EXPECT_EQ(colors.right, 30u);
+  EXPECT_EQ(moreColorsChoice(rgb(197, 197, 197), rgb(197, 197, 197)), rgb(196, 196, 196));
+  EXPECT_EQ(moreColorsChoice(rgb(255, 0, 255), rgb(255, 0, 255)), rgb(196, 196, 196));
+  EXPECT_EQ(moreColorsChoice(rgb(1, 2, 3), rgb(197, 197, 197)), rgb(1, 2, 3));
+  EXPECT_EQ(kPaletteColors[12], 0x000000FFu);
+  EXPECT_EQ(kPaletteColors[9], 0x00FF0000u);
 }
 
 TEST(Picker, TakesTheCellBeyondANormalGridLine) {
@@ -239,76 +248,67 @@ TEST(Routing, ButtonNamesMatchExactly) {
   EXPECT_FALSE(isToolCommand(Command::Gray));
 }
 
-TEST(ToolSelection, SwitchesAndEndingAHeldShapeDrag) {
-  EditorState s;
-  s.lineOKDraw = true;
-  s.canDraw = true;
-  s.okToMove = true;
-  selectToolSwitches(s, Command::Eraser);
-  EXPECT_TRUE(s.pixelDraw && s.eraseIt);
-  EXPECT_FALSE(s.lineOKDraw);  // the held line drag ends with its tool
-  EXPECT_TRUE(s.canDraw);      // a stroke's flag is left to its mouse up
-  EXPECT_FALSE(s.okToMove);
-  selectToolSwitches(s, Command::FilledEllipse);
-  EXPECT_TRUE(s.fillCircleDraw);
-  EXPECT_FALSE(s.pixelDraw || s.eraseIt);
-  EXPECT_STREQ(toolTraits(Command::FilledEllipse).buttonName, "cmdFillCircleDraw");
-  EXPECT_EQ(toolTraits(Command::Text).pointer, kPointerText);
-  EXPECT_EQ(toolTraits(Command::Region).brushBox, BrushBox::Unchanged);
-  EXPECT_FALSE(toolTraits(Command::Picker).gridTakesFocus);
+TEST(ToolSelection, TraitsAndCommands) {
+  EXPECT_STREQ(toolTraits(Tool::FilledEllipse).buttonName, "cmdFillCircleDraw");
+  EXPECT_TRUE(toolTraits(Tool::FilledEllipse).solidFill);
+  EXPECT_EQ(toolTraits(Tool::Text).pointer, kPointerText);
+  EXPECT_EQ(toolTraits(Tool::Eraser).pointer, kPointerEraser);
+  EXPECT_EQ(toolTraits(Tool::Region).brushBox, BrushBox::Unchanged);
+  EXPECT_EQ(toolTraits(Tool::Flood).brushBox, BrushBox::Hidden);
+  EXPECT_FALSE(toolTraits(Tool::Picker).gridTakesFocus);
+  EXPECT_EQ(toolForCommand(Command::Changer), Tool::Changer);
+  EXPECT_EQ(toolForCommand(Command::Undo), std::nullopt);
+  for (Command c : {Command::Pencil, Command::Eraser, Command::Line, Command::Flood, Command::FilledRect, Command::Rect,
+                    Command::FilledEllipse, Command::Ellipse, Command::Text, Command::Region, Command::Changer,
+                    Command::Picker}) {
+    ASSERT_TRUE(toolForCommand(c).has_value());
+    EXPECT_EQ(commandForTool(*toolForCommand(c)), c);
+    EXPECT_TRUE(isToolCommand(c));
+  }
 }
 
 TEST(History, UndoRedoRestoreContentAndSize) {
-  Document doc;
-  EditorState state;
   History h;
-  h.RecordState(doc);
-  EXPECT_FALSE(h.undoAvailable());
-  EXPECT_FALSE(h.redoAvailable());
-  EXPECT_FALSE(h.UndoStep(doc, state));  // one entry cannot be undone
+  const ImageRaster blank32(32, 32, kStartTransparentColor);
+  h.record(blank32);
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_FALSE(h.canRedo());
+  EXPECT_EQ(h.undo(), nullptr);  // one entry cannot be undone
 
-  const ImageRaster blank32 = doc.raster;
-  doc.requestSize(16, 16, state);
-  RESIZE_PIX(doc, state);
-  doc.raster.pset(0, 0, 1);
-  h.RecordState(doc);
-  EXPECT_TRUE(h.undoAvailable());
+  ImageRaster small(16, 16, 0);
+  small.pset(0, 0, 1);
+  h.record(small);
+  EXPECT_TRUE(h.canUndo());
 
-  ASSERT_TRUE(h.UndoStep(doc, state));
-  EXPECT_EQ(doc.imageWidth, 32);
-  EXPECT_EQ(doc.cellWidth, 10);
-  EXPECT_EQ(doc.raster, blank32);
-  EXPECT_FALSE(h.undoAvailable());
-  EXPECT_TRUE(h.redoAvailable());
+  const ImageRaster* back = h.undo();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(*back, blank32);
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_TRUE(h.canRedo());
 
-  ASSERT_TRUE(h.RedoStep(doc, state));
-  EXPECT_EQ(doc.imageWidth, 16);
-  EXPECT_EQ(doc.cellWidth, 20);
-  EXPECT_EQ(doc.raster.point(0, 0), 1);
-  EXPECT_FALSE(h.RedoStep(doc, state));
+  const ImageRaster* forward = h.redo();
+  ASSERT_NE(forward, nullptr);
+  EXPECT_EQ(forward->width(), 16);
+  EXPECT_EQ(forward->point(0, 0), 1);
+  EXPECT_EQ(h.redo(), nullptr);
 }
 
 TEST(History, RedoAfterANewEditComesBackOnTop) {
-  Document doc;
-  EditorState state;
   History h;
-  h.RecordState(doc);                 // A (blank)
-  doc.raster.pset(0, 0, 1);
-  h.RecordState(doc);                 // B
-  ASSERT_TRUE(h.UndoStep(doc, state));  // back to A, B waits in redo
-  doc.raster.pset(1, 1, 2);
-  h.RecordState(doc);                 // C on top of A
-  EXPECT_TRUE(h.redoAvailable());     // a new record does not empty redo
-  ASSERT_TRUE(h.RedoStep(doc, state));
-  EXPECT_EQ(doc.raster.point(0, 0), 1);  // B again
-  EXPECT_EQ(doc.raster.point(1, 1), kStartTransparentColor);
-  ASSERT_TRUE(h.UndoStep(doc, state));
-  EXPECT_EQ(doc.raster.point(1, 1), 2);  // C can be reached with Undo
-  h.ClearHistory();
-  EXPECT_TRUE(h.undoAvailable());       // clearing leaves the flags
-  h.markUndoUnavailable();
-  EXPECT_FALSE(h.undoAvailable());
-  EXPECT_FALSE(h.UndoStep(doc, state));
+  ImageRaster a(4, 4, 0), b = a, c = a;
+  b.pset(0, 0, 1);
+  c.pset(1, 1, 2);
+  h.record(a);
+  h.record(b);
+  ASSERT_EQ(*h.undo(), a);  // B waits in redo
+  h.record(c);              // C on top of A
+  EXPECT_TRUE(h.canRedo());  // a new record does not empty redo
+  ASSERT_EQ(*h.redo(), b);  // B again
+  ASSERT_EQ(*h.undo(), c);  // C can be reached with Undo
+  h.clear();
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_FALSE(h.canRedo());
+  EXPECT_EQ(h.undo(), nullptr);
   EXPECT_EQ(h.undoDepth(), 0u);
 }
 

@@ -10,8 +10,11 @@ enum class Command {
   Pencil, Eraser, Line, Flood, FilledRect, Rect, FilledEllipse, Ellipse, Text, Region, Changer, Picker,
   // whole-image actions
   Inverse, Gray, Sharp, Blur, MoveUp, MoveDown, MoveRight, MoveLeft,
-  // menu commands
+  // commands of the tool bar and the menus
   New, Open, Save, Cut, Copy, Paste, Delete, Undo, Redo, Help, CancelSelect,
+  // commands of the menus only
+  Extract, SaveAs, IconSize, Associate, Exit, ClearClipboard, SelectAll, FlipHorizontal, FlipVertical,
+  RotateLeft, RotateRight, CreateAnimatedCursor, ViewAnimatedCursor, About,
 };
 
 // Shift state bits of a key press.
@@ -37,7 +40,7 @@ Command hotKeyCommand(int keyCode, int shiftState);
 // None for any other name.
 Command skinButtonCommand(std::string_view name);
 
-// The tool a command selects, if it is one.
+// Whether a command selects a tool.
 bool isToolCommand(Command c);
 
 }  // namespace quillet

@@ -18,6 +18,10 @@ std::vector<PixelPos> paintBrush(ImageRaster& raster, PixelPos center, int radiu
 
 std::vector<PixelPos> paintBrushLine(ImageRaster& raster, PixelPos from, PixelPos to, int radius, ColorRef c) {
   std::vector<PixelPos> set;
+  if (raster.width() <= 0 || raster.height() <= 0) return set;
+  // Neighbouring squares overlap almost wholly: each pixel is set and
+  // reported once, which keeps a wide brush's step cheap.
+  std::vector<bool> done(static_cast<std::size_t>(raster.width()) * raster.height());
   const int dx = std::abs(to.x - from.x);
   const int dy = -std::abs(to.y - from.y);
   const int sx = from.x < to.x ? 1 : -1;
@@ -27,8 +31,15 @@ std::vector<PixelPos> paintBrushLine(ImageRaster& raster, PixelPos from, PixelPo
   // Positions far outside the raster (a drag that left the grid) are
   // walked only while they can still reach it.
   for (int guard = 0; guard < 1 << 16; ++guard) {
-    auto square = paintBrush(raster, p, radius, c);
-    set.insert(set.end(), square.begin(), square.end());
+    for (int by = p.y - radius; by <= p.y + radius; ++by)
+      for (int bx = p.x - radius; bx <= p.x + radius; ++bx) {
+        if (!raster.contains(bx, by)) continue;
+        const auto at = static_cast<std::size_t>(by) * raster.width() + bx;
+        if (done[at]) continue;
+        done[at] = true;
+        raster.pset(bx, by, c);
+        set.push_back({bx, by});
+      }
     if (p == to) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {

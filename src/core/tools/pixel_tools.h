@@ -8,23 +8,13 @@
 
 namespace quillet {
 
-// Mouse buttons as the editor counts them: 1 left, 2 right, 4 middle.
-inline constexpr int kLeftButton = 1;
-
-// Paint colour of a press or release: the left colour for the left button,
-// the right colour for any other.
-constexpr ColorRef pressColor(int button, ColorRef left, ColorRef right) { return button == kLeftButton ? left : right; }
-// Paint colour during a move: the left colour only when the left button alone is held.
-constexpr ColorRef moveColor(int buttonState, ColorRef left, ColorRef right) {
-  return buttonState == kLeftButton ? left : right;
-}
-
 // The (2r + 1) x (2r + 1) brush square around `center`, clipped to the
 // raster. Returns the pixels it set.
 std::vector<PixelPos> paintBrush(ImageRaster& raster, PixelPos center, int radius, ColorRef c);
 
 // A stroke step: the brush square at every pixel of the straight line from
-// `from` to `to`, both ends included, so a fast stroke has no gaps.
+// `from` to `to`, both ends included, so a fast stroke has no gaps. Returns
+// each pixel it set once.
 std::vector<PixelPos> paintBrushLine(ImageRaster& raster, PixelPos from, PixelPos to, int radius, ColorRef c);
 
 // The colour picker's colour at a grid position: the grid's own colour, but

@@ -2,46 +2,58 @@
 
 namespace quillet {
 
-ToolTraits toolTraits(Command tool) {
+ToolTraits toolTraits(Tool tool) {
   switch (tool) {
-    case Command::Pencil: return {"cmdPencil", BrushBox::Shown, kPointerPencil, true, false};
-    case Command::Eraser: return {"cmdErase", BrushBox::Shown, kPointerEraser, true, false};
-    case Command::Line: return {"cmdLine", BrushBox::Shown, kPointerPencil, true, false};
-    case Command::Flood: return {"cmdFlood", BrushBox::Hidden, kPointerPencil, true, false};
-    case Command::Ellipse: return {"cmdCircleDraw", BrushBox::Shown, kPointerCross, true, false};
-    case Command::FilledEllipse: return {"cmdFillCircleDraw", BrushBox::Hidden, kPointerCross, true, true};
-    case Command::Rect: return {"cmdRect", BrushBox::Shown, kPointerCross, true, false};
-    case Command::FilledRect: return {"cmdFillBox", BrushBox::Hidden, kPointerCross, true, true};
-    case Command::Text: return {"cmdText", BrushBox::Hidden, kPointerText, true, false};
-    case Command::Picker: return {"cmdPicker", BrushBox::Hidden, kPointerPencil, false, false};
-    case Command::Changer: return {"cmdChanger", BrushBox::Hidden, kPointerPencil, true, false};
-    case Command::Region: return {"cmdRegion", BrushBox::Unchanged, kPointerCross, false, false};
-    default: return {"", BrushBox::Unchanged, kPointerPencil, false, false};
+    case Tool::Pencil: return {"cmdPencil", BrushBox::Shown, kPointerPencil, true, false};
+    case Tool::Eraser: return {"cmdErase", BrushBox::Shown, kPointerEraser, true, false};
+    case Tool::Line: return {"cmdLine", BrushBox::Shown, kPointerPencil, true, false};
+    case Tool::Flood: return {"cmdFlood", BrushBox::Hidden, kPointerPencil, true, false};
+    case Tool::Ellipse: return {"cmdCircleDraw", BrushBox::Shown, kPointerCross, true, false};
+    case Tool::FilledEllipse: return {"cmdFillCircleDraw", BrushBox::Hidden, kPointerCross, true, true};
+    case Tool::Rect: return {"cmdRect", BrushBox::Shown, kPointerCross, true, false};
+    case Tool::FilledRect: return {"cmdFillBox", BrushBox::Hidden, kPointerCross, true, true};
+    case Tool::Text: return {"cmdText", BrushBox::Hidden, kPointerText, true, false};
+    case Tool::Picker: return {"cmdPicker", BrushBox::Hidden, kPointerPencil, false, false};
+    case Tool::Changer: return {"cmdChanger", BrushBox::Hidden, kPointerPencil, true, false};
+    case Tool::Region: return {"cmdRegion", BrushBox::Unchanged, kPointerCross, false, false};
   }
+  return {"", BrushBox::Unchanged, kPointerPencil, false, false};
 }
 
-void setSwitchesFalse(EditorState& s) {
-  s.okToMove = s.eraseIt = s.rectDraw = s.lineDraw = s.floodDraw = s.fillBoxDraw = false;
-  s.circleDraw = s.fillCircleDraw = s.pixelDraw = s.textDraw = s.selRegion = s.ChangeColor = s.pickColor = false;
+namespace {
+constexpr struct {
+  Command command;
+  Tool tool;
+} kToolCommands[] = {
+    {Command::Pencil, Tool::Pencil},         {Command::Eraser, Tool::Eraser},
+    {Command::Line, Tool::Line},             {Command::Flood, Tool::Flood},
+    {Command::FilledRect, Tool::FilledRect}, {Command::Rect, Tool::Rect},
+    {Command::FilledEllipse, Tool::FilledEllipse}, {Command::Ellipse, Tool::Ellipse},
+    {Command::Text, Tool::Text},             {Command::Region, Tool::Region},
+    {Command::Changer, Tool::Changer},       {Command::Picker, Tool::Picker},
+};
+}  // namespace
+
+std::optional<Tool> toolForCommand(Command c) {
+  for (const auto& t : kToolCommands)
+    if (t.command == c) return t.tool;
+  return std::nullopt;
 }
 
-void selectToolSwitches(EditorState& s, Command tool) {
-  setSwitchesFalse(s);
-  s.lineOKDraw = s.rectOKDraw = s.circleOKDraw = false;
+Command commandForTool(Tool tool) {
+  for (const auto& t : kToolCommands)
+    if (t.tool == tool) return t.command;
+  return Command::None;
+}
+
+bool isShapeTool(Tool tool) {
   switch (tool) {
-    case Command::Pencil: s.pixelDraw = true; break;
-    case Command::Eraser: s.pixelDraw = s.eraseIt = true; break;
-    case Command::Line: s.lineDraw = true; break;
-    case Command::Flood: s.floodDraw = true; break;
-    case Command::Ellipse: s.circleDraw = true; break;
-    case Command::FilledEllipse: s.fillCircleDraw = true; break;
-    case Command::Rect: s.rectDraw = true; break;
-    case Command::FilledRect: s.fillBoxDraw = true; break;
-    case Command::Text: s.textDraw = true; break;
-    case Command::Picker: s.pickColor = true; break;
-    case Command::Changer: s.ChangeColor = true; break;
-    case Command::Region: s.selRegion = true; break;
-    default: break;
+    case Tool::Line:
+    case Tool::Rect:
+    case Tool::FilledRect:
+    case Tool::Ellipse:
+    case Tool::FilledEllipse: return true;
+    default: return false;
   }
 }
 

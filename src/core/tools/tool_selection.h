@@ -1,8 +1,12 @@
 #pragma once
-#include "document/editor_state.h"
+#include <optional>
+
 #include "tools/commands.h"
 
 namespace quillet {
+
+// The drawing tools; exactly one is current.
+enum class Tool { Pencil, Eraser, Line, Flood, FilledRect, Rect, FilledEllipse, Ellipse, Text, Region, Changer, Picker };
 
 enum class BrushBox { Shown, Hidden, Unchanged };
 
@@ -17,16 +21,15 @@ struct ToolTraits {
   BrushBox brushBox;
   int pointer;
   bool gridTakesFocus;
-  bool solidFill;          // ellipse/rectangle tools: the shapes' fill style
+  bool solidFill;  // ellipse/rectangle tools: the shapes' fill style
 };
 
-ToolTraits toolTraits(Command tool);
+ToolTraits toolTraits(Tool tool);
 
-// Clears every tool switch (drag-in-progress flags stay as they are).
-void setSwitchesFalse(EditorState& state);
+// The tool a command selects, if it selects one.
+std::optional<Tool> toolForCommand(Command c);
+Command commandForTool(Tool tool);
 
-// Sets the switches of `tool` after clearing the others. A shape drag still
-// held is ended, so its rubber band does not outlive its tool.
-void selectToolSwitches(EditorState& state, Command tool);
+bool isShapeTool(Tool tool);
 
 }  // namespace quillet

@@ -1,0 +1,296 @@
+#include "session/editor_session.h"
+
+#include <algorithm>
+
+#include "tools/pixel_tools.h"
+#include "tools/text_stamp.h"
+
+namespace quillet {
+
+EditorSession::EditorSession() { repaint(); }
+
+void EditorSession::start() {
+  drag_ = drag::Idle{};
+  band_.visible = false;
+  doc_.reset(kStartImageSize, kStartImageSize);
+  repaint();
+  history_.clear();
+  history_.record(doc_.raster());
+  tell([](SessionObserver& o) { o.commandStatesChanged(); });
+  selectTool(Tool::Pencil);
+  doc_.setModified(false);
+}
+
+void EditorSession::resizeImage(int width, int height) {
+  endDrag();
+  doc_.resize(width, height);
+  endEdit();
+}
+
+PixelPos EditorSession::pixelAt(double gridX, double gridY) const {
+  return gridToPixel(gridX, gridY, doc_.cellWidth(), doc_.cellHeight());
+}
+
+// ---- tools -------------------------------------------------------------------
+
+void EditorSession::endDrag() {
+  if (std::holds_alternative<drag::Stroke>(drag_) || std::holds_alternative<drag::ColorChange>(drag_)) {
+    // Its pixels are already in the picture: finish it like a release would,
+    // so the history holds it once.
+    drag_ = drag::Idle{};
+    endEdit();
+  } else if (std::holds_alternative<drag::Shape>(drag_)) {
+    drag_ = drag::Idle{};
+  }
+  if (band_.visible) {
+    band_.visible = false;
+    tell([](SessionObserver& o) { o.rubberBandChanged(); });
+  }
+}
+
+void EditorSession::selectTool(Tool tool) {
+  endDrag();
+  tool_ = tool;
+  const ToolTraits traits = toolTraits(tool);
+  switch (tool) {
+    case Tool::Ellipse:
+    case Tool::FilledEllipse:
+      band_.kind = RubberBand::Kind::Oval;
+      band_.filled = traits.solidFill;
+      break;
+    case Tool::Rect:
+    case Tool::FilledRect:
+      band_.kind = RubberBand::Kind::Rect;
+      band_.filled = traits.solidFill;
+      break;
+    default: break;
+  }
+  tell([](SessionObserver& o) {
+    o.toolChanged();
+    o.commandStatesChanged();
+  });
+}
+
+void EditorSession::setBrushRadius(int radius) { brushRadius_ = std::clamp(radius, 0, 4); }
+
+// ---- the grid's mouse ----------------------------------------------------------
+
+void EditorSession::press(double gridX, double gridY, int button) {
+  if (std::holds_alternative<drag::TextPlacement>(drag_)) return;  // the text is still being asked for
+  band_.lineWidthDevice = (2 * brushRadius_ + 1) * doc_.cellWidth();
+  const PixelPos at = pixelAt(gridX, gridY);
+  const ColorRef c = colors_.forButton(button);
+  switch (tool_) {
+    case Tool::Changer: {
+      doc_.setModified(true);
+      const ColorRef old = grid_.colorAt(gridX, gridY);
+      doc_.edit([&](ImageRaster& r) { replaceColor(r, old, c); });
+      drag_ = drag::ColorChange{};
+      return;
+    }
+    case Tool::Region: return;  // selections arrive with their own work
+    case Tool::Picker: setPaintColor(button, pickColorAt(grid_, gridX, gridY)); return;
+    case Tool::Text:
+      doc_.setModified(true);
+      drag_ = drag::TextPlacement{at, c};
+      tell([](SessionObserver& o) { o.textRequested(); });
+      return;
+    case Tool::Flood:
+      doc_.setModified(true);
+      doc_.edit([&](ImageRaster& r) { floodFillAt(r, at, c); });
+      endEdit();
+      return;
+    case Tool::Line:
+    case Tool::Rect:
+    case Tool::FilledRect:
+    case Tool::Ellipse:
+    case Tool::FilledEllipse: drag_ = drag::Shape{gridX, gridY}; return;
+    case Tool::Pencil:
+    case Tool::Eraser:
+      doc_.setModified(true);
+      drag_ = drag::Stroke{at};
+      paintStroke(at, at, tool_ == Tool::Eraser ? doc_.transparentColor() : c);
+      return;
+  }
+}
+
+void EditorSession::move(double gridX, double gridY, int buttonState) {
+  hover(gridX, gridY);
+  const ColorRef c = colors_.forButtonState(buttonState);
+  if (const auto* shape = std::get_if<drag::Shape>(&drag_)) {
+    switch (tool_) {
+      case Tool::Line: placeLineBand(band_, shape->startX, shape->startY, gridX, gridY); break;
+      case Tool::Rect:
+      case Tool::FilledRect: placeRectBand(band_, shape->startX, shape->startY, gridX, gridY); break;
+      default: placeOvalBand(band_, shape->startX, shape->startY, gridX, gridY); break;
+    }
+    band_.color = c;
+    tell([](SessionObserver& o) { o.rubberBandChanged(); });
+  } else if (auto* stroke = std::get_if<drag::Stroke>(&drag_)) {
+    doc_.setModified(true);
+    const PixelPos at = pixelAt(gridX, gridY);
+    const PixelPos from = stroke->last;
+    stroke->last = at;
+    paintStroke(from, at, tool_ == Tool::Eraser ? doc_.transparentColor() : c);
+  }
+}
+
+void EditorSession::release(double gridX, double gridY, int button) {
+  const DragState ended = drag_;
+  if (std::holds_alternative<drag::TextPlacement>(ended)) return;
+  drag_ = drag::Idle{};
+  if (const auto* shape = std::get_if<drag::Shape>(&ended)) {
+    commitShape(gridX, gridY, button, *shape);
+  } else if (std::holds_alternative<drag::Stroke>(ended) || std::holds_alternative<drag::ColorChange>(ended)) {
+    endEdit();
+  }
+}
+
+void EditorSession::paintStroke(PixelPos from, PixelPos to, ColorRef c) {
+  const auto pixels = doc_.edit([&](ImageRaster& r) { return paintBrushLine(r, from, to, brushRadius_, c); });
+  if (pixels.empty()) return;
+  PixelRect dirty{pixels.front().x, pixels.front().y, pixels.front().x, pixels.front().y};
+  const int cw = doc_.cellWidth();
+  const int ch = doc_.cellHeight();
+  for (const PixelPos& p : pixels) {
+    grid_.fillCellInterior(p.x, p.y, cw, ch, c);
+    dirty.left = std::min(dirty.left, p.x);
+    dirty.right = std::max(dirty.right, p.x);
+    dirty.top = std::min(dirty.top, p.y);
+    dirty.bottom = std::max(dirty.bottom, p.y);
+  }
+  tell([&](SessionObserver& o) { o.cellsChanged(dirty); });
+}
+
+void EditorSession::commitShape(double gridX, double gridY, int button, const drag::Shape& shape) {
+  doc_.setModified(true);
+  const ColorRef c = colors_.forButton(button);
+  const PixelPos start = pixelAt(shape.startX, shape.startY);
+  const PixelPos end = pixelAt(gridX, gridY);
+  const int r = brushRadius_;
+  bool drawn = true;
+  switch (tool_) {
+    case Tool::Line: doc_.edit([&](ImageRaster& img) { commitLine(img, start, end, r, c); }); break;
+    case Tool::Rect: doc_.edit([&](ImageRaster& img) { commitRect(img, start, end, r, c); }); break;
+    case Tool::FilledRect: doc_.edit([&](ImageRaster& img) { commitFilledRect(img, start, end, c); }); break;
+    case Tool::Ellipse:
+    case Tool::FilledEllipse: {
+      // The band's size in pixels, whatever drag last gave it that size.
+      const int w = static_cast<int>(roundHalfEven(band_.width)) / doc_.cellWidth();
+      const int h = static_cast<int>(roundHalfEven(band_.height)) / doc_.cellHeight();
+      const bool filled = tool_ == Tool::FilledEllipse;
+      drawn = doc_.edit([&](ImageRaster& img) { return commitEllipse(img, start, w, h, r, c, filled); });
+      break;
+    }
+    default: drawn = false; break;
+  }
+  band_.visible = false;
+  tell([](SessionObserver& o) { o.rubberBandChanged(); });
+  if (drawn) endEdit();  // an ellipse with no size draws and records nothing
+}
+
+// ---- text ------------------------------------------------------------------------
+
+void EditorSession::finishText(const std::optional<TextStamp>& text) {
+  const auto* placement = std::get_if<drag::TextPlacement>(&drag_);
+  if (!placement) return;
+  const PixelPos at = placement->at;
+  drag_ = drag::Idle{};
+  if (text && text->width > 0 && text->height > 0 &&
+      text->mask.size() >= static_cast<std::size_t>(text->width) * static_cast<std::size_t>(text->height)) {
+    // The text's top-left corner lies one pixel left of and two above the click.
+    doc_.edit([&](ImageRaster& r) { stampMask(r, text->mask, text->width, text->height, at.x - 1, at.y - 2, text->color); });
+  }
+  // A cancelled text still counts as an edit, as the click already did.
+  endEdit();
+}
+
+// ---- the end of every edit, and the history ---------------------------------------
+
+void EditorSession::endEdit() {
+  doc_.setModified(true);
+  history_.record(doc_.raster());
+  repaint();
+  tell([](SessionObserver& o) { o.commandStatesChanged(); });
+}
+
+void EditorSession::repaint() {
+  const bool resized = shownWidth_ != doc_.width() || shownHeight_ != doc_.height();
+  shownWidth_ = doc_.width();
+  shownHeight_ = doc_.height();
+  grid_.render(doc_.raster(), doc_.cellWidth(), doc_.cellHeight(), doc_.gridBackground());
+  tell([&](SessionObserver& o) {
+    if (resized) o.sizeChanged();
+    o.gridChanged();
+  });
+}
+
+void EditorSession::restore(const ImageRaster& picture) {
+  doc_.replace(picture);
+  repaint();
+  tell([](SessionObserver& o) { o.commandStatesChanged(); });
+}
+
+bool EditorSession::undo() {
+  const ImageRaster* picture = history_.undo();
+  if (!picture) return false;
+  restore(*picture);
+  return true;
+}
+
+bool EditorSession::redo() {
+  const ImageRaster* picture = history_.redo();
+  if (!picture) return false;
+  restore(*picture);
+  return true;
+}
+
+// ---- palette and readouts ---------------------------------------------------------
+
+void EditorSession::setPaintColor(int button, ColorRef c) {
+  colors_.set(button, c);
+  tell([](SessionObserver& o) { o.paintColorsChanged(); });
+}
+
+void EditorSession::chooseMoreColor(int button, ColorRef chosen) {
+  setPaintColor(button, moreColorsChoice(chosen, doc_.transparentColor()));
+  // The eraser turns into the pencil; the tool box keeps showing the eraser.
+  if (tool_ == Tool::Eraser) tool_ = Tool::Pencil;
+}
+
+void EditorSession::setTransparentColor(ColorRef c) {
+  doc_.setTransparentColor(c);
+  tell([](SessionObserver& o) { o.transparentColorChanged(); });
+}
+
+void EditorSession::hover(double gridX, double gridY) {
+  const bool inside = gridX >= 0 && gridY >= 0 && gridX < grid_.unitsWide() && gridY < grid_.unitsHigh();
+  readouts_ = inside ? Readouts{true, gridX, gridY, grid_.colorAt(gridX, gridY)} : Readouts{};
+  tell([](SessionObserver& o) { o.readoutsChanged(); });
+}
+
+void EditorSession::clearReadouts() {
+  readouts_ = Readouts{};
+  tell([](SessionObserver& o) { o.readoutsChanged(); });
+}
+
+void EditorSession::setClipboardHasImage(bool hasImage) {
+  if (clipboardHasImage_ == hasImage) return;
+  clipboardHasImage_ = hasImage;
+  tell([](SessionObserver& o) { o.commandStatesChanged(); });
+}
+
+bool EditorSession::isAvailable(Command command) const {
+  switch (command) {
+    case Command::Undo: return history_.canUndo();
+    case Command::Redo: return history_.canRedo();
+    case Command::Paste: return clipboardHasImage_;
+    // These act on a selection, which the region tool does not make yet.
+    case Command::Cut:
+    case Command::Copy:
+    case Command::Delete: return false;
+    default: return true;
+  }
+}
+
+}  // namespace quillet

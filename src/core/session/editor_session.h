@@ -1,0 +1,150 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "document/document.h"
+#include "document/grid_picture.h"
+#include "edit/history.h"
+#include "session/session_observer.h"
+#include "tools/commands.h"
+#include "tools/paint_colors.h"
+#include "tools/shapes.h"
+#include "tools/tool_selection.h"
+
+namespace quillet {
+
+// Mouse buttons as the editor counts them: 1 left, 2 right, 4 middle; a
+// button state during a move is their sum.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+
+// What the mouse is doing on the grid. Exactly one holds at a time.
+namespace drag {
+struct Idle {};
+// Pencil or eraser held down; each move joins on from the last pixel.
+struct Stroke {
+  PixelPos last;
+};
+// A shape's rubber band follows the mouse from where the press was.
+struct Shape {
+  double startX = 0;
+  double startY = 0;
+};
+// The colour changer was pressed; its release records.
+struct ColorChange {};
+// The text tool was clicked and waits for the text to draw.
+struct TextPlacement {
+  PixelPos at;
+  ColorRef color = 0;
+};
+}  // namespace drag
+using DragState = std::variant<drag::Idle, drag::Stroke, drag::Shape, drag::ColorChange, drag::TextPlacement>;
+
+// Rendered text: non-zero mask bytes are glyph pixels.
+struct TextStamp {
+  std::vector<std::uint8_t> mask;
+  int width = 0;
+  int height = 0;
+  ColorRef color = 0;
+};
+
+// What lies under the mouse on the grid.
+struct Readouts {
+  bool shown = false;  // false: both readouts blank
+  double gridX = 0;
+  double gridY = 0;
+  ColorRef color = 0;
+};
+
+// The editor's behaviour, free of any window: the document with its grid
+// picture, the current tool and drag, the history, the paint colours and
+// what each command may do now. Windows feed it the user's actions in grid
+// units and repaint what the observer is told changed.
+class EditorSession {
+ public:
+  EditorSession();
+
+  void setObserver(SessionObserver* observer) { observer_ = observer; }
+
+  // The blank 32 x 32 start document in the transparent colour, recorded as
+  // the first history entry, with the pencil as the tool.
+  void start();
+
+  const Document& document() const { return doc_; }
+  const History& history() const { return history_; }
+  const GridPicture& grid() const { return grid_; }
+  const RubberBand& rubberBand() const { return band_; }
+  const PaintColors& paintColors() const { return colors_; }
+  const Readouts& readouts() const { return readouts_; }
+  const DragState& dragState() const { return drag_; }
+  Tool tool() const { return tool_; }
+  int brushRadius() const { return brushRadius_; }
+
+  // Stretches the image to a new size and records it.
+  void resizeImage(int width, int height);
+
+  // Tools. Choosing a tool first ends whatever the mouse was doing: a held
+  // stroke or colour change is recorded as finished, a shape drag is dropped.
+  void selectTool(Tool tool);
+  void setBrushRadius(int radius);
+
+  // The grid's mouse, in grid units. Buttons as above.
+  void press(double gridX, double gridY, int button);
+  void move(double gridX, double gridY, int buttonState);
+  void release(double gridX, double gridY, int button);
+  // The readouts alone (the mouse moved without a tool acting).
+  void hover(double gridX, double gridY);
+  void clearReadouts();
+
+  // Answers textRequested: draws the text (nullopt: cancelled) and records.
+  void finishText(const std::optional<TextStamp>& text);
+
+  bool undo();
+  bool redo();
+
+  // Palette.
+  void setPaintColor(int button, ColorRef c);
+  // A colour from the colour chooser: never the transparent colour, and the
+  // eraser becomes the pencil.
+  void chooseMoreColor(int button, ColorRef chosen);
+  void setTransparentColor(ColorRef c);
+
+  void setClipboardHasImage(bool hasImage);
+
+  // Whether a command can act now (Undo with something to undo, ...).
+  // Commands with no condition of their own are always available.
+  bool isAvailable(Command command) const;
+
+ private:
+  void endDrag();
+  void endEdit();
+  void repaint();
+  void paintStroke(PixelPos from, PixelPos to, ColorRef c);
+  void commitShape(double gridX, double gridY, int button, const drag::Shape& shape);
+  void restore(const ImageRaster& picture);
+  PixelPos pixelAt(double gridX, double gridY) const;
+
+  template <class Notify>
+  void tell(Notify&& notify) {
+    if (observer_) notify(*observer_);
+  }
+
+  Document doc_;
+  History history_;
+  GridPicture grid_;
+  RubberBand band_;
+  PaintColors colors_;
+  Readouts readouts_;
+  DragState drag_;
+  Tool tool_ = Tool::Pencil;
+  int brushRadius_ = 0;
+  bool clipboardHasImage_ = false;
+  int shownWidth_ = 0;  // the size the grid was last drawn at
+  int shownHeight_ = 0;
+  SessionObserver* observer_ = nullptr;
+};
+
+}  // namespace quillet

@@ -1,0 +1,35 @@
+#pragma once
+
+namespace quillet {
+
+// Cells of the image, both corners included, in pixels.
+struct PixelRect {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool empty() const { return right < left || bottom < top; }
+};
+
+// What the editor session tells the windows. Each call names what changed,
+// so a window repaints that and nothing else. All calls come after the
+// session's state is consistent again.
+class SessionObserver {
+ public:
+  virtual ~SessionObserver() = default;
+  // The grid picture and the pixels changed inside these cells only.
+  virtual void cellsChanged(const PixelRect& cells) { (void)cells; }
+  // The whole grid picture and picture were redrawn.
+  virtual void gridChanged() {}
+  // The image's width or height changed (the grid follows in gridChanged).
+  virtual void sizeChanged() {}
+  // History or anything else a command's availability depends on.
+  virtual void commandStatesChanged() {}
+  virtual void rubberBandChanged() {}
+  virtual void readoutsChanged() {}
+  virtual void paintColorsChanged() {}
+  virtual void transparentColorChanged() {}
+  virtual void toolChanged() {}
+  virtual void documentPathChanged() {}
+  // A click of the text tool waits for its text (finishText answers it).
+  virtual void textRequested() {}
+};
+
+}  // namespace quillet
