@@ -17,14 +17,14 @@ class ColorDialog {
 
 struct FontChoice {
   QFont font;  // family, size, bold, italic, underline, strike-out
-  QColor color;
+  std::optional<QColor> color;  // only when the user chose one
 };
 
-// The desktop's font chooser with effects; it starts from its own last choice.
+// The desktop's font chooser with effects, opened on `current`.
 class FontDialog {
  public:
   virtual ~FontDialog() = default;
-  virtual std::optional<FontChoice> chooseFont(QWidget* parent) = 0;
+  virtual std::optional<FontChoice> chooseFont(QWidget* parent, const QFont& current) = 0;
 };
 
 // The desktop's clipboard, as far as the editor asks it.

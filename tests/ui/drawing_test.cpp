@@ -39,8 +39,8 @@ struct Editor {
   }
   // Device point at the centre of a pixel's cell.
   QPoint cell(int px, int py) const {
-    const Document& d = window->document();
-    return grid->toDevice((px + 0.5) * d.cellWidth, (py + 0.5) * d.cellHeight);
+    const Document& d = window->session().document();
+    return grid->toDevice((px + 0.5) * d.cellWidth(), (py + 0.5) * d.cellHeight());
   }
   void press(int px, int py, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(grid, b, {}, cell(px, py)); }
   void move(int px, int py) { QTest::mouseMove(grid, cell(px, py)); }
@@ -55,8 +55,13 @@ struct Editor {
     release(to.x(), to.y(), b);
   }
   void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(grid, k, m); }
-  std::int32_t px(int x, int y) const { return window->document().raster.point(x, y); }
-  std::size_t entries() const { return window->history().undoDepth(); }
+  // A text click's dialog opens once the click's events are done; waits
+  // until it has been answered.
+  bool textAnswered() const {
+    return QTest::qWaitFor([this] { return std::holds_alternative<drag::Idle>(window->session().dragState()); });
+  }
+  std::int32_t px(int x, int y) const { return window->session().document().raster().point(x, y); }
+  std::size_t entries() const { return window->session().history().undoDepth(); }
   template <class T>
   T* find(const char* name) const { return window->findChild<T*>(name); }
   void openEditMenu() { emit find<QMenu>("MnuEdit")->aboutToShow(); }
@@ -94,9 +99,9 @@ class DrawingTest : public QObject {
     e.click(6, 5, Qt::MiddleButton);
     QCOMPARE(e.px(6, 5), std::int32_t(kYellow));
     QCOMPARE(e.entries(), 4u);  // one entry per stroke
-    QVERIFY(e.window->document().documentModified);
+    QVERIFY(e.window->session().document().modified());
     // The grid shows the stroke inside the cell, leaving its lines.
-    QCOMPARE(e.window->gridPicture().colorAt(35, 55), kRed);
+    QCOMPARE(e.window->session().grid().colorAt(35, 55), kRed);
   }
 
   void aFastStrokeIsContinuousAndRecordedOnce() {
@@ -109,7 +114,7 @@ class DrawingTest : public QObject {
     for (int y = 1; y <= 6; ++y) QCOMPARE(e.px(12, y), std::int32_t(kRed));
     QCOMPARE(e.px(5, 3), std::int32_t(kGrey));
     QCOMPARE(e.entries(), 2u);
-    QVERIFY(!e.window->state().canDraw);
+    QVERIFY(std::holds_alternative<drag::Idle>(e.window->session().dragState()));
   }
 
   void brushWidthsAndTheEraser() {
@@ -119,7 +124,7 @@ class DrawingTest : public QObject {
     QCOMPARE(e.px(1, 1), std::int32_t(kRed));
     QCOMPARE(e.px(2, 2), std::int32_t(kGrey));
     e.key(Qt::Key_E);
-    QVERIFY(e.window->state().eraseIt);
+    QVERIFY(e.window->session().tool() == Tool::Eraser);
     QVERIFY(e.find<QGroupBox>("frameBW")->isVisible());
     e.click(1, 1);
     QCOMPARE(e.px(0, 0), std::int32_t(kGrey));
@@ -127,7 +132,7 @@ class DrawingTest : public QObject {
     // The flood fill hides the box but keeps the width for the next pencil stroke.
     e.key(Qt::Key_F);
     QVERIFY(!e.find<QGroupBox>("frameBW")->isVisible());
-    QCOMPARE(e.window->document().brushRadius, 1);
+    QCOMPARE(e.window->session().brushRadius(), 1);
   }
 
   void floodFillPickerAndChanger() {
@@ -141,11 +146,11 @@ class DrawingTest : public QObject {
     const auto afterFill = e.entries();
     // Picker: a cell's colour, and beyond a normal grid line.
     e.key(Qt::Key_P, Qt::ShiftModifier);
-    QVERIFY(e.window->state().pickColor);
+    QVERIFY(e.window->session().tool() == Tool::Picker);
     e.click(10, 10, Qt::RightButton);
-    QCOMPARE(e.window->rightColor(), kYellow);
+    QCOMPARE(e.window->session().paintColors().right, kYellow);
     QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.grid->toDevice(50, 55));  // vertical line left of (5,5)
-    QCOMPARE(e.window->leftColor(), kRed);
+    QCOMPARE(e.window->session().paintColors().left, kRed);
     QCOMPARE(e.entries(), afterFill);  // picking records nothing
     // Changer: every pixel of the clicked colour takes the button's colour.
     e.key(Qt::Key_G);
@@ -161,14 +166,14 @@ class DrawingTest : public QObject {
     e.key(Qt::Key_L);
     e.press(2, 2);
     e.move(5, 3);
-    QVERIFY(e.window->rubberBand().visible);
-    QVERIFY(e.window->rubberBand().kind == RubberBand::Kind::Line);
+    QVERIFY(e.window->session().rubberBand().visible);
+    QVERIFY(e.window->session().rubberBand().kind == RubberBand::Kind::Line);
     QCOMPARE(e.px(3, 2), std::int32_t(kGrey));  // the band does not touch the document
     e.release(5, 3);
-    QVERIFY(!e.window->rubberBand().visible);
+    QVERIFY(!e.window->session().rubberBand().visible);
     ImageRaster expected(32, 32, kGrey);
     commitLine(expected, {2, 2}, {5, 3}, 0, kRed);
-    QVERIFY(e.window->document().raster == expected);
+    QVERIFY(e.window->session().document().raster() == expected);
     QCOMPARE(e.entries(), 2u);
   }
 
@@ -181,7 +186,7 @@ class DrawingTest : public QObject {
     QCOMPARE(e.px(9, 9), std::int32_t(kRed));
     QCOMPARE(e.px(6, 6), std::int32_t(kGrey));
     e.key(Qt::Key_R, Qt::ShiftModifier);
-    QVERIFY(e.window->state().fillBoxDraw);
+    QVERIFY(e.window->session().tool() == Tool::FilledRect);
     e.drag({20, 20}, {22, 21}, Qt::RightButton);
     QCOMPARE(e.px(21, 21), std::int32_t(kYellow));
     QCOMPARE(e.px(19, 20), std::int32_t(kGrey));  // brush ignored
@@ -194,7 +199,7 @@ class DrawingTest : public QObject {
     // 20 units right and 10 down: 2 x 1 pixels around the start pixel.
     QTest::mousePress(e.grid, Qt::LeftButton, {}, e.grid->toDevice(105, 105));
     QTest::mouseMove(e.grid, e.grid->toDevice(125, 115));
-    QVERIFY(e.window->rubberBand().kind == RubberBand::Kind::Oval);
+    QVERIFY(e.window->session().rubberBand().kind == RubberBand::Kind::Oval);
     QTest::mouseRelease(e.grid, Qt::LeftButton, {}, e.grid->toDevice(125, 115));
     QCOMPARE(e.px(9, 10), std::int32_t(kRed));
     QCOMPARE(e.px(10, 10), std::int32_t(kRed));
@@ -206,8 +211,8 @@ class DrawingTest : public QObject {
     e.drag({20, 5}, {20, 15});
     QCOMPARE(e.entries(), 2u);
     QCOMPARE(e.px(20, 5), std::int32_t(kGrey));
-    QVERIFY(!e.window->rubberBand().visible);
-    QVERIFY(!e.window->state().circleOKDraw);
+    QVERIFY(!e.window->session().rubberBand().visible);
+    QVERIFY(std::holds_alternative<drag::Idle>(e.window->session().dragState()));
   }
 
   void choosingAToolEndsAHeldShapeDrag() {
@@ -215,13 +220,13 @@ class DrawingTest : public QObject {
     e.key(Qt::Key_L);
     e.press(2, 2);
     e.move(8, 8);
-    QVERIFY(e.window->rubberBand().visible);
+    QVERIFY(e.window->session().rubberBand().visible);
     e.key(Qt::Key_P);  // pencil while the button is still held
-    QVERIFY(!e.window->state().lineOKDraw);
-    QVERIFY(!e.window->rubberBand().visible);
+    QVERIFY(std::holds_alternative<drag::Idle>(e.window->session().dragState()));
+    QVERIFY(!e.window->session().rubberBand().visible);
     e.release(8, 8);
     e.move(12, 12);  // no rubber band follows the mouse any more
-    QVERIFY(!e.window->rubberBand().visible);
+    QVERIFY(!e.window->session().rubberBand().visible);
     e.click(12, 12);
     QCOMPARE(e.px(12, 12), std::int32_t(kRed));
   }
@@ -229,17 +234,19 @@ class DrawingTest : public QObject {
   void textIsDrawnWithTheClickedButtonsColour() {
     Editor e;
     e.key(Qt::Key_T);
-    QVERIFY(e.window->state().textDraw);
+    QVERIFY(e.window->session().tool() == Tool::Text);
     QString shownText;
+    PixelPos clicked{-1, -1};
     whenTextDialogShown(e.window.get(), [&](TextDialog* dlg) {
       shownText = dlg->textBox()->text();
+      if (const auto* p = std::get_if<drag::TextPlacement>(&e.window->session().dragState())) clicked = p->at;
       dlg->textBox()->setText("H");
       QTest::keyClick(dlg->textBox(), Qt::Key_Return);  // Enter is OK
     });
     e.click(10, 10, Qt::RightButton);
+    QVERIFY(e.textAnswered());
     QCOMPARE(shownText, QString("Text"));  // from the language file
-    QCOMPARE(e.window->textX(), 10);
-    QCOMPARE(e.window->textY(), 10);
+    QCOMPARE(clicked, (PixelPos{10, 10}));
     int yellow = 0;
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
@@ -251,13 +258,14 @@ class DrawingTest : public QObject {
     QCOMPARE(e.entries(), 2u);
     QVERIFY(!e.window->textDialog()->isVisible());  // hidden, kept
 
-    const ImageRaster before = e.window->document().raster;
+    const ImageRaster before = e.window->session().document().raster();
     whenTextDialogShown(e.window.get(), [](TextDialog* dlg) { dlg->findChild<QPushButton*>("cmdCancel")->click(); });
     e.click(0, 0);
-    QVERIFY(e.window->document().raster == before);
+    QVERIFY(e.textAnswered());
+    QVERIFY(e.window->session().document().raster() == before);
     QCOMPARE(e.entries(), 3u);  // a cancelled text still adds an entry
-    e.window->UndoStep();
-    QVERIFY(e.window->document().raster == before);
+    e.window->session().undo();
+    QVERIFY(e.window->session().document().raster() == before);
   }
 
   void closeBoxForgetsTheDialogsFont() {
@@ -272,15 +280,18 @@ class DrawingTest : public QObject {
       dlg->findChild<QPushButton*>("cmdCancel")->click();
     });
     e.click(3, 3);
+    QVERIFY(e.textAnswered());
     QCOMPARE(e.window->textDialog()->textBox()->font().family(), QString("DejaVu Serif"));  // kept after Cancel
     whenTextDialogShown(e.window.get(), [](TextDialog* dlg) { dlg->close(); });
     e.click(3, 3);
+    QVERIFY(e.textAnswered());
     QVERIFY(e.window->textDialog() == nullptr);
     whenTextDialogShown(e.window.get(), [&](TextDialog* dlg) {
       family = dlg->textBox()->font().family();
       dlg->findChild<QPushButton*>("cmdCancel")->click();
     });
     e.click(3, 3);
+    QVERIFY(e.textAnswered());
     QVERIFY(family != "DejaVu Serif");  // a fresh dialog with its standard font
   }
 
@@ -306,6 +317,7 @@ class DrawingTest : public QObject {
       dlg->findChild<QPushButton*>("cmdOK")->click();
     });
     e.click(3, 3);
+    QVERIFY(e.textAnswered());
     QCOMPARE(e.fakes.fonts.opened, 1);
     bool blue = false;
     for (int y = 0; y < 32; ++y)
@@ -329,8 +341,8 @@ class DrawingTest : public QObject {
     QTest::keyClick(e.window.get(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(e.px(1, 1), std::int32_t(kRed));
     // Ctrl+Z with only the current state: nothing changes.
-    e.window->UndoStep();
-    e.window->UndoStep();
+    e.window->session().undo();
+    e.window->session().undo();
     QCOMPARE(e.px(1, 1), std::int32_t(kGrey));
   }
 
@@ -356,15 +368,16 @@ class DrawingTest : public QObject {
     Editor e;
     e.key(Qt::Key_L);
     QTest::keyClick(e.grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    const EditorState& s = e.window->state();
-    QString tool = s.pixelDraw ? (s.eraseIt ? "eraser" : "pencil")
-                   : s.pickColor       ? "picker"
-                   : s.circleDraw      ? "ellipse"
-                   : s.fillCircleDraw  ? "filled ellipse"
-                   : s.selRegion       ? "region"
-                   : s.lineDraw        ? "line"
-                   : s.rectDraw        ? "rectangle"
-                                       : "?";
+    const Tool t = e.window->session().tool();
+    const QString tool = t == Tool::Pencil          ? "pencil"
+                         : t == Tool::Eraser        ? "eraser"
+                         : t == Tool::Picker        ? "picker"
+                         : t == Tool::Ellipse       ? "ellipse"
+                         : t == Tool::FilledEllipse ? "filled ellipse"
+                         : t == Tool::Region        ? "region"
+                         : t == Tool::Line          ? "line"
+                         : t == Tool::Rect          ? "rectangle"
+                                                    : "?";
     QCOMPARE(tool, expected);
   }
 
@@ -373,7 +386,7 @@ class DrawingTest : public QObject {
     auto* chooser = e.find<QComboBox>("LstLang");
     chooser->setFocus();
     QTest::keyClick(chooser, Qt::Key_E);
-    QVERIFY(e.window->state().eraseIt);
+    QVERIFY(e.window->session().tool() == Tool::Eraser);
   }
 
   void skinButtonsRouteByExactName() {
@@ -381,10 +394,10 @@ class DrawingTest : public QObject {
     SkinPanel* box = e.window->toolBox();
     QVERIFY(box->hasButton("Eraser"));
     QTest::mouseClick(box, Qt::LeftButton, {}, box->buttonRect("Eraser").center());
-    QVERIFY(e.window->state().eraseIt);
+    QVERIFY(e.window->session().tool() == Tool::Eraser);
     QCOMPARE(e.find<QWidget>("shSelx_1")->pos(), QPoint(44, 71));  // marker bars moved to the eraser
     QTest::mouseClick(box, Qt::LeftButton, {}, box->buttonRect("FilledEllipse").center());
-    QVERIFY(e.window->state().fillCircleDraw);
+    QVERIFY(e.window->session().tool() == Tool::FilledEllipse);
     // "Cut" is disabled at start: its click is ignored.
     SkinPanel* bar = e.window->toolBar();
     QVERIFY(bar->isButtonDisabled("Cut"));
@@ -392,7 +405,7 @@ class DrawingTest : public QObject {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->buttonRect("Cut").center());
     QCOMPARE(clicks.size(), 0);
     // Undo on the tool bar with nothing to undo does nothing.
-    e.window->EnableSkinButt("Undo", true);
+    bar->setButtonDisabled("Undo", false);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->buttonRect("Undo").center());
     QCOMPARE(e.entries(), 1u);
   }
@@ -410,9 +423,9 @@ class DrawingTest : public QObject {
     SkinPanel* box = e.window->toolBox();
     QTest::mouseClick(box, Qt::LeftButton, {}, box->buttonRect("eraser").center());
     QTest::mouseClick(box, Qt::LeftButton, {}, box->buttonRect("Era").center());
-    QVERIFY(e.window->state().pixelDraw && !e.window->state().eraseIt);
+    QVERIFY(e.window->session().tool() == Tool::Pencil);
     QTest::mouseClick(box, Qt::LeftButton, {}, box->buttonRect("Eraser").center());
-    QVERIFY(e.window->state().eraseIt);
+    QVERIFY(e.window->session().tool() == Tool::Eraser);
   }
 
   void tooltipsFollowTheLanguage() {
@@ -435,13 +448,13 @@ class DrawingTest : public QObject {
     auto* twelve = e.find<QWidget>("picColor_12");
     auto* zero = e.find<QWidget>("picColor_0");
     QTest::mousePress(zero, Qt::LeftButton);
-    QCOMPARE(e.window->leftColor(), rgb(0, 0, 0));
+    QCOMPARE(e.window->session().paintColors().left, rgb(0, 0, 0));
     QTest::mousePress(twelve, Qt::LeftButton);
-    QCOMPARE(e.window->leftColor(), ColorRef(0x000000FF));
+    QCOMPARE(e.window->session().paintColors().left, ColorRef(0x000000FF));
     QTest::mousePress(zero, Qt::RightButton);
-    QCOMPARE(e.window->rightColor(), rgb(0, 0, 0));
+    QCOMPARE(e.window->session().paintColors().right, rgb(0, 0, 0));
     QTest::mousePress(e.find<QWidget>("picColor_14"), Qt::MiddleButton);
-    QCOMPARE(e.window->rightColor(), ColorRef(0x0000FFFF));
+    QCOMPARE(e.window->session().paintColors().right, ColorRef(0x0000FFFF));
     QTest::mouseMove(e.find<QWidget>("picColor_15"));
     QTRY_COMPARE(e.find<QPlainTextEdit>("lblRGB")->toPlainText(), QString("R=255\nG=255\nB=255\nColor = 16777215"));
     QTest::mouseMove(e.find<QWidget>("picColor_9"));
@@ -449,7 +462,7 @@ class DrawingTest : public QObject {
     // The eraser stays the eraser when a swatch is picked.
     e.key(Qt::Key_E);
     QTest::mousePress(twelve, Qt::LeftButton);
-    QVERIFY(e.window->state().eraseIt);
+    QVERIFY(e.window->session().tool() == Tool::Eraser);
   }
 
   void moreColorsAndTheTransparentColour() {
@@ -459,34 +472,34 @@ class DrawingTest : public QObject {
     e.fakes.colors.answers.push_back(QColor(10, 20, 30));
     QTest::mouseClick(more, Qt::LeftButton);
     QCOMPARE(e.fakes.colors.opened, 1);  // once per press, not twice
-    QCOMPARE(e.window->leftColor(), rgb(10, 20, 30));
-    QVERIFY(!e.window->state().eraseIt);  // the eraser now paints
+    QCOMPARE(e.window->session().paintColors().left, rgb(10, 20, 30));
+    QVERIFY(e.window->session().tool() == Tool::Pencil);  // the eraser now paints
     // The transparent colour itself is replaced by RGB(196,196,196).
     e.fakes.colors.answers.push_back(QColor(197, 197, 197));
     QTest::mouseClick(more, Qt::RightButton);
-    QCOMPARE(e.window->rightColor(), rgb(196, 196, 196));
+    QCOMPARE(e.window->session().paintColors().right, rgb(196, 196, 196));
     // From the keyboard the chosen colour is always the right one.
     e.fakes.colors.answers.push_back(QColor(1, 2, 3));
     more->setFocus();
     QTest::keyClick(more, Qt::Key_Space);
-    QCOMPARE(e.window->rightColor(), rgb(1, 2, 3));
-    QCOMPARE(e.window->leftColor(), rgb(10, 20, 30));
+    QCOMPARE(e.window->session().paintColors().right, rgb(1, 2, 3));
+    QCOMPARE(e.window->session().paintColors().left, rgb(10, 20, 30));
     // Cancel changes nothing.
     QTest::mouseClick(more, Qt::LeftButton);
-    QCOMPARE(e.window->leftColor(), rgb(10, 20, 30));
+    QCOMPARE(e.window->session().paintColors().left, rgb(10, 20, 30));
 
     auto* label5 = e.find<QLabel>("Label5");
     const QString before = label5->text();
     e.find<QPushButton>("cmdChangeTC")->click();  // cancelled
     QCOMPARE(label5->text(), before);
-    QCOMPARE(e.window->document().transparentColor, kGrey);
+    QCOMPARE(e.window->session().document().transparentColor(), kGrey);
     e.fakes.colors.answers.push_back(QColor(255, 0, 255));
     e.find<QPushButton>("cmdChangeTC")->click();
-    QCOMPARE(e.window->document().transparentColor, rgb(255, 0, 255));
-    QCOMPARE(label5->text(), e.window->message(0) + " - RGB (255, 0, 255)");
+    QCOMPARE(e.window->session().document().transparentColor(), rgb(255, 0, 255));
+    QCOMPARE(label5->text(), e.window->texts().message(0) + " - RGB (255, 0, 255)");
     QCOMPARE(e.px(0, 0), std::int32_t(kGrey));  // no pixel changes
     QTest::mousePress(e.find<QWidget>("picTransparent"), Qt::LeftButton);
-    QCOMPARE(e.window->leftColor(), ColorRef(0x00FF00FF));
+    QCOMPARE(e.window->session().paintColors().left, ColorRef(0x00FF00FF));
     // The eraser paints the new colour; old grey pixels stay grey.
     e.key(Qt::Key_E);
     e.click(2, 2);

@@ -165,15 +165,15 @@ void MainWindowTest::startShowsABlankGreyDocument() {
   QCOMPARE(h.window->windowTitle(), QString("Untitled - Vexa Quillet"));
   QCOMPARE(h.find<QLabel>("txtTitle")->text(), QString("Untitled"));
   QCOMPARE(h.find<QLineEdit>("lblD")->text(), QString(" Width =32 ; Height = 32"));
-  QCOMPARE(h.window->saveBitDepth(), 8);
-  const Document& doc = h.window->document();
-  QCOMPARE(doc.imageWidth, 32);
-  QCOMPARE(doc.cellWidth, 10);
-  QCOMPARE(doc.brushRadius, 0);
-  QCOMPARE(doc.transparentColor, rgb(197, 197, 197));
-  QVERIFY(!doc.documentModified);
-  QVERIFY(h.window->state().pixelDraw);
-  QVERIFY(doc.raster == ImageRaster(32, 32, rgb(197, 197, 197)));
+  QCOMPARE(h.window->session().saveBitDepth(), 8);
+  const Document& doc = h.window->session().document();
+  QCOMPARE(doc.width(), 32);
+  QCOMPARE(doc.cellWidth(), 10);
+  QCOMPARE(h.window->session().brushRadius(), 0);
+  QCOMPARE(doc.transparentColor(), rgb(197, 197, 197));
+  QVERIFY(!doc.modified());
+  QVERIFY(h.window->session().tool() == Tool::Pencil);
+  QVERIFY(doc.raster() == ImageRaster(32, 32, rgb(197, 197, 197)));
 
   auto* grid = h.find<QWidget>("picContainer");
   const QColor grey(197, 197, 197), olive(64, 64, 0);
@@ -214,9 +214,9 @@ void MainWindowTest::brushWidthBoxSetsTheRadius() {
   QCOMPARE(box->count(), 5);
   QCOMPARE(box->currentText(), QString("1"));
   box->setCurrentIndex(2);
-  QCOMPARE(h.window->document().brushRadius, 2);
+  QCOMPARE(h.window->session().brushRadius(), 2);
   box->setCurrentIndex(4);
-  QCOMPARE(h.window->document().brushRadius, 4);
+  QCOMPARE(h.window->session().brushRadius(), 4);
 }
 
 void MainWindowTest::switchingLanguageTranslatesAndIsRemembered() {
@@ -230,13 +230,13 @@ void MainWindowTest::switchingLanguageTranslatesAndIsRemembered() {
   const QString germanFile = kShippedData + "/Languages/German.ini";
   chooser->setCurrentIndex(german);
 
-  QCOMPARE(h.window->currentLanguage(), QString("German"));
+  QCOMPARE(h.window->texts().language(), QString("German"));
   QCOMPARE(h.fakes.settings.get("ComDiaSettings", "Lang"), QString("German"));
   QCOMPARE(h.find<QMenu>("mnuFile")->title(), iniValue(germanFile, "Form1", "mnuFile"));
   QCOMPARE(h.find<QAction>("MnuEditOpts_3")->text(), iniValue(germanFile, "Form1", "MnuEditOpts_3"));
   QCOMPARE(h.find<QLabel>("lbllang")->text(), iniValue(germanFile, "Form1", "lbllang"));
   QCOMPARE(h.find<QPushButton>("cmdMore")->text(), iniValue(germanFile, "Form1", "cmdMore"));
-  QCOMPARE(h.window->message(38), iniValue(germanFile, "MSGX", "38"));
+  QCOMPARE(h.window->texts().message(38), iniValue(germanFile, "MSGX", "38"));
   // Document texts come from the document, in the new language's words.
   const QString untitled = iniValue(germanFile, "MSGX", "10");
   QCOMPARE(h.window->windowTitle(), untitled + " - Vexa Quillet");
@@ -278,8 +278,11 @@ void MainWindowTest::badLanguageFilesNeverStopTheProgram_data() {
   QTest::newRow("empty") << QByteArray() << "&File" << "&New" << "Untitled";
   QTest::newRow("binary") << binary << "&File" << "&New" << "Untitled";
   QTest::newRow("no such file") << QByteArray("<absent>") << "&File" << "&New" << "Untitled";
-  // A file cut off inside its section: what it gives is used, the rest of the section is empty.
-  QTest::newRow("truncated") << QByteArray("[Form1]\r\nmnuFile=&Fichier\r\nmnuN") << "&Fichier" << "" << "Untitled";
+  // A file cut off inside its section: what it gives is used, the rest keeps the built-in captions.
+  QTest::newRow("truncated") << QByteArray("[Form1]\r\nmnuFile=&Fichier\r\nmnuN") << "&Fichier" << "&New" << "Untitled";
+  QTest::newRow("menu keys missing") << QByteArray("[Form1]\r\nForm1=Quillet\r\nLabel1=Pinsel\r\n") << "&File" << "&New"
+                                     << "Untitled";
+  QTest::newRow("empty value") << QByteArray("[Form1]\r\nmnuNew=\r\n") << "&File" << "" << "Untitled";
   QTest::newRow("huge count") << QByteArray("[MSGX]\nCount=4000000000\n10=Sans titre\n") << "&File" << "&New" << "Sans titre";
 }
 
@@ -300,9 +303,9 @@ void MainWindowTest::badLanguageFilesNeverStopTheProgram() {
   QCOMPARE(h.find<QMenu>("mnuFile")->title(), fileTitle);
   QCOMPARE(h.find<QAction>("mnuNew")->text(), newCaption);
   // Messages the file does not give still read sensibly.
-  QVERIFY(!h.window->message(28).isEmpty());
+  QVERIFY(!h.window->texts().message(28).isEmpty());
   QCOMPARE(h.window->windowTitle(), untitled + " - Vexa Quillet");
-  QVERIFY(h.window->messageTable().size() <= MessageTable::kMaxCount + 1);
+  QVERIFY(h.window->texts().messages().size() <= MessageTable::kMaxCount + 1);
 }
 
 void MainWindowTest::displayChecks_data() {
@@ -359,7 +362,10 @@ void MainWindowTest::closingAsksOnlyWithUnsavedEdits() {
   QFETCH(bool, closes);
   Harness h;
   QVERIFY(h.start());
-  h.window->setDocumentModified(modified);
+  if (modified) {  // one pencil click
+    h.window->session().press(15, 15, kLeftButton);
+    h.window->session().release(15, 15, kLeftButton);
+  }
   h.fakes.messages.queue(Answer(answer));
   const QString scratch = platform::scratchDir() + "/temp.ico";
   {
@@ -370,8 +376,8 @@ void MainWindowTest::closingAsksOnlyWithUnsavedEdits() {
   h.find<QAction>("mnuExit")->trigger();
   QCOMPARE(!h.fakes.messages.shown.isEmpty(), asked);
   if (asked) {
-    QCOMPARE(h.fakes.messages.shown[0].text, h.window->message(4));
-    QCOMPARE(h.fakes.messages.shown[0].title, h.window->message(5));
+    QCOMPARE(h.fakes.messages.shown[0].text, h.window->texts().message(4));
+    QCOMPARE(h.fakes.messages.shown[0].title, h.window->texts().message(5));
     QCOMPARE(h.fakes.messages.shown[0].buttons, platform::Buttons::YesNoCancel);
   }
   QCOMPARE(h.window->isVisible(), !closes);
@@ -425,7 +431,7 @@ void MainWindowTest::settingsStoreSurvivesCorruptFiles() {
   services.settings = &junkStore;
   MainWindow w(services, kShippedData);
   QVERIFY(w.startUp());
-  QCOMPARE(w.currentLanguage(), QString("English"));
+  QCOMPARE(w.texts().language(), QString("English"));
 }
 
 void MainWindowTest::singleInstanceHandsArgumentsToTheFirstCopy() {

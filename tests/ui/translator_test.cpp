@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,19 +62,32 @@ class TranslatorTest : public QObject {
     QCOMPARE(w.get<QComboBox>("cmbSizes")->itemText(0), QString("B:combo"));  // lists are not translated
   }
 
-  void missingKeyEmptiesAndMissingSectionRestoresBuiltins() {
+  void missingKeyKeepsTheBuiltinAndEmptyValueEmpties() {
     Sample w;
-    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmdOK=Fine\n"), "frmSize");
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmdOK=Fine\nlblW=\n"), "frmSize");
     QCOMPARE(w.windowTitle(), QString("frmSize"));  // caption defaults to the window's name
     QCOMPARE(w.get<QPushButton>("cmdOK")->text(), QString("Fine"));
-    QCOMPARE(w.get<QLabel>("Label4_2")->text(), QString());
-    QCOMPARE(w.get<QLineEdit>("lblW")->text(), QString());
+    QCOMPARE(w.get<QLabel>("Label4_2")->text(), QString("B:Label4"));  // missing: the built-in text stays
+    QCOMPARE(w.get<QMenu>("mnuFile")->title(), QString("B:mnuFile"));
+    QCOMPARE(w.get<QLineEdit>("lblW")->text(), QString());  // given empty: emptied
     // A file without the window's section gives back the built-in texts.
     ui::translateWindow(&w, ProfileFile::parse("[Other]\ncmdOK=x\n"), "frmSize");
     QCOMPARE(w.windowTitle(), QString("B:frmSize"));
     QCOMPARE(w.get<QPushButton>("cmdOK")->text(), QString("B:cmdOK"));
-    QCOMPARE(w.get<QLabel>("Label4_2")->text(), QString("B:Label4"));
-    QCOMPARE(w.get<QMenu>("mnuFile")->title(), QString("B:mnuFile"));
+    QCOMPARE(w.get<QLineEdit>("lblW")->text(), QString("B:lblW"));
+  }
+
+  void ownedDialogsKeepTheirOwnTexts() {
+    Sample w;
+    auto* dialog = new QDialog(&w);
+    dialog->setObjectName("Form4");
+    auto* ok = new QPushButton("OK", dialog);
+    ok->setObjectName("cmdOK");
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmdOK=Fine\n"), "frmSize");
+    QCOMPARE(w.get<QPushButton>("cmdOK")->text(), QString("Fine"));
+    QCOMPARE(ok->text(), QString("OK"));  // the window's section never reaches its dialog
+    ui::translateWindow(dialog, ProfileFile::parse("[Form4]\ncmdOK=Gut\n"), "Form4");
+    QCOMPARE(ok->text(), QString("Gut"));
   }
 
   void valuesAreReadAsUtf8() {

@@ -82,6 +82,8 @@ class EditorSession {
   const DragState& dragState() const { return drag_; }
   Tool tool() const { return tool_; }
   int brushRadius() const { return brushRadius_; }
+  // Bits per pixel an icon is saved with.
+  int saveBitDepth() const { return saveBitDepth_; }
 
   // Stretches the image to a new size and records it.
   void resizeImage(int width, int height);
@@ -141,6 +143,7 @@ class EditorSession {
   DragState drag_;
   Tool tool_ = Tool::Pencil;
   int brushRadius_ = 0;
+  int saveBitDepth_ = 8;
   bool clipboardHasImage_ = false;
   int shownWidth_ = 0;  // the size the grid was last drawn at
   int shownHeight_ = 0;

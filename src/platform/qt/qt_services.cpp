@@ -83,23 +83,22 @@ std::optional<QColor> QtColorDialog::chooseColor(QWidget* parent) {
   return dialog.selectedColor();
 }
 
-std::optional<FontChoice> QtFontDialog::chooseFont(QWidget* parent) {
+std::optional<FontChoice> QtFontDialog::chooseFont(QWidget* parent, const QFont& current) {
   // Qt's font dialog has underline and strike-out but no colour: a colour
   // button sits below it.
   QFontDialog dialog(parent);
   dialog.setOption(QFontDialog::DontUseNativeDialog);
-  if (last_) dialog.setCurrentFont(last_->font);
-  QColor color = last_ ? last_->color : QColor(Qt::black);
+  dialog.setCurrentFont(current);
+  std::optional<QColor> color;
   auto* colorButton = new QPushButton(QObject::tr("Color..."), &dialog);
   colorButton->setObjectName("fontColor");
   QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
-    const QColor c = QColorDialog::getColor(color, &dialog, {}, QColorDialog::DontUseNativeDialog);
+    const QColor c = QColorDialog::getColor(color.value_or(Qt::black), &dialog, {}, QColorDialog::DontUseNativeDialog);
     if (c.isValid()) color = c;
   });
   if (auto* layout = dialog.layout()) layout->addWidget(colorButton);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  last_ = FontChoice{dialog.selectedFont(), color};
-  return last_;
+  return FontChoice{dialog.selectedFont(), color};
 }
 
 }  // namespace quillet::platform

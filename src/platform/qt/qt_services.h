@@ -36,10 +36,7 @@ class QtColorDialog final : public ColorDialog {
 
 class QtFontDialog final : public FontDialog {
  public:
-  std::optional<FontChoice> chooseFont(QWidget* parent) override;
-
- private:
-  std::optional<FontChoice> last_;
+  std::optional<FontChoice> chooseFont(QWidget* parent, const QFont& current) override;
 };
 
 class QtClipboard final : public Clipboard {

@@ -59,7 +59,11 @@ class ScriptedColorDialog final : public ColorDialog, public Script<QColor> {
 
 class ScriptedFontDialog final : public FontDialog, public Script<FontChoice> {
  public:
-  std::optional<FontChoice> chooseFont(QWidget*) override { return next(); }
+  std::optional<FontChoice> chooseFont(QWidget*, const QFont& current) override {
+    openedWith = current;
+    return next();
+  }
+  QFont openedWith;
 };
 
 class FakeClipboard final : public Clipboard {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QColor>
+#include <QEvent>
+#include <QObject>
 #include <QPalette>
 #include <QWidget>
 
@@ -18,5 +20,22 @@ inline void setBoxColor(QWidget* box, ColorRef color) {
   box->update();
 }
 inline ColorRef boxColor(const QWidget* box) { return fromQColor(box->palette().color(QPalette::Window)); }
+
+// Choosers change only on purpose: the mouse wheel passing over one does
+// nothing unless it has the keyboard focus.
+class WheelNeedsFocus : public QObject {
+ public:
+  explicit WheelNeedsFocus(QWidget* box) : QObject(box) {
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->hasFocus()) return false;
+    event->ignore();
+    return true;
+  }
+};
 
 }  // namespace quillet::ui

@@ -22,6 +22,12 @@ QPoint GridView::toDevice(double gridX, double gridY) const {
   return {gridToDevice(gridX, picture_.unitsWide()), gridToDevice(gridY, picture_.unitsHigh())};
 }
 
+QRect GridView::cellsRect(int left, int top, int right, int bottom, int cellWidth, int cellHeight) const {
+  const QPoint from = toDevice(double(left) * cellWidth, double(top) * cellHeight);
+  const QPoint to = toDevice(double(right + 1) * cellWidth, double(bottom + 1) * cellHeight);
+  return QRect(from, to).adjusted(-1, -1, 1, 1);
+}
+
 void GridView::paintEvent(QPaintEvent*) {
   // Wraps the core's pixels without a copy.
   const QImage image(reinterpret_cast<const uchar*>(picture_.data()), kGridDevicePixels, kGridDevicePixels,

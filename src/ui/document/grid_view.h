@@ -17,6 +17,9 @@ class GridView : public QWidget {
   QPointF toGrid(const QPointF& devicePos) const;
   QPoint toDevice(double gridX, double gridY) const;
 
+  // Device pixels covering the cells from (left, top) to (right, bottom).
+  QRect cellsRect(int left, int top, int right, int bottom, int cellWidth, int cellHeight) const;
+
   // The shape tools' rubber band, drawn over the grid when visible.
   void setRubberBand(const RubberBand* band) { band_ = band; }
 

@@ -14,14 +14,14 @@ QImage toImage(const ImageRaster& raster) {
   return image;
 }
 
-PreviewView::PreviewView(const ImageRaster& raster, QWidget* parent) : QWidget(parent), raster_(raster) {
+PreviewView::PreviewView(const Document& document, QWidget* parent) : QWidget(parent), document_(document) {
   setObjectName("picReal");
   setAttribute(Qt::WA_OpaquePaintEvent);
   syncSize();
 }
 
-void PreviewView::syncSize() { setFixedSize(raster_.width(), raster_.height()); }
+void PreviewView::syncSize() { setFixedSize(document_.width(), document_.height()); }
 
-void PreviewView::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, toImage(raster_)); }
+void PreviewView::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, toImage(document_.raster())); }
 
 }  // namespace quillet::ui

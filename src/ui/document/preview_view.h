@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "document/image_raster.h"
+#include "document/document.h"
 
 namespace quillet::ui {
 
@@ -9,15 +9,15 @@ namespace quillet::ui {
 class PreviewView : public QWidget {
   Q_OBJECT
  public:
-  PreviewView(const ImageRaster& raster, QWidget* parent = nullptr);
-  // Follows the raster's size.
+  PreviewView(const Document& document, QWidget* parent = nullptr);
+  // Follows the document's size.
   void syncSize();
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
-  const ImageRaster& raster_;
+  const Document& document_;
 };
 
 // The raster as a toolkit image, one pixel for one pixel.

@@ -49,6 +49,17 @@ QString builtinOf(QObject* o, const QString& current) {
   return current;
 }
 
+// True when `o` lies in `window` itself, not inside one of the windows it
+// owns (dialogs are translated with their own section when shown). Menus are
+// pop-up windows but belong to the window whose menu bar holds them.
+bool belongsTo(QObject* o, QWidget* window) {
+  for (QObject* p = o; p && p != window; p = p->parent()) {
+    auto* w = qobject_cast<QWidget*>(p);
+    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void translateWindow(QWidget* window, const ProfileFile& file, const QString& section) {
@@ -62,7 +73,7 @@ void translateWindow(QWidget* window, const ProfileFile& file, const QString& se
   // held through guarded pointers.
   QList<QPointer<QObject>> objects;
   for (QObject* o : window->findChildren<QObject*>())
-    if (!o->objectName().isEmpty()) objects.append(o);
+    if (!o->objectName().isEmpty() && belongsTo(o, window)) objects.append(o);
   for (const QPointer<QObject>& o : objects) {
     if (!o) continue;
     const QString name = o->objectName();
@@ -70,7 +81,9 @@ void translateWindow(QWidget* window, const ProfileFile& file, const QString& se
     QString current;
     if (!textOf(o, &current)) continue;
     const QString builtin = builtinOf(o, current);
-    setTextOf(o, present ? QString::fromStdString(file.getString(sec, name.toStdString(), "")) : builtin);
+    // A key the file lacks keeps the built-in caption; an empty value empties it.
+    setTextOf(o, present ? QString::fromStdString(file.getString(sec, name.toStdString(), builtin.toStdString()))
+                         : builtin);
   }
 }
 

@@ -10,9 +10,11 @@ namespace quillet::ui {
 // Gives a window the texts of a language file: its caption from the key
 // named like the window, and each translatable control (labels, frames,
 // buttons, text boxes, menus and menu items) from the key of its object name
-// ("name_index" for control arrays). A key missing from a present section
-// empties the control. A file without the window's section leaves the
-// built-in captions, so a broken language file never blanks a window.
+// ("name_index" for control arrays). A key missing from the file keeps the
+// control's built-in caption, and a file without the window's section leaves
+// them all, so a broken language file never blanks a window; an empty value
+// does empty the control. Windows owned by this one are left to their own
+// sections.
 void translateWindow(QWidget* window, const ProfileFile& file, const QString& section);
 
 }  // namespace quillet::ui

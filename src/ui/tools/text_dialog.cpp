@@ -43,11 +43,17 @@ void TextDialog::setTextColor(const QColor& c) {
   text1_->setPalette(pal);
 }
 
+void TextDialog::prepare() {
+  accepted_ = closedByUser_ = false;
+  text1_->setFocus();
+}
+
 void TextDialog::chooseFont() {
-  const auto choice = fonts_->chooseFont(this);
+  const auto choice = fonts_->chooseFont(this, text1_->font());
   if (!choice) return;  // cancelled: nothing changes
   text1_->setFont(choice->font);
-  setTextColor(choice->color);
+  // The colour changes only when one was chosen in the dialog.
+  if (choice->color) setTextColor(*choice->color);
 }
 
 void TextDialog::ok() {

@@ -23,8 +23,8 @@ class TextDialog : public QDialog {
   // Closed with its close box: it is not kept for the next click.
   bool closedByUser() const { return closedByUser_; }
 
-  // Before showing: forget the last answer.
-  void prepare() { accepted_ = closedByUser_ = false; }
+  // Before showing: forget the last answer; the keys go to the text.
+  void prepare();
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

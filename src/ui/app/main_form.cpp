@@ -1,0 +1,309 @@
+#include "app/main_form.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/form_widgets.h"
+#include "app/twips.h"
+#include "document/grid_view.h"
+#include "document/preview_view.h"
+#include "session/editor_session.h"
+#include "shell/language.h"
+#include "shell/skin_panel.h"
+
+namespace quillet::ui {
+
+namespace {
+
+constexpr int kClientWidth = 562;
+constexpr int kClientHeight = 480;
+
+QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+
+// A plain coloured box: swatches, panels and frames.
+QFrame* makeBox(QWidget* parent, const QString& name, const QRect& rect, ColorRef color) {
+  auto* box = new QFrame(parent);
+  box->setObjectName(name);
+  box->setGeometry(rect);
+  box->setAutoFillBackground(true);
+  setBoxColor(box, color);
+  return box;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& rect, const QString& caption) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(name);
+  label->setGeometry(rect);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect, const QString& caption,
+                        bool visible = true) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(rect);
+  button->setVisible(visible);
+  return button;
+}
+
+QLineEdit* makeReadout(QWidget* parent, const QString& name, const QRect& rect) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setGeometry(rect);
+  edit->setReadOnly(true);
+  edit->setFocusPolicy(Qt::NoFocus);
+  edit->setFrame(false);
+  QFont small = edit->font();
+  small.setPixelSize(10);  // the readouts' boxes are narrow
+  edit->setFont(small);
+  return edit;
+}
+
+QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {}) {
+  auto* action = new QAction(caption, menu);
+  action->setObjectName(name);
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  menu->addAction(action);
+  return action;
+}
+
+void addSeparator(QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); }
+
+}  // namespace
+
+MainForm::MainForm(QMainWindow* window, const EditorSession& session) {
+  window->setObjectName("Form1");
+  window->setWindowTitle("Vexa Quillet");
+  buildControls(window, session);
+  buildMenus(window);
+  window->setFixedSize(window->sizeHint());
+  window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+}
+
+QPushButton* MainForm::toolButton(const char* name) const {
+  for (QPushButton* b : hiddenButtons_)
+    if (b->objectName() == QLatin1String(name)) return b;
+  return nullptr;
+}
+
+void MainForm::buildControls(QMainWindow* window, const EditorSession& session) {
+  surface = new QWidget(window);
+  surface->setObjectName("formSurface");
+  surface->setFixedSize(kClientWidth, kClientHeight);
+  surface->setMouseTracking(true);
+  // Small print, as the layout's sizes were drawn for.
+  QFont font = surface->font();
+  font.setPixelSize(11);
+  surface->setFont(font);
+  window->setCentralWidget(surface);
+
+  txtTitle = makeLabel(surface, "txtTitle", twipsRect(0, 30, 8445, 225), "Untitled");
+  // Left-aligned, where the tool bar does not cover the title line.
+  txtTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  txtTitle->setIndent(6);
+  txtTitle->setWordWrap(false);
+
+  toolBar = new SkinPanel("picToolBar", surface);
+  toolBar->setGeometry(twipsRect(1560, 150, 5055, 645));
+  toolBox = new SkinPanel("picToolBox", surface);
+  toolBox->setGeometry(twipsRect(0, 960, 1275, 6105));
+
+  // Tool marker bars: one on the window, one inside the tool box.
+  markerOnWindow = makeLabel(surface, "shSelx_1", QRect(0, 0, 3, px(495)), "");
+  markerInToolBox = makeLabel(toolBox, "shSelx_2", QRect(0, 0, 3, px(495)), "");
+  for (QLabel* bar : {markerOnWindow, markerInToolBox}) {
+    bar->setAutoFillBackground(true);
+    setBoxColor(bar, rgb(255, 0, 0));
+  }
+
+  // Pointer carriers, hidden as the tool buttons are.
+  const char* cursorCaptions[] = {"Pencil", "Eraser", "Cross", "Pointer", "Text"};
+  for (int i = 0; i < 5; ++i)
+    makeButton(surface, fromStd(controlKey("cmdCursors", i)), QRect(0, 0, 20, 20), cursorCaptions[i], false);
+
+  frameBW = new QGroupBox(surface);
+  frameBW->setObjectName("frameBW");
+  frameBW->setGeometry(twipsRect(1380, 1410, 1635, 555));
+  makeLabel(frameBW, "Label1", QRect(4, 12, 64, 18), "Brush Width:")->setWordWrap(false);
+  cmbBW = new QComboBox(frameBW);
+  cmbBW->setObjectName("cmbBW");
+  cmbBW->setGeometry(QRect(70, 8, 36, 24));
+  cmbBW->addItems({"1", "2", "3", "4", "5"});
+
+  lblD = makeReadout(surface, "lblD", twipsRect(1410, 1050, 1875, 255));
+  lblMsePos = makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255));
+
+  // The red frame lies behind the preview, so it is made first.
+  shape3 = makeBox(surface, "Shape3", QRect(), rgb(255, 0, 0));
+  preview = new PreviewView(session.document(), surface);
+  preview->move(px(3600), px(990));
+
+  makeBox(surface, "shpGridBorder", twipsRect(1620, 2130, 4875, 4890), 0x00C47E7B);
+  grid = new GridView(session.grid(), surface);
+  grid->move(px(1650), px(2190));
+  grid->setRubberBand(&session.rubberBand());
+
+  label5 = makeLabel(surface, "Label5", twipsRect(6870, 1170, 1350, 780), "Transparent Color -  RGB (197, 197, 197)");
+  picTransparent = makeBox(surface, "picTransparent", twipsRect(6930, 2010, 420, 300), kStartTransparentColor);
+  cmdChangeTC = makeButton(surface, "cmdChangeTC", twipsRect(7470, 2010, 720, 330), "Change");
+  cmdChangeTC->setToolTip("Change Transparent Color");
+  makeLabel(surface, "Label6", twipsRect(6900, 2610, 945, 720), "Current      Paint           Colors");
+  picMseColor = makeBox(surface, "PicMseColor", twipsRect(7560, 2760, 375, 330), session.paintColors().left);
+  picMseColorR = makeBox(surface, "PicMseColorR", twipsRect(7770, 2850, 375, 330), session.paintColors().right);
+  makeLabel(surface, fromStd(controlKey("Label4", 2)), twipsRect(6930, 3450, 1275, 435), "Click to select a paint color");
+
+  pic16Color = makeBox(surface, "pic16Color", twipsRect(6900, 3930, 1320, 1065), 0x00C0C0C0);
+  // Swatches tile the panel 4 x 4; sizes are worked out in twips, then placed in pixels.
+  const int swatchW = 1320 / 4;
+  const int swatchH = 1065 / 4;
+  for (int i = 0; i < 16; ++i) {
+    const int left = swatchW * (i % 4);
+    const int top = swatchH * (i / 4);
+    const QRect r(px(left), top / kTwipsPerPixel, px(left + swatchW) - px(left),
+                  (top + swatchH) / kTwipsPerPixel - top / kTwipsPerPixel);
+    swatches[i] = makeBox(pic16Color, fromStd(controlKey("picColor", i)), r, kPaletteColors[i]);
+    swatches[i]->setFrameShape(QFrame::Box);
+  }
+  cmdMore = makeButton(surface, "cmdMore", twipsRect(7050, 5070, 1110, 300), "More Colors");
+
+  lblRGB = new QPlainTextEdit(surface);
+  lblRGB->setObjectName("lblRGB");
+  lblRGB->setGeometry(twipsRect(6930, 5490, 1320, 810));
+  lblRGB->setReadOnly(true);
+  lblRGB->setFocusPolicy(Qt::NoFocus);
+  lblRGB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lblRGB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lblRGB->setLineWrapMode(QPlainTextEdit::NoWrap);  // the number stays on its line
+  lblRGB->document()->setDocumentMargin(2);
+  QFont readoutFont = lblRGB->font();
+  readoutFont.setPixelSize(10);
+  lblRGB->setFont(readoutFont);
+  lblRGB->setStyleSheet("QPlainTextEdit { background: black; color: white; border: none; }");
+
+  makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
+  lstLang = new QComboBox(surface);
+  lstLang->setObjectName("LstLang");
+  lstLang->setGeometry(twipsRect(6900, 6690, 1455, 330));
+  lstLang->setIconSize(QSize(20, 14));
+
+  txtTitle->raise();
+  txtTitle->setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks reach the tool bar under it
+  lblPath = makeLabel(surface, "lblPath", QRect(0, 0, 10, 10), "Untitled");
+  lblPath->hide();
+
+  // Hidden tool and command buttons; the tool box the user sees lies over them.
+  struct Hidden {
+    const char* name;
+    const char* caption;
+    int left, top;
+  };
+  const Hidden hidden[] = {
+      {"cmdInverse", "Inverse", 0, 0},          {"cmdMoveR", "Move Right", 0, 0},
+      {"cmdMoveL", "Move Left", 0, 0},          {"cmdMoveU", "Move Up", 0, 0},
+      {"cmdMoveD", "Move Down", 0, 0},          {"cmdChanger", "Color Changer", 105, 3750},
+      {"cmdPicker", "Color Picker", 675, 3750}, {"cmdRegion", "Select Region", 675, 3225},
+      {"cmdText", "Text", 105, 3225},           {"cmdCircleDraw", "Ellipse", 675, 2700},
+      {"cmdFillCircleDraw", "Filled Ellipse", 105, 2700}, {"cmdFillBox", "Filled Rectangle", 105, 2175},
+      {"cmdRect", "Rectangle", 675, 2175},      {"cmdLine", "Line", 105, 1635},
+      {"cmdErase", "Eraser", 675, 1110},        {"cmdFlood", "Flood Fill", 675, 1635},
+      {"cmdPencil", "Pencil", 105, 1110},       {"cmdGray", "Gray Level", 0, 0},
+      {"cmdBlur", "Blur", 0, 0},                {"cmdSharp", "Sharp", 0, 0},
+      {"cmdRedo", "Redo", 0, 0},                {"cmdUndo", "Undo", 0, 0},
+  };
+  for (const auto& h : hidden)
+    hiddenButtons_.append(makeButton(surface, h.name, QRect(px(h.left), px(h.top), px(450), px(450)), h.caption, false));
+  // Their visibility mirrors the history's availability; they lie beyond the client area.
+  cmdUndo = toolButton("cmdUndo");
+  cmdRedo = toolButton("cmdRedo");
+  cmdUndo->move(kClientWidth + 10, 0);
+  cmdRedo->move(kClientWidth + 10, 40);
+}
+
+void MainForm::buildMenus(QMainWindow* window) {
+  auto command = [this](QAction* a, Command c) { commandActions.append({c, a}); };
+
+  auto* file = window->menuBar()->addMenu("&File");
+  file->setObjectName("mnuFile");
+  command(addItem(file, "mnuNew", "&New", QKeySequence("Ctrl+N")), Command::New);
+  command(addItem(file, "mnuOpen", "&Open", QKeySequence("Ctrl+O")), Command::Open);
+  addSeparator(file, "sep7");
+  command(addItem(file, "mnuExtract", "&Extract Icon from a file", QKeySequence("Ctrl+E")), Command::Extract);
+  addSeparator(file, "sep1");
+  command(addItem(file, "mnuNormalSave", "Save", QKeySequence("Ctrl+S")), Command::Save);
+  command(addItem(file, "mnuSave", "&Save As", QKeySequence("Ctrl+U")), Command::SaveAs);
+  command(addItem(file, "mnuSize", "Icon Size", QKeySequence("Ctrl+I")), Command::IconSize);
+  addSeparator(file, "sep2");
+  addItem(file, fromStd(controlKey("mnuRecentFiles", 0)), "Recent Files")->setEnabled(false);
+  addSeparator(file, "sep");
+  command(addItem(file, "mnuAssoc", "A&ssociate program with ico files"), Command::Associate);
+  addSeparator(file, "sep5");
+  command(addItem(file, "mnuExit", "E&xit", QKeySequence("Ctrl+Q")), Command::Exit);
+
+  editMenu = window->menuBar()->addMenu("E&dit");
+  editMenu->setObjectName("MnuEdit");
+  const struct {
+    const char* caption;
+    const char* shortcut;
+    Command command;
+  } editItems[] = {
+      {"&Undo", "Ctrl+Z", Command::Undo},
+      {"&Redo", "Ctrl+Y", Command::Redo},
+      {nullptr, nullptr, Command::None},
+      {"Cu&t", "Ctrl+X", Command::Cut},
+      {"&Copy", "Ctrl+C", Command::Copy},
+      {"&Paste", "Ctrl+V", Command::Paste},
+      {nullptr, nullptr, Command::None},
+      {"&Delete", "Del", Command::Delete},
+      {"C&lear Clipboard", "Shift+Del", Command::ClearClipboard},
+      {"C&ancel Select", "Alt+Backspace", Command::CancelSelect},
+  };
+  for (int i = 0; i < 10; ++i) {
+    const QString name = fromStd(controlKey("MnuEditOpts", i));
+    if (!editItems[i].caption)
+      addSeparator(editMenu, name);
+    else
+      command(addItem(editMenu, name, editItems[i].caption, QKeySequence(editItems[i].shortcut)), editItems[i].command);
+  }
+  command(addItem(editMenu, "mnuSelectAll", "Select All", QKeySequence("Ctrl+A")), Command::SelectAll);
+
+  auto* effects = window->menuBar()->addMenu("&Effects");
+  effects->setObjectName("nmuEffects");
+  command(addItem(effects, "mnuHorz", "Flip &Horizonally", QKeySequence("F5")), Command::FlipHorizontal);
+  command(addItem(effects, "mnuVert", "Flip &Vertically", QKeySequence("F6")), Command::FlipVertical);
+  command(addItem(effects, "mnuRotateLeft", "Rotate +90", QKeySequence("F7")), Command::RotateLeft);
+  command(addItem(effects, "mnuRotateRight", "Rotate -90", QKeySequence("F8")), Command::RotateRight);
+
+  auto* animated = window->menuBar()->addMenu("&Animated Cursur");
+  animated->setObjectName("mnuOther");
+  command(addItem(animated, "mnuAni", "&Create", QKeySequence("Ctrl+R")), Command::CreateAnimatedCursor);
+  command(addItem(animated, "nmuAni", "&View", QKeySequence("Ctrl+W")), Command::ViewAnimatedCursor);
+
+  auto* help = window->menuBar()->addMenu("&Help");
+  help->setObjectName("mnuHelp");
+  command(addItem(help, "mnuHelpContent", "&Contents", QKeySequence("F1")), Command::Help);
+  command(addItem(help, "mnuHelpAbout", "&About"), Command::About);
+
+  // The selection's pop-up menu is not on the menu bar.
+  popup = new QMenu("Selection", window);
+  popup->setObjectName("mnuPopUp");
+  command(addItem(popup, "mnuPopCut", "Cu&t"), Command::Cut);
+  command(addItem(popup, "mnuPopCopy", "&Copy"), Command::Copy);
+  command(addItem(popup, "mnuPopPaste", "&Paste"), Command::Paste);
+  addSeparator(popup, "sep6");
+  command(addItem(popup, "mnuPopDelete", "&Delete"), Command::Delete);
+  command(addItem(popup, "mnuPopCancel", "C&ancel Select"), Command::CancelSelect);
+}
+
+}  // namespace quillet::ui

@@ -1,0 +1,89 @@
+#include "document/canvas_controller.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "app/keys.h"
+#include "app/main_form.h"
+#include "app/session_signals.h"
+#include "document/grid_view.h"
+#include "document/preview_view.h"
+#include "document/readouts.h"
+#include "session/editor_session.h"
+
+namespace quillet::ui {
+
+CanvasController::CanvasController(UiContext& ui) : ui_(ui) {
+  EditorSession& session = ui.session;
+  GridView* grid = ui.form.grid;
+  connect(grid, &GridView::gridMousePress, this,
+          [&session](double x, double y, Qt::MouseButton b) { session.press(x, y, mouseButtonNumber(b)); });
+  connect(grid, &GridView::gridMouseMove, this,
+          [&session](double x, double y, Qt::MouseButtons b) { session.move(x, y, mouseButtonsNumber(b)); });
+  connect(grid, &GridView::gridMouseRelease, this,
+          [&session](double x, double y, Qt::MouseButton b) { session.release(x, y, mouseButtonNumber(b)); });
+
+  connect(&ui.events, &SessionSignals::cellsRepainted, this, &CanvasController::repaintCells);
+  connect(&ui.events, &SessionSignals::gridRepainted, this, &CanvasController::repaintAll);
+  connect(&ui.events, &SessionSignals::sizeChangedSignal, this, &CanvasController::followSize);
+  connect(&ui.events, &SessionSignals::rubberBandMoved, grid, qOverload<>(&QWidget::update));
+  connect(&ui.events, &SessionSignals::readoutsChangedSignal, this, &CanvasController::showReadouts);
+  connect(&ui.texts, &Localization::changed, this, [this] {
+    showSizeText();
+    showReadouts();
+  });
+
+  // The bare window background empties the readouts.
+  ui.form.surface->installEventFilter(this);
+  followSize();
+}
+
+void CanvasController::repaintCells(int left, int top, int right, int bottom) {
+  const Document& doc = ui_.session.document();
+  ui_.form.grid->update(ui_.form.grid->cellsRect(left, top, right, bottom, doc.cellWidth(), doc.cellHeight()));
+  ui_.form.preview->update(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+void CanvasController::repaintAll() {
+  ui_.form.grid->update();
+  ui_.form.preview->update();
+}
+
+void CanvasController::followSize() {
+  PreviewView* preview = ui_.form.preview;
+  preview->syncSize();
+  // The red frame stands two pixels out from the preview on every side.
+  ui_.form.shape3->setGeometry(preview->geometry().adjusted(-2, -2, 2, 2));
+  showSizeText();
+}
+
+void CanvasController::showSizeText() {
+  const Document& doc = ui_.session.document();
+  const MessageTable& m = ui_.texts.messages();
+  ui_.form.lblD->setText(
+      QString::fromStdString(sizeText(doc.width(), doc.height(), m.text(msg::WidthWord), m.text(msg::HeightWord))));
+  ui_.form.lblD->setCursorPosition(0);
+}
+
+void CanvasController::showReadouts() {
+  const Readouts& r = ui_.session.readouts();
+  if (!r.shown) {
+    ui_.form.lblMsePos->clear();
+    ui_.form.lblRGB->clear();
+    return;
+  }
+  const Document& doc = ui_.session.document();
+  ui_.form.lblMsePos->setText(QString::fromStdString(positionReadoutText(
+      r.gridX, r.gridY, doc.cellWidth(), doc.cellHeight(), ui_.texts.messages().text(msg::PositionWords))));
+  ui_.form.lblMsePos->setCursorPosition(0);
+  showColorReadout(ui_.form.lblRGB, r.color, ui_.texts);
+}
+
+bool CanvasController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_.form.surface && event->type() == QEvent::MouseMove) ui_.session.clearReadouts();
+  return false;
+}
+
+}  // namespace quillet::ui

@@ -1,0 +1,29 @@
+#pragma once
+#include <QObject>
+
+#include "app/ui_context.h"
+
+namespace quillet::ui {
+
+// The grid and the 1:1 preview: the grid's mouse goes to the session, and
+// what the session reports changed is repainted there, cells or whole; the
+// readouts and the size text follow.
+class CanvasController : public QObject {
+  Q_OBJECT
+ public:
+  explicit CanvasController(UiContext& ui);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void repaintCells(int left, int top, int right, int bottom);
+  void repaintAll();
+  void followSize();
+  void showReadouts();
+  void showSizeText();
+
+  UiContext& ui_;
+};
+
+}  // namespace quillet::ui

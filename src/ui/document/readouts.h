@@ -1,0 +1,16 @@
+#pragma once
+#include <QPlainTextEdit>
+
+#include "document/color.h"
+#include "shell/localization.h"
+
+namespace quillet::ui {
+
+// The colour readout box (lblRGB): one form for the grid and the palette.
+inline void showColorReadout(QPlainTextEdit* box, ColorRef c, const Localization& texts) {
+  const std::string text =
+      colorReadoutText(static_cast<std::int32_t>(c), texts.messages().text(msg::ColorNumberWords));
+  box->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
+}
+
+}  // namespace quillet::ui

@@ -1,0 +1,27 @@
+#include "document/title_controller.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include "app/main_form.h"
+#include "app/session_signals.h"
+#include "session/editor_session.h"
+#include "shell/localization.h"
+
+namespace quillet::ui {
+
+TitleController::TitleController(UiContext& ui, QMainWindow* window) : ui_(ui), window_(window) {
+  connect(&ui.events, &SessionSignals::documentPathChangedSignal, this, &TitleController::show);
+  connect(&ui.texts, &Localization::changed, this, &TitleController::show);
+}
+
+void TitleController::show() {
+  const std::string& path = ui_.session.document().path();
+  const QString untitled = ui_.texts.message(msg::Untitled);
+  const std::string name = displayNameFor(path, untitled.toStdString());
+  window_->setWindowTitle(QString::fromStdString(windowCaptionFor(name)));
+  ui_.form.txtTitle->setText(QString::fromStdString(name));
+  ui_.form.lblPath->setText(path.empty() ? untitled : QString::fromStdString(path));
+}
+
+}  // namespace quillet::ui

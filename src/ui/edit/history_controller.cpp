@@ -1,0 +1,42 @@
+#include "edit/history_controller.h"
+
+#include <QEvent>
+#include <QPushButton>
+
+#include "app/command_router.h"
+#include "app/main_form.h"
+#include "app/session_signals.h"
+#include "document/grid_view.h"
+#include "session/editor_session.h"
+
+namespace quillet::ui {
+
+HistoryController::HistoryController(UiContext& ui) : ui_(ui) {
+  ui.router.add(Command::Undo, this, [this] { ui_.session.undo(); });
+  ui.router.add(Command::Redo, this, [this] { ui_.session.redo(); });
+  // The hidden buttons: a click steps and hands the keys to the grid.
+  connect(ui.form.cmdUndo, &QPushButton::clicked, this, [this] {
+    ui_.router.run(Command::Undo);
+    ui_.form.grid->setFocus();
+  });
+  connect(ui.form.cmdRedo, &QPushButton::clicked, this, [this] {
+    ui_.router.run(Command::Redo);
+    ui_.form.grid->setFocus();
+  });
+  connect(&ui.events, &SessionSignals::commandStatesChangedSignal, this, &HistoryController::showAvailability);
+  ui.form.surface->installEventFilter(this);
+  showAvailability();
+}
+
+void HistoryController::showAvailability() {
+  ui_.form.cmdUndo->setVisible(ui_.session.isAvailable(Command::Undo));
+  ui_.form.cmdRedo->setVisible(ui_.session.isAvailable(Command::Redo));
+}
+
+bool HistoryController::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui_.form.surface && event->type() == QEvent::MouseMove)
+    ui_.session.setClipboardHasImage(ui_.services.clipboard->hasImage());
+  return false;
+}
+
+}  // namespace quillet::ui

@@ -1,0 +1,80 @@
+#include "shell/language_controller.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include "app/form_widgets.h"
+#include "app/main_form.h"
+#include "document/grid_view.h"
+#include "shell/language.h"
+#include "shell/localization.h"
+#include "shell/settings_keys.h"
+#include "shell/skin_panel.h"
+#include "shell/translator.h"
+#include "tools/commands.h"
+
+namespace quillet::ui {
+
+LanguageController::LanguageController(UiContext& ui, QMainWindow* window, QString dataDir)
+    : ui_(ui), window_(window), dataDir_(std::move(dataDir)) {
+  QComboBox* chooser = ui.form.lstLang;
+  new WheelNeedsFocus(chooser);
+  connect(chooser, &QComboBox::currentIndexChanged, this, &LanguageController::choose);
+  // After a choice the keys belong to the grid again: a hot key typed next
+  // must not pick another language.
+  connect(chooser, &QComboBox::activated, ui.form.grid, [grid = ui.form.grid] { grid->setFocus(); });
+
+  // Tooltips are looked up each time the pointer rests on a button, so they
+  // follow the language; "Help" and unknown names keep the skin's own.
+  for (SkinPanel* panel : {ui.form.toolBar, ui.form.toolBox}) {
+    connect(panel, &SkinPanel::pointerOverButton, this, [this, panel](const QString& name) {
+      if (name == "Help" || skinButtonCommand(name.toStdString()) == Command::None) return;
+      panel->setButtonToolTip(name, QString::fromStdString(tooltipFor(ui_.texts.profile(), name.toStdString())));
+    });
+  }
+}
+
+void LanguageController::loadStoredLanguage() {
+  const QString stored = ui_.services.settings->get(settings::kDialogSection, settings::kLang, kDefaultLanguage);
+  fillChooser();
+  apply(stored);
+}
+
+void LanguageController::fillChooser() {
+  QComboBox* chooser = ui_.form.lstLang;
+  const QSignalBlocker block(chooser);  // filling is not a user's choice
+  chooser->clear();
+  const auto languages = listLanguages((dataDir_ + "/Languages").toStdString());
+  for (const auto& lang : languages) {
+    QIcon flag;
+    if (lang.flagPath)
+      flag = QIcon(QPixmap::fromImage(QImageReader(QString::fromStdString(lang.flagPath->string())).read()));
+    chooser->addItem(flag, QString::fromStdString(lang.name));
+  }
+  const QString stored = ui_.services.settings->get(settings::kDialogSection, settings::kLang, kDefaultLanguage);
+  chooser->setCurrentIndex(chooserIndexFor(languages, stored.toStdString()));
+}
+
+void LanguageController::choose(int index) {
+  QComboBox* chooser = ui_.form.lstLang;
+  if (index < 0 || index >= chooser->count()) return;
+  const QString language = chooser->itemText(index);
+  apply(language);
+  ui_.services.settings->save(settings::kDialogSection, settings::kLang, language);
+  chooser->update();
+}
+
+void LanguageController::apply(const QString& language) {
+  const auto path = languageFilePath(dataDir_.toStdString(), language.toStdString());
+  ProfileFile profile = ProfileFile::load(path);
+  translateWindow(window_, profile, "Form1");
+  // Last: whoever shows the document's own texts rewrites them over the
+  // file's sample values.
+  ui_.texts.set(language, std::move(profile));
+}
+
+}  // namespace quillet::ui

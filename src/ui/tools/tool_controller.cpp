@@ -1,0 +1,54 @@
+#include "tools/tool_controller.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/command_router.h"
+#include "app/form_widgets.h"
+#include "app/main_form.h"
+#include "app/session_signals.h"
+#include "app/twips.h"
+#include "document/grid_view.h"
+#include "session/editor_session.h"
+#include "tools/pointers.h"
+
+namespace quillet::ui {
+
+ToolController::ToolController(UiContext& ui) : ui_(ui) {
+  for (int c = static_cast<int>(Command::Pencil); c <= static_cast<int>(Command::Picker); ++c) {
+    const auto command = static_cast<Command>(c);
+    const Tool tool = *toolForCommand(command);
+    ui.router.add(command, this, [this, tool] { ui_.session.selectTool(tool); });
+  }
+  connect(&ui.events, &SessionSignals::toolChangedSignal, this, &ToolController::showTool);
+
+  QComboBox* brush = ui.form.cmbBW;
+  new WheelNeedsFocus(brush);
+  connect(brush, &QComboBox::currentIndexChanged, this, [this, brush](int index) {
+    if (index >= 0) ui_.session.setBrushRadius(brush->itemText(index).toInt() - 1);
+  });
+  // After a choice the keys belong to the grid again, not to the box.
+  connect(brush, &QComboBox::activated, ui.form.grid, [grid = ui.form.grid] { grid->setFocus(); });
+}
+
+void ToolController::showTool() {
+  const ToolTraits traits = toolTraits(ui_.session.tool());
+  if (traits.brushBox != BrushBox::Unchanged) ui_.form.frameBW->setVisible(traits.brushBox == BrushBox::Shown);
+  moveMarkers(traits.buttonName);
+  if (traits.gridTakesFocus) ui_.form.grid->setFocus();
+  ui_.form.grid->setCursor(gridPointer(traits.pointer));
+}
+
+void ToolController::moveMarkers(const char* buttonName) {
+  const QPushButton* button = ui_.form.toolButton(buttonName);
+  if (!button) return;
+  // One bar on the window left of the button, one in the tool box right of it.
+  const QPoint at = button->pos();
+  QLabel* outer = ui_.form.markerOnWindow;
+  outer->move(at.x() - px(15), at.y() - px(45));
+  ui_.form.markerInToolBox->move(outer->x() + px(480), outer->y() - px(960));
+}
+
+}  // namespace quillet::ui
