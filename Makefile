@@ -2,7 +2,7 @@
 #   make run    install what is missing, build, start the editor
 #   make test   install what is missing, build, run every test headless
 
-PACKAGES := cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev \
+PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev \
             xvfb xdotool x11-apps imagemagick fonts-dejavu-core
 
 BUILD_DIR ?= build

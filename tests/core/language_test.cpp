@@ -158,6 +158,19 @@ TEST(Language, ListsIniFilesByNameWithFlags) {
   EXPECT_EQ(languageFilePath("/opt/q", "English"), fs::path("/opt/q/Languages/English.ini"));
 }
 
+TEST(Language, LocaleOfQtsOwnTexts) {
+  struct Case { const char* name; const char* locale; };
+  const Case cases[] = {
+      {"English", "en"}, {"German", "de"}, {"Deutsch", "de"}, {"german", "de"}, {" DEUTSCH ", "de"},
+      {"French", "fr"}, {"Français", "fr"}, {"Francais", "fr"},
+      {"Spanish", "es"}, {"Español", "es"}, {"Italian", "it"}, {"Italiano", "it"},
+      {"Dutch", "nl"}, {"Nederlands", "nl"}, {"Portuguese", "pt"}, {"Português", "pt"},
+      {"Polish", "pl"}, {"Polski", "pl"}, {"Russian", "ru"}, {"Русский", "ru"},
+      {"Klingon", ""}, {"", ""}, {"Germanic", ""}, {"Ger man", ""}, {"en", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(localeForLanguage(c.name), c.locale) << c.name;
+}
+
 // The shipped files are complete: both have the same keys, 45 messages, and
 // the English messages are the ones the program falls back to.
 TEST(ShippedLanguages, AreCompleteAndAgree) {
@@ -170,6 +183,7 @@ TEST(ShippedLanguages, AreCompleteAndAgree) {
   for (int i = 0; i <= 44; ++i) EXPECT_EQ(englishTable.text(i), MessageTable::builtinText(i)) << i;
   for (const auto& lang : langs) {
     EXPECT_TRUE(lang.flagPath.has_value()) << lang.name;
+    EXPECT_NE(localeForLanguage(lang.name), "") << lang.name << ": Qt's own texts would stay English";
     const auto file = ProfileFile::load(lang.iniPath);
     const auto table = MessageTable::load(file);
     EXPECT_EQ(table.size(), 45u) << lang.name;

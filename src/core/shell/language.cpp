@@ -54,6 +54,27 @@ std::string controlKey(std::string_view name, std::optional<int> index) {
   return key;
 }
 
+std::string localeForLanguage(std::string_view languageName) {
+  struct Known { std::string_view name; std::string_view locale; };
+  // A language file may be named in English or in its own language.
+  static constexpr Known kKnown[] = {
+      {"English", "en"},
+      {"German", "de"}, {"Deutsch", "de"},
+      {"French", "fr"}, {"Français", "fr"}, {"Francais", "fr"},
+      {"Spanish", "es"}, {"Español", "es"}, {"Espanol", "es"},
+      {"Italian", "it"}, {"Italiano", "it"},
+      {"Dutch", "nl"}, {"Nederlands", "nl"},
+      {"Portuguese", "pt"}, {"Português", "pt"}, {"Portugues", "pt"},
+      {"Polish", "pl"}, {"Polski", "pl"},
+      {"Russian", "ru"}, {"Русский", "ru"},
+  };
+  while (!languageName.empty() && languageName.front() == ' ') languageName.remove_prefix(1);
+  while (!languageName.empty() && languageName.back() == ' ') languageName.remove_suffix(1);
+  for (const auto& k : kKnown)
+    if (equalsIgnoreCase(k.name, languageName)) return std::string(k.locale);
+  return {};
+}
+
 std::string tooltipFor(const ProfileFile& file, std::string_view buttonName) {
   return file.getString(kToolTipsSection, buttonName, buttonName);
 }

@@ -36,4 +36,10 @@ std::string controlKey(std::string_view name, std::optional<int> index = std::nu
 // Tooltip of a skinned button: its "ToolTips" entry, or the name itself.
 std::string tooltipFor(const ProfileFile& file, std::string_view buttonName);
 
+// The locale whose Qt translations (message box buttons and the like) go with
+// a language file, by the file's name in English or in the language itself,
+// without regard to case: "German" and "Deutsch" give "de". An unknown name
+// gives "": Qt's own texts stay English.
+std::string localeForLanguage(std::string_view languageName);
+
 }  // namespace quillet

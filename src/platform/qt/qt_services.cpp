@@ -6,14 +6,22 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
+#include <optional>
+#include <string>
 
+#include "shell/ini_document.h"
 #include "shell/settings_keys.h"
 
 namespace quillet::platform {
@@ -45,24 +53,59 @@ Answer QtMessageBoxes::show(QWidget* parent, const QString& text, const QString&
   }
 }
 
-QtSettingsStore::QtSettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, settings::kApplication,
-                                            settings::kApplication)) {}
+namespace {
 
-QtSettingsStore::QtSettingsStore(const QString& iniFile)
-    : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+// The settings file's bytes; empty when there is no file yet, nothing when
+// one exists but cannot be read (a folder in its place, no permission).
+std::optional<QByteArray> readSettingsFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return QByteArray();
+  if (info.isDir()) return std::nullopt;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes;
+}
+
+IniDocument parseSettings(const QByteArray& bytes) {
+  return IniDocument::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace
+
+QtSettingsStore::QtSettingsStore()
+    : QtSettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+                      settings::kApplication + "/" + settings::kApplication + ".ini") {}
+
+QtSettingsStore::QtSettingsStore(const QString& iniFile) : file_(iniFile) {}
 
 QString QtSettingsStore::get(const QString& section, const QString& key, const QString& fallback) const {
-  const QVariant v = settings_->value(section + "/" + key);
-  if (!v.isValid()) return fallback;
-  // A hand-edited value with a comma comes back as a list; keep it as text.
-  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(", ");
-  return v.toString();
+  const auto bytes = readSettingsFile(file_);
+  if (!bytes) return fallback;
+  const auto value = parseSettings(*bytes).get(section.toStdString(), key.toStdString());
+  return value ? QString::fromStdString(*value) : fallback;
 }
 
 void QtSettingsStore::save(const QString& section, const QString& key, const QString& value) {
-  settings_->setValue(section + "/" + key, value);
-  settings_->sync();  // written at once: nothing is saved at shutdown
+  // Written at once: nothing is saved at shutdown. Read again first, so what
+  // another copy of the program or an editor wrote meanwhile is kept.
+  const auto bytes = readSettingsFile(file_);
+  if (!bytes) {
+    qWarning("Settings not saved: %s cannot be read", qPrintable(file_));
+    return;
+  }
+  IniDocument doc = parseSettings(*bytes);
+  if (!doc.set(section.toStdString(), key.toStdString(), value.toStdString())) {
+    qWarning("Settings not saved: %s/%s is not a name an INI file can hold", qPrintable(section), qPrintable(key));
+    return;
+  }
+  const std::string text = doc.serialize();
+  QDir().mkpath(QFileInfo(file_).absolutePath());
+  QSaveFile out(file_);
+  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
+      !out.commit())
+    qWarning("Settings not saved: %s: %s", qPrintable(file_), qPrintable(out.errorString()));
 }
 
 bool QtClipboard::hasImage() const {

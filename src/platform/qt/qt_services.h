@@ -1,6 +1,5 @@
 #pragma once
-#include <QSettings>
-#include <memory>
+#include <QString>
 
 #include "platform/services.h"
 
@@ -11,17 +10,23 @@ class QtMessageBoxes final : public MessageBoxes {
   Answer show(QWidget* parent, const QString& text, const QString& title, Buttons buttons, Icon icon) override;
 };
 
-// QSettings in INI form: by default the user's own file
-// ($XDG_CONFIG_HOME/Quillet/Quillet.ini); tests may name another file.
+// An INI file: by default the user's own ($XDG_CONFIG_HOME/Quillet/Quillet.ini,
+// where QSettings kept it, and its files still read); tests may name another
+// file. Each get reads the file, so a change by another copy of the program
+// is seen; each save rewrites it at once and atomically, changing only the
+// saved key's line (see IniDocument): values come back exactly, and comments
+// and hand edits stay. Junk in the file is kept and otherwise ignored; a file
+// that exists but cannot be read reads as empty and is never overwritten.
 class QtSettingsStore final : public SettingsStore {
  public:
   QtSettingsStore();
   explicit QtSettingsStore(const QString& iniFile);
   QString get(const QString& section, const QString& key, const QString& fallback = {}) const override;
   void save(const QString& section, const QString& key, const QString& value) override;
+  const QString& fileName() const { return file_; }
 
  private:
-  std::unique_ptr<QSettings> settings_;
+  QString file_;
 };
 
 class QtDisplay final : public Display {

@@ -1,0 +1,128 @@
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/qt/qt_services.h"
+#include "shell/settings_keys.h"
+
+using namespace quillet;
+using platform::QtSettingsStore;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class SettingsStoreTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void valuesComeBackExactly_data();
+  void valuesComeBackExactly();
+  void savingKeepsCommentsAndUnknownKeys();
+  void defaultFileIsWhereQSettingsKeptIt();
+};
+
+void SettingsStoreTest::valuesComeBackExactly_data() {
+  QTest::addColumn<QString>("value");
+  QTest::newRow("plain") << "/home/ann/icons/new.ico";
+  QTest::newRow("semicolon") << "/home/ann/a;b/c.ico";
+  QTest::newRow("equals") << "a=b";
+  QTest::newRow("hash") << "#1 icon.ico";
+  QTest::newRow("comma") << "Eng, lish";
+  QTest::newRow("double quotes") << "\"quoted\" and \"";
+  QTest::newRow("backslashes") << "C:\\icons\\ and \\x41";
+  QTest::newRow("blanks around") << "  spaced  ";
+  QTest::newRow("tab") << "\ttab\t";
+  QTest::newRow("non-ASCII") << QString::fromUtf8("/home/j\xC3\xBCrgen/\xE6\x97\xA5\xE6\x9C\xAC/\xF0\x9F\x98\x80.ico");
+  QTest::newRow("empty") << "";
+  QTest::newRow("at sign") << "@Variant(x)";
+  QTest::newRow("line break") << "two\nlines";
+  QTest::newRow("control then digit") << QString(QChar(1)) + "1";
+  QTest::newRow("NUL character") << QString(QChar(0)) + "a";
+  QTest::newRow("looks like a header") << "[RecentFiles]";
+}
+
+// Through the store twice, with another key written in between; and across
+// QSettings both ways, so files of earlier versions read and ours still read
+// in them.
+void SettingsStoreTest::valuesComeBackExactly() {
+  QFETCH(QString, value);
+  QTemporaryDir dir;
+  const QString file = dir.path() + "/new folder/Quillet.ini";
+  {
+    QtSettingsStore store(file);
+    store.save(settings::kRecentSection, "0", value);
+    QCOMPARE(store.get(settings::kRecentSection, "0", "<fallback>"), value);
+    store.save(settings::kDialogSection, settings::kLang, "German");
+  }
+  QtSettingsStore reopened(file);
+  QCOMPARE(reopened.get(settings::kRecentSection, "0", "<fallback>"), value);
+  reopened.save(settings::kRecentSection, "1", value);
+  QCOMPARE(QtSettingsStore(file).get(settings::kRecentSection, "0"), value);
+  QCOMPARE(QtSettingsStore(file).get(settings::kRecentSection, "1"), value);
+  QCOMPARE(QtSettingsStore(file).get(settings::kDialogSection, settings::kLang), QString("German"));
+
+  QCOMPARE(QSettings(file, QSettings::IniFormat).value("RecentFiles/0").toString(), value);
+  const QString byQSettings = dir.path() + "/old.ini";
+  {
+    QSettings old(byQSettings, QSettings::IniFormat);
+    old.setValue("RecentFiles/0", value);
+  }
+  QCOMPARE(QtSettingsStore(byQSettings).get(settings::kRecentSection, "0", "<fallback>"), value);
+}
+
+// A file edited by hand: its comments, a key of a newer version and an
+// unquoted ";" (which QSettings read as the start of a comment, and then
+// wrote back cut) all stay as they were.
+void SettingsStoreTest::savingKeepsCommentsAndUnknownKeys() {
+  QTemporaryDir dir;
+  const QString file = dir.path() + "/Quillet.ini";
+  QVERIFY(writeAll(file,
+                   "; my settings: keep the icon folder below\r\n"
+                   "[ComDiaSettings]\r\n"
+                   "Lang=English\r\n"
+                   "\r\n"
+                   "# written by a newer version\r\n"
+                   "[Future]\r\n"
+                   "gridColour=\"#808080\"\r\n"
+                   "[RecentFiles]\r\n"
+                   "1=/home/ann/old;1.ico\r\n"));
+  QtSettingsStore store(file);
+  store.save(settings::kDialogSection, settings::kLang, "German");
+  store.save(settings::kDialogSection, settings::kOpenDir, "/home/ann/a;b");
+  store.save(settings::kRecentSection, "0", "/home/ann/a;b/x.ico");
+  QCOMPARE(readAll(file),
+           QByteArray("; my settings: keep the icon folder below\r\n"
+                      "[ComDiaSettings]\r\n"
+                      "Lang=German\r\n"
+                      "cdOpenDirSetting=\"/home/ann/a;b\"\r\n"
+                      "\r\n"
+                      "# written by a newer version\r\n"
+                      "[Future]\r\n"
+                      "gridColour=\"#808080\"\r\n"
+                      "[RecentFiles]\r\n"
+                      "1=/home/ann/old;1.ico\r\n"
+                      "0=\"/home/ann/a;b/x.ico\"\r\n"));
+  QCOMPARE(store.get("Future", "gridColour"), QString("#808080"));
+  QCOMPARE(store.get(settings::kRecentSection, "1"), QString("/home/ann/old;1.ico"));
+  QCOMPARE(store.get(settings::kDialogSection, settings::kOpenDir), QString("/home/ann/a;b"));
+}
+
+void SettingsStoreTest::defaultFileIsWhereQSettingsKeptIt() {
+  const QString expected =
+      QSettings(QSettings::IniFormat, QSettings::UserScope, settings::kApplication, settings::kApplication).fileName();
+  QCOMPARE(QtSettingsStore().fileName(), expected);
+}
+
+QTEST_MAIN(SettingsStoreTest)
+#include "settings_store_test.moc"
