@@ -3,6 +3,7 @@
 #include "platform/display.h"
 #include "platform/message_boxes.h"
 #include "platform/settings_store.h"
+#include "platform/toolkit_texts.h"
 
 namespace quillet::platform {
 
@@ -15,6 +16,7 @@ struct Services {
   ColorDialog* colors = nullptr;
   FontDialog* fonts = nullptr;
   Clipboard* clipboard = nullptr;
+  ToolkitTexts* toolkitTexts = nullptr;
 };
 
 }  // namespace quillet::platform

@@ -232,6 +232,7 @@ void MainWindowTest::switchingLanguageTranslatesAndIsRemembered() {
 
   QCOMPARE(h.window->texts().language(), QString("German"));
   QCOMPARE(h.fakes.settings.get("ComDiaSettings", "Lang"), QString("German"));
+  QCOMPARE(h.fakes.toolkitTexts.locales, QStringList({"en", "de"}));  // message-box buttons follow
   QCOMPARE(h.find<QMenu>("mnuFile")->title(), iniValue(germanFile, "Form1", "mnuFile"));
   QCOMPARE(h.find<QAction>("MnuEditOpts_3")->text(), iniValue(germanFile, "Form1", "MnuEditOpts_3"));
   QCOMPARE(h.find<QLabel>("lbllang")->text(), iniValue(germanFile, "Form1", "lbllang"));
@@ -247,6 +248,7 @@ void MainWindowTest::switchingLanguageTranslatesAndIsRemembered() {
 
   chooser->setCurrentIndex(chooser->findText("English"));
   QCOMPARE(h.find<QMenu>("mnuFile")->title(), QString("&File"));
+  QCOMPARE(h.fakes.toolkitTexts.locales.last(), QString("en"));
   QCOMPARE(h.fakes.settings.get("ComDiaSettings", "Lang"), QString("English"));
 }
 

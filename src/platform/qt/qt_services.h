@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "platform/qt/qt_translations.h"
 #include "platform/services.h"
 
 namespace quillet::platform {
@@ -57,7 +58,8 @@ struct QtServices {
   QtColorDialog colors;
   QtFontDialog fonts;
   QtClipboard clipboard;
-  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard}; }
+  QtTranslations translations;
+  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard, &translations}; }
 };
 
 }  // namespace quillet::platform

@@ -2,6 +2,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/toolkit_texts.h"
+
 class QTranslator;
 
 namespace quillet::platform {
@@ -18,7 +20,7 @@ namespace quillet::platform {
 // only removes that one, so Qt's built-in English shows; for a locale Qt has
 // no translation of it does the same and returns false. Message boxes opened
 // afterwards show the new texts. Needs a QCoreApplication.
-class QtTranslations {
+class QtTranslations final : public ToolkitTexts {
  public:
   QtTranslations();
   ~QtTranslations();  // removes the translation it installed
@@ -26,6 +28,7 @@ class QtTranslations {
   QtTranslations& operator=(const QtTranslations&) = delete;
 
   bool load(const QString& locale);
+  bool useLocale(const QString& locale) override { return load(locale); }
   // The locale whose translation is installed; "" while Qt's texts are English.
   QString locale() const { return locale_; }
 

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <deque>
 
 #include "platform/services.h"
@@ -72,6 +73,16 @@ class FakeClipboard final : public Clipboard {
   bool image = false;
 };
 
+// Remembers which locale the toolkit's texts were asked to use.
+class RecordingToolkitTexts final : public ToolkitTexts {
+ public:
+  bool useLocale(const QString& locale) override {
+    locales.append(locale);
+    return true;
+  }
+  QStringList locales;
+};
+
 struct FakeServices {
   ScriptedMessageBoxes messages;
   MemorySettingsStore settings;
@@ -79,7 +90,8 @@ struct FakeServices {
   ScriptedColorDialog colors;
   ScriptedFontDialog fonts;
   FakeClipboard clipboard;
-  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard}; }
+  RecordingToolkitTexts toolkitTexts;
+  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard, &toolkitTexts}; }
 };
 
 }  // namespace quillet::platform::testing

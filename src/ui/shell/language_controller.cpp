@@ -72,6 +72,9 @@ void LanguageController::apply(const QString& language) {
   const auto path = languageFilePath(dataDir_.toStdString(), language.toStdString());
   ProfileFile profile = ProfileFile::load(path);
   translateWindow(window_, profile, "Form1");
+  // Message boxes and standard dialogs speak the same language.
+  if (ui_.services.toolkitTexts)
+    ui_.services.toolkitTexts->useLocale(QString::fromStdString(localeForLanguage(language.toStdString())));
   // Last: whoever shows the document's own texts rewrites them over the
   // file's sample values.
   ui_.texts.set(language, std::move(profile));
