@@ -1,0 +1,207 @@
+// How input reaches the editor: queued mouse events, keys right after an
+// edit, skinned buttons, the choosers' focus and wheel, the text dialog.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
+
+#include "app/main_window.h"
+#include "document/grid_view.h"
+#include "platform/testing/fakes.h"
+#include "shell/skin_panel.h"
+#include "tools/text_dialog.h"
+
+using namespace quillet;
+using namespace quillet::ui;
+using quillet::platform::testing::FakeServices;
+
+namespace {
+
+const QString kShippedData = QStringLiteral(QUILLET_SOURCE_DIR "/data");
+const ColorRef kRed = rgb(255, 0, 0);
+
+struct Editor {
+  Editor() {
+    window = std::make_unique<MainWindow>(fakes.services(), kShippedData);
+    ok = window->startUp() && QTest::qWaitForWindowExposed(window.get());
+    grid = window->findChild<GridView*>("picContainer");
+  }
+  QPointF cell(int px, int py) const {
+    const Document& d = window->session().document();
+    return grid->toDevice((px + 0.5) * d.cellWidth(), (py + 0.5) * d.cellHeight());
+  }
+  // A mouse event left in the queue, as the window system delivers a burst.
+  void post(QEvent::Type type, int px, int py, Qt::MouseButtons held) {
+    const QPointF at = cell(px, py);
+    auto* e = new QMouseEvent(type, at, grid->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              held, Qt::NoModifier);
+    QCoreApplication::postEvent(grid, e);
+  }
+  ColorRef px(int x, int y) const { return static_cast<ColorRef>(window->session().document().raster().point(x, y)); }
+  template <class T>
+  T* find(const char* name) const { return window->findChild<T*>(name); }
+
+  FakeServices fakes;
+  std::unique_ptr<MainWindow> window;
+  GridView* grid = nullptr;
+  bool ok = false;
+};
+
+void whenTextDialogShown(MainWindow* w, std::function<void(TextDialog*)> act) {
+  QTimer::singleShot(10, w, [w, act] {
+    TextDialog* dlg = w->textDialog();
+    if (dlg && dlg->isVisible())
+      act(dlg);
+    else
+      whenTextDialogShown(w, act);
+  });
+}
+
+bool idle(const Editor& e) {
+  return QTest::qWaitFor([&] { return std::holds_alternative<drag::Idle>(e.window->session().dragState()); });
+}
+
+}  // namespace
+
+class RoutingTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void twoQueuedLinesBothLand() {
+    Editor e;
+    QVERIFY(e.ok);
+    QTest::keyClick(e.grid, Qt::Key_L);
+    // Both drags arrive before the first is handled: the second press waits
+    // its turn instead of running inside the first release.
+    e.post(QEvent::MouseButtonPress, 1, 1, Qt::LeftButton);
+    e.post(QEvent::MouseMove, 6, 1, Qt::LeftButton);
+    e.post(QEvent::MouseButtonRelease, 6, 1, Qt::NoButton);
+    e.post(QEvent::MouseButtonPress, 1, 4, Qt::LeftButton);
+    e.post(QEvent::MouseMove, 6, 4, Qt::LeftButton);
+    e.post(QEvent::MouseButtonRelease, 6, 4, Qt::NoButton);
+    QCoreApplication::processEvents();
+    for (int x = 1; x <= 6; ++x) {
+      QCOMPARE(e.px(x, 1), kRed);
+      QCOMPARE(e.px(x, 4), kRed);
+    }
+    QCOMPARE(e.window->session().history().undoDepth(), 3u);
+  }
+
+  void undoAndRedoKeysWorkRightAfterAnEdit() {
+    Editor e;
+    auto* undo = e.find<QAction>("MnuEditOpts_0");
+    QVERIFY(!undo->isEnabled());
+    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(2, 2).toPoint());
+    QVERIFY(undo->isEnabled());  // without opening the menu
+    QTest::keyClick(e.window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(e.px(2, 2) != kRed);
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(e.find<QAction>("MnuEditOpts_1")->isEnabled());
+    QTest::keyClick(e.window.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(e.px(2, 2), kRed);
+    QVERIFY(!e.window->toolBar()->isButtonDisabled("Undo"));
+    QVERIFY(e.window->toolBar()->isButtonDisabled("Redo"));
+  }
+
+  void aSkinnedButtonFiresOnlyWhenReleasedOverItself() {
+    Editor e;
+    SkinPanel* box = e.window->toolBox();
+    QSignalSpy clicks(box, &SkinPanel::buttonClicked);
+    QTest::mousePress(box, Qt::LeftButton, {}, box->buttonRect("Eraser").center());
+    QTest::mouseRelease(box, Qt::LeftButton, {}, box->buttonRect("Line").center());
+    QCOMPARE(clicks.size(), 0);
+    QVERIFY(e.window->session().tool() == Tool::Pencil);
+    QTest::mousePress(box, Qt::LeftButton, {}, box->buttonRect("Line").center());
+    QTest::mouseRelease(box, Qt::LeftButton, {}, box->buttonRect("Line").center());
+    QCOMPARE(clicks.size(), 1);
+    QVERIFY(e.window->session().tool() == Tool::Line);
+  }
+
+  void aHotKeyMidStrokeEndsTheStroke() {
+    Editor e;
+    QTest::mousePress(e.grid, Qt::LeftButton, {}, e.cell(1, 1).toPoint());
+    QTest::mouseMove(e.grid, e.cell(4, 1).toPoint());
+    QTest::keyClick(e.grid, Qt::Key_R);  // rectangle while the button is held
+    QTest::mouseRelease(e.grid, Qt::LeftButton, {}, e.cell(4, 1).toPoint());
+    QCOMPARE(e.window->session().history().undoDepth(), 2u);  // the stroke, once
+    QVERIFY(e.px(0, 0) != kRed);                               // no rectangle from the corner
+    QTest::keyClick(e.grid, Qt::Key_P);
+    QTest::mouseMove(e.grid, e.cell(10, 10).toPoint());  // no button: nothing painted
+    QVERIFY(e.px(10, 10) != kRed);
+  }
+
+  void choosersChangeOnlyOnPurpose() {
+    Editor e;
+    auto* chooser = e.find<QComboBox>("LstLang");
+    auto* brush = e.find<QComboBox>("cmbBW");
+    const int index = chooser->currentIndex();
+    // The wheel passing over a chooser without the focus changes nothing.
+    for (QComboBox* box : {chooser, brush}) {
+      QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(box, &wheel);
+    }
+    QCOMPARE(chooser->currentIndex(), index);
+    QCOMPARE(brush->currentIndex(), 0);
+    // After a choice the keys go to the grid: G picks the changer, not a language.
+    chooser->setFocus();
+    emit chooser->activated(chooser->findText("German"));
+    QVERIFY(e.grid->hasFocus() || QApplication::focusWidget() == e.grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
+    QVERIFY(e.window->session().tool() == Tool::Changer);
+    QCOMPARE(chooser->currentText(), QString("English"));
+    QCOMPARE(e.fakes.settings.get("ComDiaSettings", "Lang", "English"), QString("English"));
+  }
+
+  void textDialogKeepsColourTakesFocusAndFollowsTheLanguage() {
+    Editor e;
+    QTest::keyClick(e.grid, Qt::Key_T);
+    // Font... then OK with no colour chosen: the button's colour stays.
+    QFont chosen("DejaVu Sans");
+    chosen.setPixelSize(13);
+    e.fakes.fonts.answers.push_back(platform::FontChoice{chosen, std::nullopt});
+    whenTextDialogShown(e.window.get(), [](TextDialog* dlg) {
+      dlg->findChild<QPushButton*>("cmdFont")->click();
+      dlg->findChild<QPushButton*>("cmdOK")->click();
+    });
+    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 6).toPoint());
+    QVERIFY(idle(e));
+    int red = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) red += e.px(x, y) == kRed;
+    QVERIFY(red > 4);
+    // The font dialog opened on the text box's font.
+    QCOMPARE(e.fakes.fonts.openedWith.family(), QFont().family());
+    // The next opening: the text box has the keys, typed text arrives, and the
+    // dialog speaks the language chosen in between.
+    auto* chooser = e.find<QComboBox>("LstLang");
+    chooser->setCurrentIndex(chooser->findText("German"));
+    QString typed, okCaption, fontCaption;
+    whenTextDialogShown(e.window.get(), [&](TextDialog* dlg) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+      QTest::keyClicks(QApplication::focusWidget(), "ab");
+      typed = dlg->textBox()->text();
+      okCaption = dlg->findChild<QPushButton*>("cmdOK")->text();
+      fontCaption = dlg->findChild<QPushButton*>("cmdFont")->text();
+      dlg->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 20).toPoint());
+    QVERIFY(idle(e));
+    QVERIFY(typed.endsWith("ab"));
+    QVERIFY(!okCaption.isEmpty());
+    QVERIFY(!fontCaption.isEmpty());
+    QCOMPARE(fontCaption, QString::fromStdString(
+                              ProfileFile::load((kShippedData + "/Languages/German.ini").toStdString())
+                                  .getString("Form4", "cmdFont", "?")));
+  }
+};
+
+QTEST_MAIN(RoutingTest)
+#include "routing_test.moc"
