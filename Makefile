@@ -7,8 +7,10 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-de
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
+# The core and its tests again, with AddressSanitizer and UBSan and no Qt.
+ASAN_DIR ?= $(BUILD_DIR)-asan
 
-.PHONY: all deps configure build run test test-core test-widgets test-e2e bench clean
+.PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan bench clean
 
 all: build
 
@@ -36,8 +38,9 @@ build: configure
 run: build
 	./$(BUILD_DIR)/bin/quillet
 
-test: build
+test: build build-asan
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2
+	cd $(ASAN_DIR) && ctest --output-on-failure -j2
 
 test-core: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2 -LE 'widgets|e2e'
@@ -48,6 +51,13 @@ test-widgets: build
 test-e2e: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L e2e
 
+build-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON -DQUILLET_CORE_ONLY=ON >/dev/null
+	@cmake --build $(ASAN_DIR)
+
+test-asan: build-asan
+	cd $(ASAN_DIR) && ctest --output-on-failure -j2
+
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR)-release
@@ -55,4 +65,4 @@ bench: deps
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)-release/bin/startup_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-release
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-release $(ASAN_DIR)

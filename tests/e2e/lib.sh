@@ -7,6 +7,10 @@
 #   e2e_start_quillet; e2e_wait_window "$E2E_LAST_PID"; e2e_locate_central
 #   ...checks...; e2e_finish
 #
+# Input reaches the application in the order it is sent, so nothing waits
+# after sending it; a check that needs the application to have caught up
+# polls for the state it expects (e2e_shot_until, e2e_until) with a time limit.
+#
 # Coordinates: "screen" coordinates are root-window pixels; "central"
 # coordinates are relative to the top-left corner of the main window's central
 # widget (the fixed 562x480 area below the menu bar). e2e_locate_central sets
@@ -17,7 +21,7 @@ set -u
 
 E2E_NAME=$(basename "$0" .sh)
 QUILLET=${1:-}
-E2E_CONVERT=/usr/bin/convert   # not the one in /usr/local/bin
+E2E_CONVERT=""       # ImageMagick's convert (or magick), found below
 
 E2E_PIDS=()          # every process we started, killed on exit
 E2E_XVFB_PID=""
@@ -72,11 +76,7 @@ e2e_cleanup() {
   done
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${E2E_PIDS[i]}
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-      e2e_alive "$pid" || break
-      sleep 0.1
-    done
-    e2e_alive "$pid" && kill -KILL "$pid" 2>/dev/null
+    e2e_until 1 e2e_gone "$pid" || kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
   done
   if [[ -n $E2E_XVFB_PID ]]; then
@@ -104,9 +104,41 @@ trap 'echo "FAIL [$E2E_NAME]: interrupted" >&2; exit 130' INT TERM HUP
 [[ -n $QUILLET ]] || fail "usage: bash $0 /path/to/quillet"
 [[ -x $QUILLET ]] || fail "not an executable: $QUILLET"
 QUILLET=$(cd "$(dirname "$QUILLET")" && pwd)/$(basename "$QUILLET")
-for tool in Xvfb xdotool xwd od awk md5sum timeout "$E2E_CONVERT"; do
+for tool in Xvfb xdotool xwd od awk md5sum timeout; do
   command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (apt-get install xvfb xdotool x11-apps imagemagick)"
 done
+
+# True if $1 is ImageMagick and turns a known colour into the raw bytes the
+# pixel helpers below read. Something else named convert (a stand-in that only
+# handles a few calls, say) fails one of the two.
+e2e_is_imagemagick() {
+  local version bytes
+  version=$("$1" -version 2>/dev/null | head -n 1) || return 1
+  [[ $version == "Version: ImageMagick "* ]] || return 1
+  bytes=$("$1" -size 1x1 xc:'#0a80f0' -depth 8 rgb:- 2>/dev/null | od -An -tu1 | tr -s ' ')
+  [[ $bytes == " 10 128 240" ]]
+}
+
+# ImageMagick's convert: every magick or convert on PATH and in the usual
+# install folders, the first that passes e2e_is_imagemagick; a real program
+# before a script, since a script named convert is a stand-in at best.
+e2e_find_convert() {
+  local c real seen=" " scripts=() found=()
+  for c in $(type -ap magick convert) /usr/bin/magick /usr/bin/convert /usr/bin/convert-im6.q16 \
+    /usr/local/bin/magick /opt/ImageMagick/bin/magick; do
+    [[ -x $c ]] || continue
+    real=$(readlink -f "$c") || continue
+    [[ $seen == *" $real "* ]] && continue
+    seen+="$real "
+    if [[ $(head -c 2 "$real" 2>/dev/null) == '#!' ]]; then scripts+=("$c"); else found+=("$c"); fi
+  done
+  for c in "${found[@]}" "${scripts[@]}"; do
+    e2e_is_imagemagick "$c" && { echo "$c"; return 0; }
+  done
+  return 1
+}
+E2E_CONVERT=$(e2e_find_convert) ||
+  fail "ImageMagick's convert not found: no magick or convert on PATH or in /usr/bin answers -version as ImageMagick and converts a test colour (apt-get install imagemagick)"
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quillet-e2e.XXXXXX") || fail "mktemp failed"
 
@@ -116,6 +148,64 @@ e2e_alive() {
   [[ -r /proc/$pid/stat ]] || return 1
   state=$(awk '{ sub(/^.*\) /, ""); print substr($0, 1, 1) }' "/proc/$pid/stat" 2>/dev/null) || return 1
   [[ -n $state && $state != Z && $state != X ]]
+}
+
+# --- waiting ----------------------------------------------------------------------
+
+# How long a wait for an expected state lasts before it counts as failed.
+E2E_WAIT=5
+
+e2e_usec() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Runs "$2..." until it succeeds or $1 s have passed; 1 on timeout.
+e2e_until() {
+  local secs=$1 end
+  shift
+  end=$(($(e2e_usec) + $(awk -v s="$secs" 'BEGIN { printf "%d", s * 1000000 }')))
+  while :; do
+    "$@" && return 0
+    (($(e2e_usec) < end)) || return 1
+    sleep 0.05
+  done
+}
+
+# Takes screenshot $1 and runs "$2 $1 $3...".
+e2e_shot_then() {
+  local name=$1 pred=$2
+  shift 2
+  e2e_shot "$name" && "$pred" "$name" "$@"
+}
+
+# Takes screenshot $1 again and again until "$4 $1 $5..." holds, for up to $2 s;
+# $3 says what is awaited. On timeout it records a failed check and returns 1,
+# leaving the last screenshot for the checks that follow.
+e2e_shot_until() {
+  local name=$1 secs=$2 what=$3
+  shift 3
+  e2e_until "$secs" e2e_shot_then "$name" "$@" && return 0
+  e2e_check_fail "waited $secs s for $what; not seen (last screenshot: $E2E_TMP/$name.png)"
+  return 1
+}
+
+# Waits until window $1 has not changed for $2 s (default 0.3), for up to
+# $3 s (default E2E_WAIT): the redraws the application owes (a hover highlight
+# going after the pointer left, say) are done. Nothing on screen says that
+# directly, so it is read from the window standing still.
+e2e_wait_still() {
+  local win=$1 quiet=${2:-0.3} secs=${3:-$E2E_WAIT} end quiet_us last="" now since
+  quiet_us=$(awk -v s="$quiet" 'BEGIN { printf "%d", s * 1000000 }')
+  end=$(($(e2e_usec) + $(awk -v s="$secs" 'BEGIN { printf "%d", s * 1000000 }')))
+  while :; do
+    now=$(xwd -id "$win" -silent 2>/dev/null | md5sum) || fail "cannot capture window $win"
+    if [[ $now != "$last" ]]; then
+      last=$now
+      since=$(e2e_usec)
+    elif (($(e2e_usec) - since >= quiet_us)); then
+      return 0
+    fi
+    (($(e2e_usec) < end)) || fail "window $win was still changing after $secs s (it never stood still for $quiet s)"
+    sleep 0.05
+  done
 }
 
 # --- X server ----------------------------------------------------------------
@@ -204,16 +294,13 @@ e2e_window_geometry() {
   WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
 }
 
+e2e_gone() { ! e2e_alive "$1"; }
+
 # Waits up to $2 s for process $1 to end; returns 0 if it ended and puts its
 # exit status in E2E_EXIT_STATUS.
 e2e_wait_exit() {
-  local pid=$1 secs=${2:-5} n
-  n=$(awk -v s="$secs" 'BEGIN { print int(s * 20) }')
-  for ((i = 0; i < n; i++)); do
-    e2e_alive "$pid" || break
-    sleep 0.05
-  done
-  e2e_alive "$pid" && return 1
+  local pid=$1 secs=${2:-5}
+  e2e_until "$secs" e2e_gone "$pid" || return 1
   wait "$pid"
   E2E_EXIT_STATUS=$?
   return 0
@@ -286,34 +373,50 @@ CENTRAL_W=562 CENTRAL_H=480
 # both sit where the layout puts them. Sets WX WY WW WH, CX CY, MENU_H and
 # leaves the screenshot in "locate".
 e2e_locate_central() {
-  local win=$1 secs=${2:-5} tries dy x y
-  tries=$(awk -v s="$secs" 'BEGIN { print int(s / 0.2) }')
-  for ((t = 0; t < tries; t++)); do
-    e2e_window_geometry "$win"
-    e2e_shot locate
-    for ((dy = 0; dy <= 80; dy++)); do
-      x=$((WX + GRID_X))
-      y=$((WY + dy + GRID_Y))
-      [[ $(e2e_px locate "$x" "$y") == "64 64 0" ]] || continue
-      [[ $(e2e_px locate $((x + 1)) $((y + 1))) == "197 197 197" ]] || continue
-      [[ $(e2e_px locate $((x - 1)) "$y") != "64 64 0" ]] || continue
-      [[ $(e2e_px locate "$x" $((y - 1))) != "64 64 0" ]] || continue
-      [[ $(e2e_px locate $((WX + FRAME_X)) $((WY + dy + FRAME_Y))) == "255 0 0" ]] || continue
-      CX=$WX
-      CY=$((WY + dy))
-      MENU_H=$dy
-      return 0
-    done
-    sleep 0.2
-  done
+  local win=$1 secs=${2:-5}
+  e2e_until "$secs" e2e_find_central "$win" && return 0
   fail "could not find the central area in window $win (grid corner at central ($GRID_X,$GRID_Y) and red frame at ($FRAME_X,$FRAME_Y) not seen within $secs s; see $E2E_TMP/locate.png)"
 }
 
-# Moves the pointer to central ($1,$2) and lets the application see it.
+# One look for e2e_locate_central.
+e2e_find_central() {
+  local win=$1 dy x y
+  e2e_window_geometry "$win"
+  e2e_shot locate
+  for ((dy = 0; dy <= 80; dy++)); do
+    x=$((WX + GRID_X))
+    y=$((WY + dy + GRID_Y))
+    [[ $(e2e_px locate "$x" "$y") == "64 64 0" ]] || continue
+    [[ $(e2e_px locate $((x + 1)) $((y + 1))) == "197 197 197" ]] || continue
+    [[ $(e2e_px locate $((x - 1)) "$y") != "64 64 0" ]] || continue
+    [[ $(e2e_px locate "$x" $((y - 1))) != "64 64 0" ]] || continue
+    [[ $(e2e_px locate $((WX + FRAME_X)) $((WY + dy + FRAME_Y))) == "255 0 0" ]] || continue
+    CX=$WX
+    CY=$((WY + dy))
+    MENU_H=$dy
+    return 0
+  done
+  return 1
+}
+
+# Moves the pointer to central ($1,$2). The X server has moved it when this
+# returns; the application sees the move after the input sent before it, so
+# a caller waits for the effect it expects on screen.
 e2e_move_central() {
   xdotool mousemove --sync $((CX + $1)) $((CY + $2)) || fail "mousemove failed"
-  sleep 0.3
 }
+
+# Pointer at the bottom-right screen corner, off every window, and window $1
+# drawn without the hover highlights it may have shown.
+e2e_park_pointer() {
+  xdotool mousemove --sync $((E2E_SCREEN_W - 1)) $((E2E_SCREEN_H - 1)) || fail "mousemove failed"
+  e2e_wait_still "$1"
+}
+
+# Qt drops a mouse move when a newer one is already queued, so the steps of a
+# drag (press, each move, release) are spaced out for the application to see
+# every one. The only pause in these tests that does not wait for a state.
+e2e_input_gap() { sleep 0.2; }
 
 # Device offset of grid line k (0..32) inside the grid: floor(10*k*321/320), last at 320.
 grid_line() { local k=$1; ((k >= 32)) && echo 320 || echo $((10 * k * 321 / 320)); }

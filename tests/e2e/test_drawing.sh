@@ -32,6 +32,14 @@ count_doc() {
   read -r r g b <<<"$2"
   e2e_count_cpx "$1" "$PREVIEW_X" "$PREVIEW_Y" 32 32 "r == $r && g == $g && b == $b"
 }
+# True if the preview in shot $1 holds $2 red, $3 yellow and $4 grey pixels.
+counts_are() {
+  (($(count_doc "$1" "$RED") == $2 && $(count_doc "$1" "$YELLOW") == $3 && $(count_doc "$1" "$GREY") == $4))
+}
+# Takes shot $1 once the preview holds $2 red, $3 yellow and $4 grey pixels; $5 says after what.
+shot_when_counts() {
+  e2e_shot_until "$1" "$E2E_WAIT" "the preview to hold $2 red, $3 yellow and $4 grey pixels $5" counts_are "$2" "$3" "$4"
+}
 # Checks the preview's counts of red, yellow and grey pixels in shot $1.
 expect_counts() {
   local shot=$1 red=$2 yellow=$3 grey=$4 when=$5 n c
@@ -49,7 +57,6 @@ cell_sy() { echo $((CY + $(cell_centre_y "$1"))); }
 # Clicks the tool box button whose top-left corner is at panel ($1,$2).
 click_tool() {
   xdotool mousemove --sync $((CX + TOOLBOX_X + $1 + 15)) $((CY + TOOLBOX_Y + $2 + 15)) click 1 || fail "click on the tool box failed"
-  sleep 0.3
 }
 
 # Drags with mouse button $1 through grid cells given as "col,row" pairs.
@@ -57,15 +64,14 @@ drag_cells() {
   local button=$1 first=$2 c
   shift 2
   xdotool mousemove --sync "$(cell_sx "${first%,*}")" "$(cell_sy "${first#*,}")" || fail "mousemove failed"
-  sleep 0.2
+  e2e_input_gap
   xdotool mousedown "$button" || fail "mousedown failed"
-  sleep 0.2
+  e2e_input_gap
   for c in "$@"; do
     xdotool mousemove --sync "$(cell_sx "${c%,*}")" "$(cell_sy "${c#*,}")" || fail "mousemove failed"
-    sleep 0.2
+    e2e_input_gap
   done
   xdotool mouseup "$button" || fail "mouseup failed"
-  sleep 0.3
 }
 
 # A hot key, sent to the focused window with the pointer over the grid. (The
@@ -76,10 +82,8 @@ hot_key() {
   local X Y SCREEN WINDOW
   eval "$(xdotool getmouselocation --shell)"
   [[ $X == "$KEY_SX" && $Y == "$KEY_SY" ]] || xdotool mousemove --sync "$KEY_SX" "$KEY_SY" || fail "mousemove failed"
-  xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window"
-  sleep 0.1
+  timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window within $E2E_WAIT s"
   xdotool key "$1" || fail "xdotool key $1 failed"
-  sleep 0.3
 }
 
 # The open pop-up menu's window (the largest other top-level window of the
@@ -93,6 +97,21 @@ popup_window() {
   done
   ((area >= 50 * 50)) && echo "$best"
 }
+# Sets POPUP to the open pop-up menu's window; false if there is none.
+menu_open() { POPUP=$(popup_window); [[ -n $POPUP ]]; }
+menu_closed() { ! menu_open; }
+
+# Captures menu window $1 by itself (screenshots of the root window show a
+# pop-up as black under Xvfb) as edit_menu.png and sets UNDO_INK to the number
+# of pixels in its first item's row that are black text or highlight bar.
+undo_ink() {
+  xwd -id "$1" -silent >"$E2E_TMP/edit_menu.xwd" && "$E2E_CONVERT" "xwd:$E2E_TMP/edit_menu.xwd" "$E2E_TMP/edit_menu.png" ||
+    fail "cannot capture the Edit menu's window"
+  rm -f "$E2E_TMP/edit_menu.xwd"
+  UNDO_INK=$("$E2E_CONVERT" "$E2E_TMP/edit_menu.png" -crop 120x22+0+0 +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
+    awk '($1 < 80 && $2 < 80 && $3 < 80) || $3 - $1 > 60 { n++ } END { print n + 0 }')
+}
+undo_looks_enabled() { undo_ink "$1" && ((UNDO_INK >= 20)); }
 
 e2e_start_xvfb
 e2e_make_home
@@ -107,7 +126,7 @@ expect_counts start 0 0 1024 "at start"
 # --- 1. a line with the Line tool, left button: red, row 2, columns 2..20 --------------------------
 click_tool 7 45
 drag_cells 1 2,2 7,2 13,2 20,2
-e2e_shot line
+shot_when_counts line 19 0 1005 "after the line"
 expect_doc_row line 2 20 2 "$RED" "after the line from (2,2) to (20,2)"
 expect_doc line 2 3 "$GREY" "after the line, below its start"
 expect_doc line 21 2 "$GREY" "after the line, right of its end"
@@ -120,7 +139,7 @@ expect_counts line 19 0 1005 "after the line"
 # one straight line from (5,10) to (25,13).
 hot_key p
 drag_cells 3 5,10 15,10 25,10 25,13
-e2e_shot stroke
+shot_when_counts stroke 19 24 981 "after the pencil stroke"
 expect_doc_row stroke 5 25 10 "$YELLOW" "after the pencil stroke from (5,10) to (25,10) (pencil picked with P)"
 for y in 11 12 13; do expect_doc stroke 25 "$y" "$YELLOW" "after the pencil stroke, its hook down to (25,13)"; done
 expect_doc stroke 4 10 "$GREY" "after the pencil stroke, left of its start"
@@ -132,41 +151,32 @@ expect_counts stroke 19 24 981 "after the pencil stroke"
 # --- 3. F for flood fill; a left click on grey cell (10,25) turns all the grey red ------------------------
 hot_key f
 xdotool mousemove --sync "$(cell_sx 10)" "$(cell_sy 25)" click 1 || fail "click on the grid failed"
-sleep 0.4
-e2e_shot fill
+shot_when_counts fill $((1024 - 24)) 24 0 "after the flood fill"
 expect_counts fill $((1024 - 24)) 24 0 "after the flood fill at (10,25)"
 expect_doc_row fill 5 25 10 "$YELLOW" "after the flood fill, the pencil stroke"
 
 # --- 4a. undo through the Edit menu (opened with Alt+D, closed with Escape), then Ctrl+Z -------------------
 hot_key alt+d
-sleep 0.3
-popup=$(popup_window)
-if [[ -z $popup ]]; then
-  e2e_check_fail "Alt+D opened no menu"
+if ! e2e_until "$E2E_WAIT" menu_open; then
+  e2e_check_fail "Alt+D opened no menu within $E2E_WAIT s"
 else
-  # Screenshots of the root window show a pop-up as black under Xvfb, so the
-  # menu window is read by itself. Its first item, Undo, must be enabled:
-  # black text, or highlighted (coloured bar), where a disabled item is
-  # drawn in greys only.
-  xwd -id "$popup" -silent >"$E2E_TMP/edit_menu.xwd" && "$E2E_CONVERT" "xwd:$E2E_TMP/edit_menu.xwd" "$E2E_TMP/edit_menu.png" ||
-    fail "cannot capture the Edit menu's window"
-  rm -f "$E2E_TMP/edit_menu.xwd"
-  n=$("$E2E_CONVERT" "$E2E_TMP/edit_menu.png" -crop 120x22+0+0 +repage -depth 8 rgb:- | od -An -tu1 -v -w3 |
-    awk '($1 < 80 && $2 < 80 && $3 < 80) || $3 - $1 > 60 { n++ } END { print n + 0 }')
-  ((n >= 20)) || e2e_check_fail "the Edit menu's Undo item is not shown enabled after three edits (only $n dark or highlight pixels in its row; see $E2E_TMP/edit_menu.png)"
+  # The first item, Undo, must be enabled: black text, or highlighted
+  # (coloured bar), where a disabled item is drawn in greys only. The menu
+  # may be mapped before it is painted, so this waits for the enabled look.
+  e2e_until "$E2E_WAIT" undo_looks_enabled "$POPUP"
+  ((UNDO_INK >= 20)) || e2e_check_fail "the Edit menu's Undo item is not shown enabled after three edits (only $UNDO_INK dark or highlight pixels in its row after $E2E_WAIT s; see $E2E_TMP/edit_menu.png)"
 fi
 hot_key Escape
-[[ -z $(popup_window) ]] || e2e_check_fail "Escape did not close the Edit menu"
+e2e_until "$E2E_WAIT" menu_closed || e2e_check_fail "Escape did not close the Edit menu within $E2E_WAIT s"
 hot_key ctrl+z
-e2e_shot undo1
+shot_when_counts undo1 19 24 981 "after the first undo"
 expect_counts undo1 19 24 981 "after the first undo (Edit menu opened, then Ctrl+Z)"
 expect_doc_row undo1 5 25 10 "$YELLOW" "after the first undo, the pencil stroke"
 expect_doc_row undo1 2 20 2 "$RED" "after the first undo, the line"
 
 # --- 4b. undo with the tool bar's Undo button ----------------------------------------------------------------
 xdotool mousemove --sync $((CX + TOOLBAR_X + UNDO_BX + 15)) $((CY + TOOLBAR_Y + UNDO_BY + 15)) click 1 || fail "click on Undo failed"
-sleep 0.4
-e2e_shot undo2
+shot_when_counts undo2 19 0 1005 "after the second undo"
 expect_counts undo2 19 0 1005 "after the second undo (tool bar Undo button)"
 expect_doc_row undo2 2 20 2 "$RED" "after the second undo, the line"
 

@@ -9,10 +9,10 @@ GERMAN_INI="$(dirname "$QUILLET")/../share/quillet/Languages/German.ini"
 german_untitled=$(ini_value "$GERMAN_INI" MSGX 10)   # the "Untitled" message
 [[ -n $german_untitled && $german_untitled != Untitled ]] || fail "cannot read the German word for Untitled from $GERMAN_INI"
 
-park_pointer() { xdotool mousemove $((E2E_SCREEN_W - 1)) $((E2E_SCREEN_H - 1)); sleep 0.3; }
 bar_md5() { e2e_region_md5 "$1" "$WX" "$WY" "$WW" "$MENU_H"; }
 combo_md5() { e2e_region_md5 "$1" $((CX + LANG_X)) $((CY + LANG_Y)) "$LANG_W" "$LANG_H"; }
 stored_lang() { ini_value "$E2E_SETTINGS_FILE" ComDiaSettings Lang; }
+stored_german() { [[ $(stored_lang) == German ]]; }
 
 e2e_start_xvfb
 e2e_make_home
@@ -23,7 +23,7 @@ first=$E2E_LAST_PID
 e2e_wait_window "$first"
 e2e_locate_central "$WIN"
 ((CX + CENTRAL_W < E2E_SCREEN_W - 1 && CY + CENTRAL_H < E2E_SCREEN_H - 1)) || fail "window does not leave room to park the pointer"
-park_pointer
+e2e_park_pointer "$WIN"
 e2e_shot english
 title=$(e2e_title "$WIN")
 [[ $title == "Untitled - Vexa Quillet" ]] || fail "first start: title is '$title', expected English 'Untitled - Vexa Quillet'"
@@ -32,34 +32,33 @@ en_bar=$(bar_md5 english)
 en_combo=$(combo_md5 english)
 below_combo() { e2e_region_md5 "$1" $((CX + LANG_X)) $((CY + LANG_Y + LANG_H + 2)) "$LANG_W" 20; }
 en_below=$(below_combo english)
+list_shown() { [[ $(below_combo "$1") != "$en_below" ]]; }
+# The window translated: new menu bar and chooser, German title.
+looks_german() {
+  [[ $(bar_md5 "$1") != "$en_bar" && $(combo_md5 "$1") != "$en_combo" && $(e2e_title "$WIN") == "$german_untitled - Vexa Quillet" ]]
+}
+# The window as it was right after switching, with the German title.
+looks_as_switched() {
+  [[ $(bar_md5 "$1") == "$de_bar" && $(combo_md5 "$1") == "$de_combo" && $(e2e_title "$WIN") == "$german_untitled - Vexa Quillet" ]]
+}
 
 # --- choose German: open the chooser with a click, then Down and Return ---------------------------------
 e2e_move_central $((LANG_X + LANG_W / 2)) $((LANG_Y + LANG_H / 2))
 xdotool click 1
-opened=0
-for _ in $(seq 1 20); do   # up to ~4 s for the list to show
-  sleep 0.2
-  e2e_shot popup
-  if [[ $(below_combo popup) != "$en_below" ]]; then opened=1; break; fi
-done
-((opened)) || fail "clicking the language chooser did not open its list (nothing changed below it; see $E2E_TMP/popup.png)"
-xdotool key Down
-sleep 0.3
-xdotool key Return
-sleep 0.3
+e2e_until "$E2E_WAIT" e2e_shot_then popup list_shown ||
+  fail "clicking the language chooser did not open its list (nothing changed below it within $E2E_WAIT s; see $E2E_TMP/popup.png)"
+# The open list holds the keyboard, and keys arrive in order.
+xdotool key Down Return || fail "xdotool key failed"
 
 # (a) the choice is stored at once.
-for _ in $(seq 1 30); do
-  [[ $(stored_lang) == German ]] && break
-  sleep 0.1
-done
+e2e_until 3 stored_german
 got=$(stored_lang)
 [[ $got == German ]] ||
   e2e_check_fail "after choosing German the settings file has Lang='$got' under [ComDiaSettings], expected German ($E2E_SETTINGS_FILE: $(tr '\n' ' ' 2>/dev/null <"$E2E_SETTINGS_FILE" || echo missing))"
 
 # (b) the window is translated.
-park_pointer
-e2e_shot german
+e2e_park_pointer "$WIN"
+e2e_shot_until german "$E2E_WAIT" "the window to show German" looks_german
 de_bar=$(bar_md5 german)
 de_combo=$(combo_md5 german)
 [[ $de_bar != "$en_bar" ]] || e2e_check_fail "menu bar looks the same after choosing German (see english.png, german.png)"
@@ -70,8 +69,7 @@ title=$(e2e_title "$WIN")
 
 # --- quit with Ctrl+Q ------------------------------------------------------------------------------------
 e2e_move_central 500 30
-xdotool windowfocus "$WIN" 2>/dev/null
-sleep 0.2
+timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" 2>/dev/null
 xdotool key ctrl+q
 if e2e_wait_exit "$first" 5; then
   ((E2E_EXIT_STATUS == 0)) || e2e_check_fail "quitting with Ctrl+Q ended with status $E2E_EXIT_STATUS"
@@ -86,8 +84,8 @@ fi
 e2e_start_quillet
 e2e_wait_window "$E2E_LAST_PID"
 e2e_locate_central "$WIN"
-park_pointer
-e2e_shot restart
+e2e_park_pointer "$WIN"
+e2e_shot_until restart "$E2E_WAIT" "the window to look as it did right after switching to German" looks_as_switched
 title=$(e2e_title "$WIN")
 [[ $title == "$german_untitled - Vexa Quillet" ]] ||
   e2e_check_fail "after restart the title is '$title', expected '$german_untitled - Vexa Quillet'"

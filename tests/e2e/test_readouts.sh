@@ -26,6 +26,13 @@ expect_blank() {
   ((n == RGB_W * RGB_H)) || e2e_check_fail "$when: lblRGB is not blank ($((RGB_W * RGB_H - n)) of its pixels are not black)"
 }
 
+# Quiet forms of the two checks, for waiting.
+is_blank() {
+  (($(e2e_count_cpx "$1" "$POS_X" "$POS_Y" "$POS_W" "$POS_H" 'r == 255 && g == 255 && b == 255') == POS_W * POS_H)) &&
+    (($(e2e_count_cpx "$1" "$RGB_X" "$RGB_Y" "$RGB_W" "$RGB_H" 'r == 0 && g == 0 && b == 0') == RGB_W * RGB_H))
+}
+shows_text() { (($(pos_dark "$1") >= 20 && $(rgb_bright "$1") >= 40)); }
+
 # Both boxes show text.
 expect_text() {
   local shot=$1 when=$2 n
@@ -44,9 +51,8 @@ win_right=$((E2E_SCREEN_W - 1)) win_bottom=$((E2E_SCREEN_H - 1))
 ((CX + CENTRAL_W < win_right && CY + CENTRAL_H < win_bottom)) || fail "window does not leave room for a pointer parking spot"
 
 # --- at start, with the pointer outside the window ------------------------------------------
-xdotool mousemove "$win_right" "$win_bottom"
-sleep 0.3
-e2e_shot before
+xdotool mousemove --sync "$win_right" "$win_bottom" || fail "mousemove failed"
+e2e_shot_until before "$E2E_WAIT" "both readouts blank with the pointer outside the window" is_blank
 expect_blank before "at start"
 # The background spot is bare: an 11x11 patch of one colour, the same as the
 # window background left of the title box.
@@ -58,7 +64,7 @@ blank_rgb=$(rgb_md5 before)
 
 # --- over cell (3,5), counted from 1 (zero-based column 2, row 4) ------------------------------
 e2e_move_central "$(cell_centre_x 2)" "$(cell_centre_y 4)"
-e2e_shot cell_3_5
+e2e_shot_until cell_3_5 "$E2E_WAIT" "both readouts to show text over cell 3,5" shows_text
 expect_text cell_3_5 "over cell 3,5"
 pos_3_5=$(pos_md5 cell_3_5)
 rgb_3_5=$(rgb_md5 cell_3_5)
@@ -66,6 +72,18 @@ rgb_3_5=$(rgb_md5 cell_3_5)
 # The position text changes from cell to cell and is the same all over a cell.
 # Each "same" check follows a move that changed the text, so it proves the
 # move arrived.
+looks_3_5() { [[ $(pos_md5 "$1") == "$pos_3_5" ]]; }
+looks_other() { shows_text "$1" && [[ $(pos_md5 "$1") != "$pos_3_5" && $(rgb_md5 "$1") == "$rgb_3_5" ]]; }
+# Moves to central ($2,$3) and takes shot $1 once lblMsePos shows cell 3,5's text.
+to_3_5() {
+  e2e_move_central "$2" "$3"
+  e2e_shot_until "$1" "$E2E_WAIT" "lblMsePos to show cell 3,5's text" looks_3_5
+}
+# Moves to central ($2,$3) and takes shot $1 once the readouts show another grey cell.
+to_other() {
+  e2e_move_central "$2" "$3"
+  e2e_shot_until "$1" "$E2E_WAIT" "the readouts to show a grey cell other than 3,5" looks_other
+}
 same_cell() {   # $1 shot name, $2 where
   [[ $(pos_md5 "$1") == "$pos_3_5" ]] || e2e_check_fail "lblMsePos at $2 of cell 3,5 differs from its text at the cell's centre"
 }
@@ -74,28 +92,22 @@ other_cell() {  # $1 shot name, $2 which cell
   [[ $(pos_md5 "$1") != "$pos_3_5" ]] || e2e_check_fail "lblMsePos over cell $2 shows the same as over cell 3,5"
   [[ $(rgb_md5 "$1") == "$rgb_3_5" ]] || e2e_check_fail "lblRGB over cell $2 differs from over cell 3,5 though both are grey"
 }
-e2e_move_central "$(cell_centre_x 3)" "$(cell_centre_y 4)"
-e2e_shot cell_4_5
+to_other cell_4_5 "$(cell_centre_x 3)" "$(cell_centre_y 4)"
 other_cell cell_4_5 "4,5"
-e2e_move_central $((GRID_X + $(grid_line 3) - 1)) $((GRID_Y + $(grid_line 5) - 1))
-e2e_shot cell_3_5_last_pixel
+to_3_5 cell_3_5_last_pixel $((GRID_X + $(grid_line 3) - 1)) $((GRID_Y + $(grid_line 5) - 1))
 same_cell cell_3_5_last_pixel "the last pixel"
-e2e_move_central "$(cell_centre_x 2)" "$(cell_centre_y 5)"
-e2e_shot cell_3_6
+to_other cell_3_6 "$(cell_centre_x 2)" "$(cell_centre_y 5)"
 other_cell cell_3_6 "3,6"
-e2e_move_central $((GRID_X + $(grid_line 2) + 1)) $((GRID_Y + $(grid_line 4) + 1))
-e2e_shot cell_3_5_first_pixel
+to_3_5 cell_3_5_first_pixel $((GRID_X + $(grid_line 2) + 1)) $((GRID_Y + $(grid_line 4) + 1))
 same_cell cell_3_5_first_pixel "the first pixel"
-e2e_move_central "$(cell_centre_x 19)" "$(cell_centre_y 26)"
-e2e_shot cell_20_27
+to_other cell_20_27 "$(cell_centre_x 19)" "$(cell_centre_y 26)"
 other_cell cell_20_27 "20,27"
-e2e_move_central "$(cell_centre_x 2)" "$(cell_centre_y 4)"
-e2e_shot cell_3_5_again
+to_3_5 cell_3_5_again "$(cell_centre_x 2)" "$(cell_centre_y 4)"
 same_cell cell_3_5_again "the centre, again,"
 
 # --- over the bare background: both blank again ------------------------------------------------------
 e2e_move_central "$BARE_X" "$BARE_Y"
-e2e_shot bare
+e2e_shot_until bare "$E2E_WAIT" "both readouts blank over the bare background" is_blank
 expect_blank bare "over bare background at central ($BARE_X,$BARE_Y)"
 [[ $(pos_md5 bare) == "$blank_pos" ]] || e2e_check_fail "lblMsePos over the bare background does not look as at start"
 [[ $(rgb_md5 bare) == "$blank_rgb" ]] || e2e_check_fail "lblRGB over the bare background does not look as at start"

@@ -5,6 +5,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 count_windows() { xdotool search --name 'Vexa Quillet' 2>/dev/null | wc -l; }
 count_visible() { xdotool search --onlyvisible --name 'Vexa Quillet' 2>/dev/null | wc -l; }
+# lblMsePos (central 334,68, 103x17) shows text: it fills while the mouse is over the grid.
+position_shown() { (($(e2e_count_cpx "$1" 334 68 103 17 'r < 128 && g < 128 && b < 128') >= 20)); }
 
 e2e_start_xvfb
 e2e_make_home
@@ -27,13 +29,14 @@ e2e_start_quillet
 second=$E2E_LAST_PID
 extra_window=""
 ended=0
-for _ in $(seq 1 50); do   # watch for up to 5 s
+# True once the second copy has ended; notes any window that shows up meanwhile.
+second_ended() {
   if [[ -n $(xdotool search --pid "$second" 2>/dev/null) ]]; then extra_window="window(s) of pid $second"; fi
   n=$(count_windows)
   ((n > n_all)) && extra_window="$n windows named '... Vexa Quillet' (were $n_all)"
-  if ! e2e_alive "$second"; then ended=1; break; fi
-  sleep 0.1
-done
+  e2e_gone "$second"
+}
+e2e_until 5 second_ended && ended=1   # watch for up to 5 s
 took=$(awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
 if ((ended)); then
   wait "$second"
@@ -47,7 +50,7 @@ fi
 [[ -z $extra_window ]] || e2e_check_fail "a second window appeared while the second copy ran: $extra_window"
 
 # --- the first copy is still there and still working -----------------------------------------------------------
-sleep 0.5
+# Checked now, again once it has answered a mouse move, and at the end.
 e2e_alive "$first" || fail "the first copy (pid $first) is gone after the second start"
 [[ -n $(e2e_title "$first_win") ]] || fail "the first copy's window $first_win is gone"
 xdotool search --onlyvisible --pid "$first" 2>/dev/null | grep -qx "$first_win" ||
@@ -56,9 +59,9 @@ n=$(count_visible)
 ((n == 1)) || e2e_check_fail "after the second start $n visible windows are named '... Vexa Quillet', expected 1"
 # It still answers the mouse: the position readout fills over a grid cell.
 e2e_move_central "$(cell_centre_x 2)" "$(cell_centre_y 4)"
-e2e_shot after
-n=$(e2e_count_cpx after 334 68 103 17 'r < 128 && g < 128 && b < 128')
-((n >= 20)) || e2e_check_fail "after the second start the first copy no longer fills lblMsePos when the mouse is over the grid"
+e2e_until "$E2E_WAIT" e2e_shot_then after position_shown ||
+  e2e_check_fail "after the second start the first copy no longer fills lblMsePos when the mouse is over the grid (not within $E2E_WAIT s)"
+e2e_alive "$first" || fail "the first copy (pid $first) ended after the second start"
 
 # --- control: with another runtime folder a copy does show its own window ----------------------------------------
 # (shows that the checks above would see a second window if one came)

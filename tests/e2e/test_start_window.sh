@@ -11,8 +11,7 @@ e2e_locate_central "$WIN"
 log "window $WIN at $WX,$WY size ${WW}x$WH, central area at $CX,$CY (menu bar $MENU_H px)"
 
 # Keep the pointer away from everything it could highlight.
-xdotool mousemove $((E2E_SCREEN_W - 1)) $((E2E_SCREEN_H - 1))
-sleep 0.3
+e2e_park_pointer "$WIN"
 e2e_shot start
 
 GREY="197 197 197"
