@@ -58,7 +58,31 @@ void BM_GridRender64(benchmark::State& state) {
 BENCHMARK(BM_GridRender64);
 
 // The end of every edit: record the document, then repaint the whole grid.
+// The history is emptied now and then outside the timing, so the copies land
+// in memory the process has used before, as in a long editing session; the
+// Fresh variant below keeps growing into memory never touched.
 void BM_EndOfEdit64(benchmark::State& state) {
+  ImageRaster raster(kSize, kSize, kStartTransparentColor);
+  drawSomething(raster);
+  GridPicture grid;
+  History history;
+  const int cell = cellSizeFor(kSize);
+  int recorded = 0;
+  for (auto _ : state) {
+    if (++recorded % 256 == 0) {
+      state.PauseTiming();
+      history.clear();
+      state.ResumeTiming();
+    }
+    history.record(raster);
+    grid.render(raster, cell, cell, kStartTransparentColor);
+    benchmark::DoNotOptimize(grid.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EndOfEdit64);
+
+void BM_EndOfEditFreshMemory64(benchmark::State& state) {
   ImageRaster raster(kSize, kSize, kStartTransparentColor);
   drawSomething(raster);
   GridPicture grid;
@@ -72,7 +96,7 @@ void BM_EndOfEdit64(benchmark::State& state) {
   }
   state.counters["entries"] = static_cast<double>(history.undoDepth());
 }
-BENCHMARK(BM_EndOfEdit64);
+BENCHMARK(BM_EndOfEditFreshMemory64);
 
 // One move of a fast pencil stroke across the image with the widest brush,
 // through the session: the joined squares, the touched grid cells and the

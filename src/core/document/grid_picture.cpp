@@ -38,6 +38,19 @@ void mapAxis(int cells, int cellSize, std::vector<int>& out) {
   }
   for (int k = 0; k <= cells; ++k) out[gridToDevice(static_cast<double>(k) * cellSize, units)] = -1;
 }
+
+// The inside of each cell, kept off the cell's own lines where the units do
+// not fall on whole device pixels.
+template <class Span>
+void insideSpans(int cells, int cellSize, std::vector<Span>& out) {
+  const int units = cells * cellSize;
+  out.assign(static_cast<std::size_t>(cells), Span{});
+  for (int cell = 0; cell < cells; ++cell) {
+    const double from = static_cast<double>(cellSize) * cell;
+    out[cell].from = std::max(gridToDevice(from + 1, units), gridToDevice(from, units) + 1);
+    out[cell].to = std::min(gridToDevice(from + cellSize - 1, units), gridToDevice(from + cellSize, units) - 1);
+  }
+}
 }  // namespace
 
 void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground) {
@@ -45,6 +58,8 @@ void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeigh
   const int h = raster.height();
   lineColor_ = gridLineColorFor(gridBackground);
   if (w <= 0 || h <= 0 || cellWidth <= 0 || cellHeight <= 0) {
+    colInside_.clear();
+    rowInside_.clear();
     std::fill(pixels_.begin(), pixels_.end(), toDisplayRgb(gridBackground));
     return;
   }
@@ -52,6 +67,8 @@ void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeigh
   unitsHigh_ = h * cellHeight;
   mapAxis(w, cellWidth, colCell_);
   mapAxis(h, cellHeight, rowCell_);
+  insideSpans(w, cellWidth, colInside_);
+  insideSpans(h, cellHeight, rowInside_);
   const std::uint32_t line = toDisplayRgb(lineColor_);
   const auto& src = raster.pixels();
   std::uint32_t* out = pixels_.data();
@@ -79,18 +96,16 @@ void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeigh
   }
 }
 
-void GridPicture::fillCellInterior(int px, int py, int cellWidth, int cellHeight, ColorRef c) {
-  const double cx = static_cast<double>(cellWidth) * px;
-  const double cy = static_cast<double>(cellHeight) * py;
-  if (px < 0 || py < 0 || cx >= unitsWide_ || cy >= unitsHigh_) return;
-  // Keep off the cell's own lines where the units do not fall on whole pixels.
-  const int x0 = std::max(gridToDevice(cx + 1, unitsWide_), gridToDevice(cx, unitsWide_) + 1);
-  const int x1 = std::min(gridToDevice(cx + cellWidth - 1, unitsWide_), gridToDevice(cx + cellWidth, unitsWide_) - 1);
-  const int y0 = std::max(gridToDevice(cy + 1, unitsHigh_), gridToDevice(cy, unitsHigh_) + 1);
-  const int y1 = std::min(gridToDevice(cy + cellHeight - 1, unitsHigh_), gridToDevice(cy + cellHeight, unitsHigh_) - 1);
+void GridPicture::fillCellInterior(int px, int py, ColorRef c) {
+  if (px < 0 || py < 0 || px >= static_cast<int>(colInside_.size()) || py >= static_cast<int>(rowInside_.size()))
+    return;
+  const Span cols = colInside_[px];
+  const Span rows = rowInside_[py];
   const std::uint32_t value = toDisplayRgb(c);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) pixels_[static_cast<std::size_t>(y) * kGridDevicePixels + x] = value;
+  for (int y = rows.from; y <= rows.to; ++y) {
+    std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * kGridDevicePixels;
+    std::fill(row + cols.from, row + cols.to + 1, value);
+  }
 }
 
 ColorRef GridPicture::deviceColor(int dx, int dy) const {

@@ -30,8 +30,9 @@ class GridPicture {
   void render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground);
 
   // Paints the inside of one pixel's cell (its grid lines stay), as a stroke
-  // does between full repaints. Cells outside the grid are ignored.
-  void fillCellInterior(int px, int py, int cellWidth, int cellHeight, ColorRef c);
+  // does between full repaints, for the cells of the last render. Cells
+  // outside the grid are ignored.
+  void fillCellInterior(int px, int py, ColorRef c);
 
   // The grid's colour at a position in grid units (a line's colour on a line).
   ColorRef colorAt(double gridX, double gridY) const;
@@ -50,6 +51,12 @@ class GridPicture {
   // Per device column/row: the image pixel it shows, or -1 on a grid line.
   std::vector<int> colCell_;
   std::vector<int> rowCell_;
+  // Per cell: the first and last device pixel of its inside.
+  struct Span {
+    int from = 0, to = -1;
+  };
+  std::vector<Span> colInside_;
+  std::vector<Span> rowInside_;
 };
 
 }  // namespace quillet

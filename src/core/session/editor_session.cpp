@@ -150,10 +150,8 @@ void EditorSession::paintStroke(PixelPos from, PixelPos to, ColorRef c) {
   const auto pixels = doc_.edit([&](ImageRaster& r) { return paintBrushLine(r, from, to, brushRadius_, c); });
   if (pixels.empty()) return;
   PixelRect dirty{pixels.front().x, pixels.front().y, pixels.front().x, pixels.front().y};
-  const int cw = doc_.cellWidth();
-  const int ch = doc_.cellHeight();
   for (const PixelPos& p : pixels) {
-    grid_.fillCellInterior(p.x, p.y, cw, ch, c);
+    grid_.fillCellInterior(p.x, p.y, c);
     dirty.left = std::min(dirty.left, p.x);
     dirty.right = std::max(dirty.right, p.x);
     dirty.top = std::min(dirty.top, p.y);
