@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,7 @@ constexpr int kRuns = 15;
 
 struct RunResult {
   double seconds = 0;
+  long maxRssKb = 0;  // the child's peak resident memory
   std::string error;  // empty on success
 };
 
@@ -77,8 +79,9 @@ std::string tail(const fs::path& file, std::size_t maxChars = 600) {
   return s;
 }
 
-// Waits for `pid` until `deadline`. Returns its wait status, or nothing on timeout.
-std::optional<int> waitUntil(pid_t pid, Clock::time_point deadline) {
+// Waits for `pid` until `deadline`. Returns its wait status, or nothing on
+// timeout; `usage` receives what the child used.
+std::optional<int> waitUntil(pid_t pid, Clock::time_point deadline, rusage& usage) {
   int status = 0;
 #ifdef SYS_pidfd_open
   const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -92,13 +95,13 @@ std::optional<int> waitUntil(pid_t pid, Clock::time_point deadline) {
       if (r < 0 && errno != EINTR) break;
     }
     close(pidfd);
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    if (wait4(pid, &status, WNOHANG, &usage) == pid) return status;
     if (Clock::now() >= deadline) return std::nullopt;
     // poll() gave up early for some odd reason: go on polling waitpid below.
   }
 #endif
   while (Clock::now() < deadline) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
+    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
     if (done == pid) return status;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
@@ -158,9 +161,11 @@ RunResult runOnce(const char* binary) {
     fs::remove_all(root);
     return result;
   }
-  const std::optional<int> status = waitUntil(pid, start + kTimeout);
+  rusage usage{};
+  const std::optional<int> status = waitUntil(pid, start + kTimeout, usage);
   const auto end = Clock::now();
   result.seconds = std::chrono::duration<double>(end - start).count();
+  result.maxRssKb = usage.ru_maxrss;
 
   if (!status) {
     kill(-pid, SIGKILL);
@@ -224,7 +229,7 @@ void BM_StartupRatio(benchmark::State& state) {
       return;
     }
   }
-  std::vector<double> editor, bare;
+  std::vector<double> editor, bare, editorRss, bareRss;
   for (auto _ : state) {
     RunResult e = runOnce(QUILLET_EDITOR_PATH);
     if (!e.error.empty()) {
@@ -239,11 +244,17 @@ void BM_StartupRatio(benchmark::State& state) {
     state.SetIterationTime(e.seconds);
     editor.push_back(e.seconds);
     bare.push_back(b.seconds);
+    editorRss.push_back(static_cast<double>(e.maxRssKb));
+    bareRss.push_back(static_cast<double>(b.maxRssKb));
   }
   const double me = median(editor), mb = median(bare);
   state.counters["editor_median_ms"] = me * 1e3;
   state.counters["bare_median_ms"] = mb * 1e3;
   state.counters["ratio"] = mb > 0 ? me / mb : 0;
+  const double re = median(editorRss), rb = median(bareRss);
+  state.counters["editor_rss_kb"] = re;
+  state.counters["bare_rss_kb"] = rb;
+  state.counters["rss_ratio"] = rb > 0 ? re / rb : 0;
   const std::string platform = platformName();
   const char* display = std::getenv("DISPLAY");
   state.SetLabel("platform=" + (platform.empty() ? "default DISPLAY=" + std::string(display ? display : "") : platform));

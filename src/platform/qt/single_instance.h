@@ -1,16 +1,20 @@
 #pragma once
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace quillet::platform {
 
 // One running copy per user: a lock file in the user's runtime folder, and a
 // local socket beside it on which later copies hand over their arguments.
+// Plain POSIX sockets watched by the event loop: nothing beyond Qt's core
+// is loaded for it at start-up.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
@@ -29,9 +33,19 @@ class SingleInstance : public QObject {
   void argumentsReceived(const QStringList& args);
 
  private:
+  void acceptPeer();
+  void readPeer(int fd);
+  void dropPeer(int fd);
+
+  struct Peer {
+    QSocketNotifier* notifier = nullptr;
+    QByteArray data;
+  };
   QString folder_;
   std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QSocketNotifier* listener_ = nullptr;
+  std::map<int, Peer> peers_;
 };
 
 }  // namespace quillet::platform
