@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "editor_harness.h"
 #include "document/grid_view.h"
 #include "platform/testing/fakes.h"
 #include "shell/skin_panel.h"
@@ -22,66 +23,13 @@
 
 using namespace quillet;
 using namespace quillet::ui;
-using quillet::platform::testing::FakeServices;
+using namespace quillet::ui::testing;
 
 namespace {
 
-const QString kShippedData = QStringLiteral(QUILLET_SOURCE_DIR "/data");
 const ColorRef kGrey = rgb(197, 197, 197);
 const ColorRef kRed = rgb(255, 0, 0);
 const ColorRef kYellow = rgb(255, 255, 0);
-
-struct Editor {
-  explicit Editor(QString dataDir = kShippedData) {
-    window = std::make_unique<MainWindow>(fakes.services(), dataDir);
-    ok = window->startUp() && QTest::qWaitForWindowExposed(window.get());
-    grid = window->findChild<GridView*>("picContainer");
-  }
-  // Device point at the centre of a pixel's cell.
-  QPoint cell(int px, int py) const {
-    const Document& d = window->session().document();
-    return grid->toDevice((px + 0.5) * d.cellWidth(), (py + 0.5) * d.cellHeight());
-  }
-  void press(int px, int py, Qt::MouseButton b = Qt::LeftButton) { QTest::mousePress(grid, b, {}, cell(px, py)); }
-  void move(int px, int py) { QTest::mouseMove(grid, cell(px, py)); }
-  void release(int px, int py, Qt::MouseButton b = Qt::LeftButton) { QTest::mouseRelease(grid, b, {}, cell(px, py)); }
-  void click(int px, int py, Qt::MouseButton b = Qt::LeftButton) {
-    press(px, py, b);
-    release(px, py, b);
-  }
-  void drag(QPoint from, QPoint to, Qt::MouseButton b = Qt::LeftButton) {
-    press(from.x(), from.y(), b);
-    move(to.x(), to.y());
-    release(to.x(), to.y(), b);
-  }
-  void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(grid, k, m); }
-  // A text click's dialog opens once the click's events are done; waits
-  // until it has been answered.
-  bool textAnswered() const {
-    return QTest::qWaitFor([this] { return std::holds_alternative<drag::Idle>(window->session().dragState()); });
-  }
-  std::int32_t px(int x, int y) const { return window->session().document().raster().point(x, y); }
-  std::size_t entries() const { return window->session().history().undoDepth(); }
-  template <class T>
-  T* find(const char* name) const { return window->findChild<T*>(name); }
-  void openEditMenu() { emit find<QMenu>("MnuEdit")->aboutToShow(); }
-
-  FakeServices fakes;
-  std::unique_ptr<MainWindow> window;
-  GridView* grid = nullptr;
-  bool ok = false;
-};
-
-// Runs `act` once the text dialog is on the screen (it is shown modally).
-void whenTextDialogShown(MainWindow* w, std::function<void(TextDialog*)> act) {
-  QTimer::singleShot(10, w, [w, act] {
-    TextDialog* dlg = w->textDialog();
-    if (dlg && dlg->isVisible())
-      act(dlg);
-    else
-      whenTextDialogShown(w, act);
-  });
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "editor_harness.h"
 #include "document/grid_view.h"
 #include "platform/testing/fakes.h"
 #include "shell/skin_panel.h"
@@ -21,49 +22,11 @@
 
 using namespace quillet;
 using namespace quillet::ui;
-using quillet::platform::testing::FakeServices;
+using namespace quillet::ui::testing;
 
 namespace {
 
-const QString kShippedData = QStringLiteral(QUILLET_SOURCE_DIR "/data");
 const ColorRef kRed = rgb(255, 0, 0);
-
-struct Editor {
-  Editor() {
-    window = std::make_unique<MainWindow>(fakes.services(), kShippedData);
-    ok = window->startUp() && QTest::qWaitForWindowExposed(window.get());
-    grid = window->findChild<GridView*>("picContainer");
-  }
-  QPointF cell(int px, int py) const {
-    const Document& d = window->session().document();
-    return grid->toDevice((px + 0.5) * d.cellWidth(), (py + 0.5) * d.cellHeight());
-  }
-  // A mouse event left in the queue, as the window system delivers a burst.
-  void post(QEvent::Type type, int px, int py, Qt::MouseButtons held) {
-    const QPointF at = cell(px, py);
-    auto* e = new QMouseEvent(type, at, grid->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                              held, Qt::NoModifier);
-    QCoreApplication::postEvent(grid, e);
-  }
-  ColorRef px(int x, int y) const { return static_cast<ColorRef>(window->session().document().raster().point(x, y)); }
-  template <class T>
-  T* find(const char* name) const { return window->findChild<T*>(name); }
-
-  FakeServices fakes;
-  std::unique_ptr<MainWindow> window;
-  GridView* grid = nullptr;
-  bool ok = false;
-};
-
-void whenTextDialogShown(MainWindow* w, std::function<void(TextDialog*)> act) {
-  QTimer::singleShot(10, w, [w, act] {
-    TextDialog* dlg = w->textDialog();
-    if (dlg && dlg->isVisible())
-      act(dlg);
-    else
-      whenTextDialogShown(w, act);
-  });
-}
 
 bool idle(const Editor& e) {
   return QTest::qWaitFor([&] { return std::holds_alternative<drag::Idle>(e.window->session().dragState()); });
@@ -98,7 +61,7 @@ class RoutingTest : public QObject {
     Editor e;
     auto* undo = e.find<QAction>("MnuEditOpts_0");
     QVERIFY(!undo->isEnabled());
-    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(2, 2).toPoint());
+    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(2, 2));
     QVERIFY(undo->isEnabled());  // without opening the menu
     QTest::keyClick(e.window.get(), Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(e.px(2, 2) != kRed);
@@ -126,14 +89,14 @@ class RoutingTest : public QObject {
 
   void aHotKeyMidStrokeEndsTheStroke() {
     Editor e;
-    QTest::mousePress(e.grid, Qt::LeftButton, {}, e.cell(1, 1).toPoint());
-    QTest::mouseMove(e.grid, e.cell(4, 1).toPoint());
+    QTest::mousePress(e.grid, Qt::LeftButton, {}, e.cell(1, 1));
+    QTest::mouseMove(e.grid, e.cell(4, 1));
     QTest::keyClick(e.grid, Qt::Key_R);  // rectangle while the button is held
-    QTest::mouseRelease(e.grid, Qt::LeftButton, {}, e.cell(4, 1).toPoint());
+    QTest::mouseRelease(e.grid, Qt::LeftButton, {}, e.cell(4, 1));
     QCOMPARE(e.window->session().history().undoDepth(), 2u);  // the stroke, once
     QVERIFY(e.px(0, 0) != kRed);                               // no rectangle from the corner
     QTest::keyClick(e.grid, Qt::Key_P);
-    QTest::mouseMove(e.grid, e.cell(10, 10).toPoint());  // no button: nothing painted
+    QTest::mouseMove(e.grid, e.cell(10, 10));  // no button: nothing painted
     QVERIFY(e.px(10, 10) != kRed);
   }
 
@@ -171,7 +134,7 @@ class RoutingTest : public QObject {
       dlg->findChild<QPushButton*>("cmdFont")->click();
       dlg->findChild<QPushButton*>("cmdOK")->click();
     });
-    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 6).toPoint());
+    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 6));
     QVERIFY(idle(e));
     int red = 0;
     for (int y = 0; y < 32; ++y)
@@ -192,7 +155,7 @@ class RoutingTest : public QObject {
       fontCaption = dlg->findChild<QPushButton*>("cmdFont")->text();
       dlg->findChild<QPushButton*>("cmdCancel")->click();
     });
-    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 20).toPoint());
+    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 20));
     QVERIFY(idle(e));
     QVERIFY(typed.endsWith("ab"));
     QVERIFY(!okCaption.isEmpty());
