@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "document/document.h"
 #include "document/geometry.h"
 #include "document/grid_picture.h"
@@ -95,6 +97,32 @@ TEST(GridPicture, NonSquareDocumentCellsSpanTheSquare) {
   int horizontalLines = 0;
   for (int dy = 0; dy < kGridDevicePixels; ++dy) horizontalLines += grid.deviceColor(3, dy) == grid.lineColor();
   EXPECT_EQ(horizontalLines, 17);
+}
+
+TEST(GridPicture, LinesLieOnTheCellBoundariesAndAreDrawnThroughout) {
+  // Black cells: a pixel in the line colour is a line's.
+  for (const auto& [w, h] : {std::pair{32, 32}, {48, 16}, {64, 64}, {5, 7}}) {
+    const int cw = cellSizeFor(w), ch = cellSizeFor(h);
+    GridPicture grid;
+    grid.render(ImageRaster(w, h, 0), cw, ch, kStartTransparentColor);
+    std::set<int> columns, rows;
+    for (int k = 0; k <= w; ++k) columns.insert(gridToDevice(double(k) * cw, w * cw));
+    for (int k = 0; k <= h; ++k) rows.insert(gridToDevice(double(k) * ch, h * ch));
+    ASSERT_EQ(columns.size(), std::size_t(w + 1));
+    ASSERT_EQ(rows.size(), std::size_t(h + 1));
+    for (int d = 0; d < kGridDevicePixels; ++d) {
+      EXPECT_EQ(grid.isLineColumn(d), columns.count(d) == 1) << w << "x" << h << " column " << d;
+      EXPECT_EQ(grid.isLineRow(d), rows.count(d) == 1) << w << "x" << h << " row " << d;
+      int lineColumnPixels = 0, lineRowPixels = 0;
+      for (int e = 0; e < kGridDevicePixels; ++e) {
+        lineColumnPixels += grid.deviceColor(d, e) == grid.lineColor();
+        lineRowPixels += grid.deviceColor(e, d) == grid.lineColor();
+      }
+      // A line runs the whole way; any other column or row crosses the cells.
+      EXPECT_EQ(lineColumnPixels == kGridDevicePixels, grid.isLineColumn(d)) << w << "x" << h << " column " << d;
+      EXPECT_EQ(lineRowPixels == kGridDevicePixels, grid.isLineRow(d)) << w << "x" << h << " row " << d;
+    }
+  }
 }
 
 TEST(GridPicture, DeviceAndGridUnitsAreInverse) {

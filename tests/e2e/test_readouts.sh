@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 # Readout boxes (central coordinates).
 POS_X=334 POS_Y=68 POS_W=103 POS_H=17   # lblMsePos, white line edit, dark text
-RGB_X=462 RGB_Y=366 RGB_W=88 RGB_H=54   # lblRGB, black box, white text
+RGB_X=462 RGB_Y=366 RGB_W=97 RGB_H=54   # lblRGB, black box, white text
 # A spot of bare window background (right of the title box, above the
 # transparent-colour label); checked below to really be bare.
 BARE_X=500 BARE_Y=30

@@ -91,13 +91,13 @@ void MainWindowTest::controlsSitWhereTheLayoutPutsThem_data() {
   QTest::newRow("tool bar") << "picToolBar" << QRect(104, 10, 337, 43);
   QTest::newRow("tool box") << "picToolBox" << QRect(0, 64, 85, 407);
   QTest::newRow("brush frame") << "frameBW" << QRect(92, 94, 109, 37);
-  QTest::newRow("size text") << "lblD" << QRect(94, 70, 125, 17);
+  QTest::newRow("size text") << "lblD" << QRect(94, 70, 136, 17);
   QTest::newRow("position") << "lblMsePos" << QRect(334, 68, 103, 17);
   QTest::newRow("transparent") << "picTransparent" << QRect(462, 134, 28, 20);
   QTest::newRow("left colour") << "PicMseColor" << QRect(504, 184, 25, 22);
   QTest::newRow("right colour") << "PicMseColorR" << QRect(518, 190, 25, 22);
   QTest::newRow("palette") << "pic16Color" << QRect(460, 262, 88, 71);
-  QTest::newRow("colour readout") << "lblRGB" << QRect(462, 366, 88, 54);
+  QTest::newRow("colour readout") << "lblRGB" << QRect(462, 366, 97, 54);
   QTest::newRow("chooser") << "LstLang" << QRect(460, 446, 97, 22);
   QTest::newRow("last swatch") << "picColor_15" << QRect(66, 53, 22, 17);
 }

@@ -38,6 +38,11 @@ class GridPicture {
   ColorRef colorAt(double gridX, double gridY) const;
   ColorRef deviceColor(int dx, int dy) const;
 
+  // Whether a device column (row) of the picture is a grid line; a window
+  // drawing the grid at another scale redraws the lines there.
+  bool isLineColumn(int dx) const { return colCell_.at(static_cast<std::size_t>(dx)) < 0; }
+  bool isLineRow(int dy) const { return rowCell_.at(static_cast<std::size_t>(dy)) < 0; }
+
   int unitsWide() const { return unitsWide_; }
   int unitsHigh() const { return unitsHigh_; }
   ColorRef lineColor() const { return lineColor_; }

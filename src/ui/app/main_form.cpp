@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/form_widgets.h"
 #include "app/twips.h"
@@ -58,6 +59,13 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   return button;
 }
 
+// A control's own type size, below the form's small print where its words need the room.
+void setPixelSize(QWidget* w, int pixels) {
+  QFont f = w->font();
+  f.setPixelSize(pixels);
+  w->setFont(f);
+}
+
 QLineEdit* makeReadout(QWidget* parent, const QString& name, const QRect& rect) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(name);
@@ -65,9 +73,7 @@ QLineEdit* makeReadout(QWidget* parent, const QString& name, const QRect& rect) 
   edit->setReadOnly(true);
   edit->setFocusPolicy(Qt::NoFocus);
   edit->setFrame(false);
-  QFont small = edit->font();
-  small.setPixelSize(10);  // the readouts' boxes are narrow
-  edit->setFont(small);
+  setPixelSize(edit, 10);  // the readouts' boxes are narrow
   return edit;
 }
 
@@ -136,13 +142,17 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   frameBW = new QGroupBox(surface);
   frameBW->setObjectName("frameBW");
   frameBW->setGeometry(twipsRect(1380, 1410, 1635, 555));
-  makeLabel(frameBW, "Label1", QRect(4, 12, 64, 18), "Brush Width:")->setWordWrap(false);
+  // Set smaller, and a pixel wider, so that it ends clear of the box beside it.
+  QLabel* brushCaption = makeLabel(frameBW, "Label1", QRect(4, 12, 65, 18), "Brush Width:");
+  brushCaption->setWordWrap(false);
+  setPixelSize(brushCaption, 10);
   cmbBW = new QComboBox(frameBW);
   cmbBW->setObjectName("cmbBW");
   cmbBW->setGeometry(QRect(70, 8, 36, 24));
   cmbBW->addItems({"1", "2", "3", "4", "5"});
 
-  lblD = makeReadout(surface, "lblD", twipsRect(1410, 1050, 1875, 255));
+  // Wide enough for the largest size's two-digit numbers, short of the preview's frame.
+  lblD = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255));
   lblMsePos = makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255));
 
   // The red frame lies behind the preview, so it is made first.
@@ -159,9 +169,20 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   picTransparent = makeBox(surface, "picTransparent", twipsRect(6930, 2010, 420, 300), kStartTransparentColor);
   cmdChangeTC = makeButton(surface, "cmdChangeTC", twipsRect(7470, 2010, 720, 330), "Change");
   cmdChangeTC->setToolTip("Change Transparent Color");
-  makeLabel(surface, "Label6", twipsRect(6900, 2610, 945, 720), "Current      Paint           Colors");
+  QLabel* paintCaption =
+      makeLabel(surface, "Label6", twipsRect(6900, 2610, 945, 720), "Current      Paint           Colors");
   picMseColor = makeBox(surface, "PicMseColor", twipsRect(7560, 2760, 375, 330), session.paintColors().left);
   picMseColorR = makeBox(surface, "PicMseColorR", twipsRect(7770, 2850, 375, 330), session.paintColors().right);
+  // The paint colour swatches lie over the label's right part: its words
+  // wrap in the strip left of them, set small and a little tight so that a
+  // long word ("Malfarben") still fits there.
+  const int swatchesLeft = std::min(picMseColor->x(), picMseColorR->x());
+  const int underSwatches = paintCaption->x() + paintCaption->width() - swatchesLeft;
+  paintCaption->setContentsMargins(0, 0, underSwatches + 1, 0);  // and a pixel between
+  QFont paintFont = paintCaption->font();
+  paintFont.setPixelSize(9);
+  paintFont.setLetterSpacing(QFont::PercentageSpacing, 95);
+  paintCaption->setFont(paintFont);
   makeLabel(surface, fromStd(controlKey("Label4", 2)), twipsRect(6930, 3450, 1275, 435), "Click to select a paint color");
 
   pic16Color = makeBox(surface, "pic16Color", twipsRect(6900, 3930, 1320, 1065), 0x00C0C0C0);
@@ -176,20 +197,20 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
     swatches[i] = makeBox(pic16Color, fromStd(controlKey("picColor", i)), r, kPaletteColors[i]);
     swatches[i]->setFrameShape(QFrame::Box);
   }
-  cmdMore = makeButton(surface, "cmdMore", twipsRect(7050, 5070, 1110, 300), "More Colors");
+  // Widened about its centre, under the palette, for longer captions.
+  cmdMore = makeButton(surface, "cmdMore", twipsRect(6975, 5070, 1260, 300), "More Colors");
 
   lblRGB = new QPlainTextEdit(surface);
   lblRGB->setObjectName("lblRGB");
-  lblRGB->setGeometry(twipsRect(6930, 5490, 1320, 810));
+  // As wide as the language chooser: an eight-digit colour number fits beside its words.
+  lblRGB->setGeometry(twipsRect(6930, 5490, 1455, 810));
   lblRGB->setReadOnly(true);
   lblRGB->setFocusPolicy(Qt::NoFocus);
   lblRGB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lblRGB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lblRGB->setLineWrapMode(QPlainTextEdit::NoWrap);  // the number stays on its line
   lblRGB->document()->setDocumentMargin(2);
-  QFont readoutFont = lblRGB->font();
-  readoutFont.setPixelSize(10);
-  lblRGB->setFont(readoutFont);
+  setPixelSize(lblRGB, 10);
   lblRGB->setStyleSheet("QPlainTextEdit { background: black; color: white; border: none; }");
 
   makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");

@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace quillet::ui {
 
@@ -28,12 +32,75 @@ QRect GridView::cellsRect(int left, int top, int right, int bottom, int cellWidt
   return QRect(from, to).adjusted(-1, -1, 1, 1);
 }
 
+namespace {
+
+// For each screen pixel along one axis of the grid: the device pixel of the
+// core's picture it shows, or -1 where it draws a grid line. Each line gets
+// exactly one screen pixel, the one holding the middle of its device pixel;
+// the outer lines keep to the first and last screen pixels, closing the grid
+// as the core does. Between two lines a cell's screen pixels show the nearest
+// device pixel inside that cell, never a line's.
+std::vector<int> screenAxis(int screenPixels, qreal ratio, const std::function<bool(int)>& isLine) {
+  std::vector<int> lines;  // device positions
+  for (int d = 0; d < kGridDevicePixels; ++d)
+    if (isLine(d)) lines.push_back(d);
+  auto screenOf = [&](int d) {
+    if (d == 0) return 0;
+    if (d == kGridDevicePixels - 1) return screenPixels - 1;
+    return std::clamp(int(std::floor((d + 0.5) * ratio)), 1, screenPixels - 2);
+  };
+  std::vector<int> axis(static_cast<std::size_t>(screenPixels), -1);
+  for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+    const int from = lines[k], to = lines[k + 1];
+    const int firstInside = from + 1, lastInside = to - 1;
+    for (int s = screenOf(from) + 1; s < screenOf(to); ++s) {
+      const int nearest = int(std::floor((s + 0.5) / ratio));
+      // A cell too narrow for a pixel of its own shows as line, as in the core's picture.
+      axis[static_cast<std::size_t>(s)] = firstInside <= lastInside ? std::clamp(nearest, firstInside, lastInside) : -1;
+    }
+  }
+  return axis;
+}
+
+}  // namespace
+
+QImage GridView::screenPicture(qreal ratio) const {
+  const int size = qRound(kGridDevicePixels * ratio);
+  const std::vector<int> columns = screenAxis(size, ratio, [this](int d) { return picture_.isLineColumn(d); });
+  const std::vector<int> rows = screenAxis(size, ratio, [this](int d) { return picture_.isLineRow(d); });
+  const QRgb line = toDisplayRgb(picture_.lineColor());
+  QImage out(size, size, QImage::Format_RGB32);
+  for (int y = 0; y < size; ++y) {
+    auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const int row = rows[static_cast<std::size_t>(y)];
+    if (row < 0) {
+      std::fill(to, to + size, line);
+      continue;
+    }
+    const std::uint32_t* from = picture_.data() + static_cast<std::size_t>(row) * kGridDevicePixels;
+    for (int x = 0; x < size; ++x) {
+      const int column = columns[static_cast<std::size_t>(x)];
+      to[x] = column < 0 ? line : from[column];
+    }
+  }
+  out.setDevicePixelRatio(ratio);
+  return out;
+}
+
 void GridView::paintEvent(QPaintEvent*) {
-  // Wraps the core's pixels without a copy.
-  const QImage image(reinterpret_cast<const uchar*>(picture_.data()), kGridDevicePixels, kGridDevicePixels,
-                     kGridDevicePixels * 4, QImage::Format_RGB32);
   QPainter p(this);
-  p.drawImage(0, 0, image);
+  const qreal ratio = devicePixelRatioF();
+  if (ratio == 1.0) {
+    // Wraps the core's pixels without a copy.
+    const QImage image(reinterpret_cast<const uchar*>(picture_.data()), kGridDevicePixels, kGridDevicePixels,
+                       kGridDevicePixels * 4, QImage::Format_RGB32);
+    p.drawImage(0, 0, image);
+  } else {
+    // Scaled, the device pixels cover one or two screen pixels by turns:
+    // the picture is laid out again on the screen's own pixels, so every
+    // line is one screen pixel wide.
+    p.drawImage(QPointF(0, 0), screenPicture(ratio));
+  }
   if (!band_ || !band_->visible) return;
   const double sx = double(kGridDevicePixels) / picture_.unitsWide();
   const double sy = double(kGridDevicePixels) / picture_.unitsHigh();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QWidget>
 
 #include "document/grid_picture.h"
@@ -35,6 +36,9 @@ class GridView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  // The core's picture laid out on the screen pixels of a scaled display.
+  QImage screenPicture(qreal ratio) const;
+
   const GridPicture& picture_;
   const RubberBand* band_ = nullptr;
 };

@@ -12,22 +12,37 @@ TextDialog::TextDialog(platform::FontDialog* fonts, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), fonts_(fonts) {
   setObjectName("Form4");
   setWindowTitle("Text Editing");
-  setFixedSize(px(3480), px(1245) - 20);
+  // One row for the text, one for the buttons, 8 pixels around and between
+  // them. That is 9 pixels taller than the layout's client area
+  // (px(1245) - 20), which cut off the buttons' lower edge.
+  constexpr int kGap = 8;
+  constexpr int kRow = 24;
+  constexpr int buttonsTop = kGap + kRow + kGap;
+  setFixedSize(px(3480), buttonsTop + kRow + kGap);
   setModal(true);
 
   text1_ = new QLineEdit("Text", this);
   text1_->setObjectName("Text1");
-  text1_->setGeometry(8, 8, width() - 16, 24);
+  text1_->setGeometry(kGap, kGap, width() - 2 * kGap, kRow);
   auto* font = new QPushButton("Font...", this);
   font->setObjectName("cmdFont");
-  font->setGeometry(8, 40, 70, 24);
   auto* okButton = new QPushButton("OK", this);
   okButton->setObjectName("cmdOK");
-  okButton->setGeometry(width() - 156, 40, 70, 24);
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("cmdCancel");
-  cancel->setGeometry(width() - 78, 40, 70, 24);
-  for (QPushButton* b : {font, okButton, cancel}) b->setAutoDefault(false);
+  // Cancel keeps its place at the right; OK is narrower, so "Font..." has
+  // the room its longer captions ("Schriftart...") need.
+  cancel->setGeometry(width() - kGap - 70, buttonsTop, 70, kRow);
+  okButton->setGeometry(cancel->x() - kGap - 54, buttonsTop, 54, kRow);
+  font->setGeometry(kGap, buttonsTop, okButton->x() - 2 * kGap, kRow);
+  for (QPushButton* b : {font, okButton, cancel}) {
+    // The main window's small print: the captions of every language fit,
+    // whatever the desktop's font.
+    QFont small = b->font();
+    small.setPixelSize(11);
+    b->setFont(small);
+    b->setAutoDefault(false);
+  }
 
   connect(font, &QPushButton::clicked, this, &TextDialog::chooseFont);
   connect(okButton, &QPushButton::clicked, this, &TextDialog::ok);

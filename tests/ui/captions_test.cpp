@@ -1,0 +1,298 @@
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <QTextDocument>
+#include <QtMath>
+#include <algorithm>
+#include <memory>
+
+#include "app/main_form.h"
+#include "app/main_window.h"
+#include "document/geometry.h"
+#include "document/readouts.h"
+#include "platform/testing/fakes.h"
+#include "shell/language.h"
+#include "shell/settings_keys.h"
+#include "shell/translator.h"
+#include "tools/text_dialog.h"
+
+using namespace quillet;
+using namespace quillet::ui;
+using quillet::platform::testing::FakeServices;
+
+namespace {
+
+const QString kShippedData = QStringLiteral(QUILLET_SOURCE_DIR "/data");
+
+// The largest image the editor makes: the longest size and position readouts.
+constexpr int kLargestImage = 64;
+
+// A main window over doubles in the given language, started like the program starts it.
+struct Harness {
+  explicit Harness(const QString& lang) {
+    fakes.settings.save(settings::kDialogSection, settings::kLang, lang);
+    window = std::make_unique<MainWindow>(fakes.services(), kShippedData);
+  }
+  bool start() { return window->startUp() && QTest::qWaitForWindowExposed(window.get()); }
+  FakeServices fakes;
+  std::unique_ptr<MainWindow> window;
+};
+
+QString rectText(const QRect& r) {
+  return QString("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString describe(const QWidget* w) { return w->objectName() + " " + rectText(w->geometry()); }
+
+// A button shows its caption without the mnemonic marks.
+QString shownButtonText(QString text) {
+  text.replace("&&", QChar(0xE000));
+  text.remove('&');
+  return text.replace(QChar(0xE000), "&");
+}
+
+// Where a label draws its text: its contents less margin and indent, as QLabel lays it out.
+QRect labelTextArea(const QLabel* label) {
+  QRect area = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+  const int indent = label->indent();
+  const Qt::Alignment align = label->alignment();
+  if (indent > 0) {
+    if (align & Qt::AlignLeft) area.setLeft(area.left() + indent);
+    if (align & Qt::AlignRight) area.setRight(area.right() - indent);
+    if (align & Qt::AlignTop) area.setTop(area.top() + indent);
+    if (align & Qt::AlignBottom) area.setBottom(area.bottom() - indent);
+  }
+  return area;
+}
+
+// The rectangle, in the parent's coordinates, that a caption's text covers;
+// empty for a control that shows no text.
+QRect labelTextRect(const QLabel* label) {
+  const QRect area = labelTextArea(label);
+  const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+  return label->fontMetrics().boundingRect(area, flags, label->text()).translated(label->pos());
+}
+
+// Problems with one control's caption, at the text the control holds now.
+void checkFit(QWidget* w, QStringList& problems) {
+  const QFontMetrics fm = w->fontMetrics();
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (label->text().isEmpty()) return;
+    const QRect area = labelTextArea(label);
+    const QRect text = labelTextRect(label).translated(-label->pos());
+    if (!area.contains(text))
+      problems << QString("%1: text \"%2\" needs %3, has %4")
+                      .arg(describe(w), label->text(), rectText(text), rectText(area));
+    return;
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    const QString text = shownButtonText(button->text());
+    if (text.isEmpty()) return;
+    // The style's margin around a button's caption, split between the two sides.
+    const int margin = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+    const QSize needed(fm.horizontalAdvance(text) + margin, fm.height() + margin / 2);
+    if (needed.width() > w->width() || needed.height() > w->height())
+      problems << QString("%1: caption \"%2\" needs %3x%4")
+                      .arg(describe(w), text)
+                      .arg(needed.width())
+                      .arg(needed.height());
+    return;
+  }
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    if (edit->text().isEmpty()) return;
+    // QLineEdit's own layout: its contents less the text margins and two
+    // pixels a side; a text wider than that (the overhang of its end glyphs
+    // and the cursor's pixel included) is scrolled and cut.
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit)
+                               .marginsRemoved(edit->textMargins());
+    const int room = contents.width() - 2 * 2;
+    const QString text = edit->text();
+    const int needed = std::max(0, -fm.leftBearing(text.front())) + fm.horizontalAdvance(text) + 1 +
+                       std::max(0, -fm.rightBearing(text.back()));
+    if (needed > room || fm.height() > contents.height())
+      problems << QString("%1: text \"%2\" needs %3x%4, has %5x%6")
+                      .arg(describe(w), edit->text())
+                      .arg(needed)
+                      .arg(fm.height())
+                      .arg(room)
+                      .arg(contents.height());
+    return;
+  }
+  if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
+    const QString text = box->toPlainText();
+    if (text.isEmpty()) return;
+    const int margin = qCeil(box->document()->documentMargin());
+    const QStringList lines = text.split('\n');
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    const QSize needed(widest + 2 * margin, int(lines.size()) * fm.lineSpacing() + 2 * margin);
+    const QSize room = box->viewport()->size();
+    if (needed.width() > room.width() || needed.height() > room.height())
+      problems << QString("%1: text \"%2\" needs %3x%4, has %5x%6")
+                      .arg(describe(w), QString(text).replace('\n', " | "))
+                      .arg(needed.width())
+                      .arg(needed.height())
+                      .arg(room.width())
+                      .arg(room.height());
+    return;
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (combo->currentText().isEmpty()) return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.currentText = combo->currentText();
+    opt.currentIcon = combo->itemIcon(combo->currentIndex());
+    opt.iconSize = combo->iconSize();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    const int icon = opt.currentIcon.isNull() ? 0 : opt.iconSize.width() + 4;
+    const int needed = icon + fm.horizontalAdvance(combo->currentText());
+    if (needed > field.width() || fm.height() > field.height())
+      problems << QString("%1: entry \"%2\" needs %3, has %4")
+                      .arg(describe(w), combo->currentText())
+                      .arg(needed)
+                      .arg(rectText(field));
+  }
+}
+
+bool isControl(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QComboBox*>(w);
+}
+
+// The part of a caption that must stay in sight: a label's text, or a whole control.
+QRect captionRect(const QWidget* w) {
+  if (auto* label = qobject_cast<const QLabel*>(w)) return label->text().isEmpty() ? QRect() : labelTextRect(label);
+  return isControl(w) ? w->geometry() : QRect();
+}
+
+// The named widgets of `window` a person sees: shown, inside their parent
+// (the history buttons wait outside the client area and are never seen),
+// and not in a window of their own.
+QList<QWidget*> seenWidgets(QWidget* window) {
+  QList<QWidget*> out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+    if (w->window() != window || !w->isVisibleTo(window)) continue;
+    if (!w->parentWidget()->rect().intersects(w->geometry())) continue;
+    out << w;
+  }
+  return out;
+}
+
+// Every caption of `window` fits its control, lies inside its parent, is not
+// hidden under a sibling stacked above it, and no two controls touch.
+QStringList captionProblems(QWidget* window) {
+  QStringList problems;
+  const QList<QWidget*> seen = seenWidgets(window);
+  for (QWidget* w : seen) {
+    checkFit(w, problems);
+    const QRect caption = captionRect(w);
+    if (caption.isEmpty()) continue;
+    QWidget* parent = w->parentWidget();
+    if (!parent->rect().contains(caption))
+      problems << QString("%1: caption %2 cut by its parent %3").arg(describe(w), rectText(caption), rectText(parent->rect()));
+    // Siblings later in the parent's list are drawn over it.
+    const QObjectList siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+      auto* above = qobject_cast<QWidget*>(siblings[i]);
+      if (!above || !seen.contains(above)) continue;
+      if (above->geometry().intersects(caption))
+        problems << QString("%1: caption %2 covered by %3").arg(describe(w), rectText(caption), describe(above));
+    }
+    if (!isControl(w)) continue;
+    for (QWidget* other : seen) {
+      if (other == w || other->parentWidget() != parent || !isControl(other)) continue;
+      if (siblings.indexOf(other) < siblings.indexOf(w)) continue;  // each pair once
+      if (w->geometry().adjusted(-1, -1, 1, 1).intersects(other->geometry()))
+        problems << QString("%1 touches %2").arg(describe(w), describe(other));
+    }
+  }
+  return problems;
+}
+
+void addLanguageRows() {
+  QTest::addColumn<QString>("language");
+  const auto languages = listLanguages((kShippedData + "/Languages").toStdString());
+  QVERIFY2(!languages.empty(), "no language files shipped");
+  for (const auto& lang : languages) QTest::newRow(lang.name.c_str()) << QString::fromStdString(lang.name);
+}
+
+}  // namespace
+
+class CaptionsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void mainWindowCaptionsFit_data() { addLanguageRows(); }
+  void mainWindowCaptionsFit();
+  void readoutsHoldTheirLongestTexts_data() { addLanguageRows(); }
+  void readoutsHoldTheirLongestTexts();
+  void textDialogCaptionsFit_data() { addLanguageRows(); }
+  void textDialogCaptionsFit();
+};
+
+void CaptionsTest::mainWindowCaptionsFit() {
+  QFETCH(QString, language);
+  Harness h(language);
+  QVERIFY(h.start());
+  QCOMPARE(h.window->texts().language(), language);
+  const QStringList problems = captionProblems(h.window.get());
+  QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
+}
+
+void CaptionsTest::readoutsHoldTheirLongestTexts() {
+  QFETCH(QString, language);
+  Harness h(language);
+  QVERIFY(h.start());
+  const MainForm& form = h.window->form();
+  const MessageTable& m = h.window->texts().messages();
+  QStringList problems;
+
+  form.lblD->setText(QString::fromStdString(
+      sizeText(kLargestImage, kLargestImage, m.text(msg::WidthWord), m.text(msg::HeightWord))));
+  checkFit(form.lblD, problems);
+
+  // The pointer over the last cell of the largest image.
+  const int cell = cellSizeFor(kLargestImage);
+  const double last = (kLargestImage - 0.5) * cell;
+  form.lblMsePos->setText(
+      QString::fromStdString(positionReadoutText(last, last, cell, cell, m.text(msg::PositionWords))));
+  QVERIFY(form.lblMsePos->text().endsWith(QString("%1,%1").arg(kLargestImage)));
+  checkFit(form.lblMsePos, problems);
+
+  // White has the longest number; the start's grey is the one seen first.
+  for (ColorRef c : {ColorRef(16777215), ColorRef(12961221)}) {
+    showColorReadout(form.lblRGB, c, h.window->texts());
+    QVERIFY(form.lblRGB->toPlainText().endsWith(QString::number(c)));
+    checkFit(form.lblRGB, problems);
+  }
+  QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
+}
+
+void CaptionsTest::textDialogCaptionsFit() {
+  QFETCH(QString, language);
+  FakeServices fakes;
+  TextDialog dialog(&fakes.fonts);
+  const ProfileFile profile = ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString()));
+  translateWindow(&dialog, profile, "Form4");
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QCOMPARE(dialog.findChild<QAbstractButton*>("cmdCancel")->text(),
+           QString::fromStdString(profile.getString("Form4", "cmdCancel", "<missing>")));
+  const QStringList problems = captionProblems(&dialog);
+  QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
+}
+
+QTEST_MAIN(CaptionsTest)
+#include "captions_test.moc"
