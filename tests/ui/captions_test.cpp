@@ -274,7 +274,7 @@ void CaptionsTest::readoutsHoldTheirLongestTexts() {
   // White has the longest number; the start's grey is the one seen first.
   for (ColorRef c : {ColorRef(16777215), ColorRef(12961221)}) {
     showColorReadout(form.lblRGB, c, h.window->texts());
-    QVERIFY(form.lblRGB->toPlainText().endsWith(QString::number(c)));
+    QVERIFY(form.lblRGB->text().endsWith(QString::number(c)));
     checkFit(form.lblRGB, problems);
   }
   QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));

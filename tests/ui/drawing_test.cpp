@@ -404,9 +404,9 @@ class DrawingTest : public QObject {
     QTest::mousePress(e.find<QWidget>("picColor_14"), Qt::MiddleButton);
     QCOMPARE(e.window->session().paintColors().right, ColorRef(0x0000FFFF));
     QTest::mouseMove(e.find<QWidget>("picColor_15"));
-    QTRY_COMPARE(e.find<QPlainTextEdit>("lblRGB")->toPlainText(), QString("R=255\nG=255\nB=255\nColor = 16777215"));
+    QTRY_COMPARE(e.find<QLabel>("lblRGB")->text(), QString("R=255\nG=255\nB=255\nColor = 16777215"));
     QTest::mouseMove(e.find<QWidget>("picColor_9"));
-    QTRY_COMPARE(e.find<QPlainTextEdit>("lblRGB")->toPlainText(), QString("R=0\nG=0\nB=255\nColor = 16711680"));
+    QTRY_COMPARE(e.find<QLabel>("lblRGB")->text(), QString("R=0\nG=0\nB=255\nColor = 16711680"));
     // The eraser stays the eraser when a swatch is picked.
     e.key(Qt::Key_E);
     QTest::mousePress(twelve, Qt::LeftButton);

@@ -164,7 +164,7 @@ void MainWindowTest::startShowsABlankGreyDocument() {
   QVERIFY(h.start());
   QCOMPARE(h.window->windowTitle(), QString("Untitled - Vexa Quillet"));
   QCOMPARE(h.find<QLabel>("txtTitle")->text(), QString("Untitled"));
-  QCOMPARE(h.find<QLineEdit>("lblD")->text(), QString(" Width =32 ; Height = 32"));
+  QCOMPARE(h.find<QLabel>("lblD")->text(), QString(" Width =32 ; Height = 32"));
   QCOMPARE(h.window->session().saveBitDepth(), 8);
   const Document& doc = h.window->session().document();
   QCOMPARE(doc.width(), 32);
@@ -194,17 +194,17 @@ void MainWindowTest::readoutsFollowTheMouseAndClearOverTheBackground() {
   Harness h;
   QVERIFY(h.start());
   auto* grid = h.find<QWidget>("picContainer");
-  auto* pos = h.find<QLineEdit>("lblMsePos");
-  auto* rgbBox = h.find<QPlainTextEdit>("lblRGB");
+  auto* pos = h.find<QLabel>("lblMsePos");
+  auto* rgbBox = h.find<QLabel>("lblRGB");
   // Device (25, 45) is grid units (24.9, 44.9): column 3, row 5.
   QTest::mouseMove(grid, QPoint(25, 45));
   QTRY_COMPARE(pos->text(), QString("Pixel (X,Y) is 3,5"));
-  QCOMPARE(rgbBox->toPlainText(), QString("R=197\nG=197\nB=197\nColor = 12961221"));
+  QCOMPARE(rgbBox->text(), QString("R=197\nG=197\nB=197\nColor = 12961221"));
   QTest::mouseMove(grid, QPoint(20, 45));  // on a grid line
-  QTRY_COMPARE(rgbBox->toPlainText(), QString("R=64\nG=64\nB=0\nColor = 16448"));
+  QTRY_COMPARE(rgbBox->text(), QString("R=64\nG=64\nB=0\nColor = 16448"));
   QTest::mouseMove(h.window->centralWidget(), QPoint(470, 40));
   QTRY_VERIFY(pos->text().isEmpty());
-  QVERIFY(rgbBox->toPlainText().isEmpty());
+  QVERIFY(rgbBox->text().isEmpty());
 }
 
 void MainWindowTest::brushWidthBoxSetsTheRadius() {
@@ -242,7 +242,7 @@ void MainWindowTest::switchingLanguageTranslatesAndIsRemembered() {
   const QString untitled = iniValue(germanFile, "MSGX", "10");
   QCOMPARE(h.window->windowTitle(), untitled + " - Vexa Quillet");
   QCOMPARE(h.find<QLabel>("lblPath")->text(), untitled);
-  QCOMPARE(h.find<QLineEdit>("lblD")->text(),
+  QCOMPARE(h.find<QLabel>("lblD")->text(),
            " " + iniValue(germanFile, "MSGX", "2") + " =32 ; " + iniValue(germanFile, "MSGX", "3") + " = 32");
   QVERIFY(h.find<QMenu>("mnuFile")->title() != "&File");
 

@@ -1,5 +1,6 @@
 #include "shell/skin.h"
 
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -50,7 +51,13 @@ ColorRef Skin::color(const std::string& name, ColorRef fallback) const {
 
 Skin Skin::parse(std::string_view text) {
   Skin skin;
-  std::map<char, std::optional<ColorRef>> keys;
+  // Per key letter: unset, transparent ("none") or a colour. A table, not a
+  // map: every pixel of every picture looks its letter up.
+  struct Key {
+    bool defined = false;
+    std::optional<ColorRef> color;
+  };
+  std::array<Key, 256> keys{};
   SkinElement* element = nullptr;
   std::size_t buttons = 0;
   bool inPicture = false;
@@ -64,11 +71,12 @@ Skin Skin::parse(std::string_view text) {
     SkinPicture pic;
     pic.width = static_cast<int>(width);
     pic.height = static_cast<int>(rows.size());
+    pic.pixels.reserve(width * rows.size());
     for (const auto& row : rows) {
       if (row.size() != width) return;  // ragged pictures are not used
       for (char ch : row) {
-        auto k = keys.find(ch);
-        pic.pixels.push_back(k == keys.end() ? std::nullopt : k->second);
+        const Key& k = keys[static_cast<unsigned char>(ch)];
+        pic.pixels.push_back(k.defined ? k.color : std::nullopt);
       }
     }
     element->buttons.back().picture = std::move(pic);
@@ -104,10 +112,11 @@ Skin Skin::parse(std::string_view text) {
         ++buttons;
       }
     } else if (w[0] == "key" && w.size() == 3 && w[1].size() == 1) {
+      Key& key = keys[static_cast<unsigned char>(w[1][0])];
       if (w[2] == "none")
-        keys[w[1][0]] = std::nullopt;
+        key = {true, std::nullopt};
       else if (auto c = hexColor(w[2]))
-        keys[w[1][0]] = *c;
+        key = {true, *c};
     } else if (w[0] == "picture" && w.size() == 1) {
       inPicture = true;
       rows.clear();

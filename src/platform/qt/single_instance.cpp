@@ -1,6 +1,8 @@
 #include "platform/qt/single_instance.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -61,31 +63,37 @@ SingleInstance::~SingleInstance() {
     ::close(listenFd_);
     ::unlink(QFile::encodeName(socketPath()).constData());
   }
+  if (lockFd_ >= 0) ::close(lockFd_);  // releases the lock
 }
 
 QString SingleInstance::socketPath() const { return folder_ + "/quillet.socket"; }
 
 bool SingleInstance::tryBecomePrimary() {
-  lock_ = std::make_unique<QLockFile>(folder_ + "/quillet.lock");
-  lock_->setStaleLockTime(0);  // a lock left by a killed copy is taken over
-  if (!lock_->tryLock(100)) return false;
+  const QByteArray lockPath = QFile::encodeName(folder_ + "/quillet.lock");
+  const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return true;  // no lock to be had: run rather than refuse to start
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  lockFd_ = fd;
 
   // From here on this is the only copy; a failure below only means later
   // copies cannot hand their files over.
   sockaddr_un addr;
   if (!socketAddress(socketPath(), addr)) return true;
   ::unlink(addr.sun_path);  // left by a copy that was killed
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return true;
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (sock < 0) return true;
   const mode_t old = ::umask(0077);  // only this user may connect
-  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+  const bool bound = ::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
   ::umask(old);
-  if (!bound || ::listen(fd, 8) != 0) {
-    ::close(fd);
+  if (!bound || ::listen(sock, 8) != 0) {
+    ::close(sock);
     return true;
   }
-  listenFd_ = fd;
-  listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  listenFd_ = sock;
+  listener_ = new QSocketNotifier(sock, QSocketNotifier::Read, this);
   connect(listener_, &QSocketNotifier::activated, this, &SingleInstance::acceptPeer);
   return true;
 }

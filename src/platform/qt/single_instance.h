@@ -1,18 +1,17 @@
 #pragma once
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <map>
-#include <memory>
 
 class QSocketNotifier;
 
 namespace quillet::platform {
 
-// One running copy per user: a lock file in the user's runtime folder, and a
-// local socket beside it on which later copies hand over their arguments.
+// One running copy per user: a lock on a file in the user's runtime folder
+// (the system drops it when its holder ends, however it ends), and a local
+// socket beside it on which later copies hand over their arguments.
 // Plain POSIX sockets watched by the event loop: nothing beyond Qt's core
 // is loaded for it at start-up.
 class SingleInstance : public QObject {
@@ -42,7 +41,7 @@ class SingleInstance : public QObject {
     QByteArray data;
   };
   QString folder_;
-  std::unique_ptr<QLockFile> lock_;
+  int lockFd_ = -1;
   int listenFd_ = -1;
   QSocketNotifier* listener_ = nullptr;
   std::map<int, Peer> peers_;

@@ -5,11 +5,9 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -66,15 +64,21 @@ void setPixelSize(QWidget* w, int pixels) {
   w->setFont(f);
 }
 
-QLineEdit* makeReadout(QWidget* parent, const QString& name, const QRect& rect) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setGeometry(rect);
-  edit->setReadOnly(true);
-  edit->setFocusPolicy(Qt::NoFocus);
-  edit->setFrame(false);
-  setPixelSize(edit, 10);  // the readouts' boxes are narrow
-  return edit;
+// A read-only text box. Labels, not line edits: nothing is ever typed there,
+// and the window then starts without the toolkit's text-input machinery.
+QLabel* makeReadout(QWidget* parent, const QString& name, const QRect& rect, ColorRef background, ColorRef text) {
+  auto* box = new QLabel(parent);
+  box->setObjectName(name);
+  box->setGeometry(rect);
+  box->setTextFormat(Qt::PlainText);
+  box->setWordWrap(false);
+  box->setAutoFillBackground(true);
+  QPalette pal = box->palette();
+  pal.setColor(QPalette::Window, toQColor(background));
+  pal.setColor(QPalette::WindowText, toQColor(text));
+  box->setPalette(pal);
+  setPixelSize(box, 10);  // the readouts' boxes are narrow
+  return box;
 }
 
 QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut = {}) {
@@ -152,8 +156,8 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   cmbBW->addItems({"1", "2", "3", "4", "5"});
 
   // Wide enough for the largest size's two-digit numbers, short of the preview's frame.
-  lblD = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255));
-  lblMsePos = makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255));
+  lblD = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255), rgb(255, 255, 255), rgb(0, 0, 0));
+  lblMsePos = makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255), rgb(255, 255, 255), rgb(0, 0, 0));
 
   // The red frame lies behind the preview, so it is made first.
   shape3 = makeBox(surface, "Shape3", QRect(), rgb(255, 0, 0));
@@ -200,18 +204,11 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   // Widened about its centre, under the palette, for longer captions.
   cmdMore = makeButton(surface, "cmdMore", twipsRect(6975, 5070, 1260, 300), "More Colors");
 
-  lblRGB = new QPlainTextEdit(surface);
-  lblRGB->setObjectName("lblRGB");
-  // As wide as the language chooser: an eight-digit colour number fits beside its words.
-  lblRGB->setGeometry(twipsRect(6930, 5490, 1455, 810));
-  lblRGB->setReadOnly(true);
-  lblRGB->setFocusPolicy(Qt::NoFocus);
-  lblRGB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  lblRGB->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  lblRGB->setLineWrapMode(QPlainTextEdit::NoWrap);  // the number stays on its line
-  lblRGB->document()->setDocumentMargin(2);
-  setPixelSize(lblRGB, 10);
-  lblRGB->setStyleSheet("QPlainTextEdit { background: black; color: white; border: none; }");
+  // As wide as the language chooser: an eight-digit colour number fits beside
+  // its words, on a line of its own.
+  lblRGB = makeReadout(surface, "lblRGB", twipsRect(6930, 5490, 1455, 810), rgb(0, 0, 0), rgb(255, 255, 255));
+  lblRGB->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblRGB->setContentsMargins(1, 2, 1, 2);
 
   makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
   lstLang = new QComboBox(surface);

@@ -10,10 +10,8 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMainWindow;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -35,9 +33,9 @@ struct MainForm {
   QWidget* surface = nullptr;  // the bare window background
   QLabel* txtTitle = nullptr;
   QLabel* lblPath = nullptr;
-  QLineEdit* lblD = nullptr;
-  QLineEdit* lblMsePos = nullptr;
-  QPlainTextEdit* lblRGB = nullptr;
+  QLabel* lblD = nullptr;
+  QLabel* lblMsePos = nullptr;
+  QLabel* lblRGB = nullptr;
   QLabel* label5 = nullptr;  // transparent colour text
   QFrame* shape3 = nullptr;  // red frame behind the preview
   QLabel* markerOnWindow = nullptr;  // shSelx_1

@@ -2,8 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QLabel>
 
 #include "app/keys.h"
 #include "app/main_form.h"
@@ -64,7 +63,6 @@ void CanvasController::showSizeText() {
   const MessageTable& m = ui_.texts.messages();
   ui_.form.lblD->setText(
       QString::fromStdString(sizeText(doc.width(), doc.height(), m.text(msg::WidthWord), m.text(msg::HeightWord))));
-  ui_.form.lblD->setCursorPosition(0);
 }
 
 void CanvasController::showReadouts() {
@@ -77,7 +75,6 @@ void CanvasController::showReadouts() {
   const Document& doc = ui_.session.document();
   ui_.form.lblMsePos->setText(QString::fromStdString(positionReadoutText(
       r.gridX, r.gridY, doc.cellWidth(), doc.cellHeight(), ui_.texts.messages().text(msg::PositionWords))));
-  ui_.form.lblMsePos->setCursorPosition(0);
   showColorReadout(ui_.form.lblRGB, r.color, ui_.texts);
 }
 

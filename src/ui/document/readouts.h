@@ -1,5 +1,5 @@
 #pragma once
-#include <QPlainTextEdit>
+#include <QLabel>
 
 #include "document/color.h"
 #include "shell/localization.h"
@@ -7,10 +7,10 @@
 namespace quillet::ui {
 
 // The colour readout box (lblRGB): one form for the grid and the palette.
-inline void showColorReadout(QPlainTextEdit* box, ColorRef c, const Localization& texts) {
+inline void showColorReadout(QLabel* box, ColorRef c, const Localization& texts) {
   const std::string text =
       colorReadoutText(static_cast<std::int32_t>(c), texts.messages().text(msg::ColorNumberWords));
-  box->setPlainText(QString::fromStdString(text).replace("\r\n", "\n"));
+  box->setText(QString::fromStdString(text).replace("\r\n", "\n"));
 }
 
 }  // namespace quillet::ui
