@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/quit_after_first_paint.h"
+#include "ui/app/quit_after_first_paint.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "document/document.h"
-#include "edit/history.h"
-#include "session/editor_session.h"
-#include "shell/message_table.h"
-#include "shell/profile_file.h"
+#include "core/document/document.h"
+#include "core/edit/history.h"
+#include "core/session/editor_session.h"
+#include "core/shell/message_table.h"
+#include "core/shell/profile_file.h"
 
 #ifndef QUILLET_SOURCE_DIR
 #error "QUILLET_SOURCE_DIR must name the source tree"

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "document/document.h"
-#include "document/geometry.h"
-#include "document/grid_picture.h"
+#include "core/document/document.h"
+#include "core/document/geometry.h"
+#include "core/document/grid_picture.h"
 
 using namespace quillet;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ini_document.h"
+#include "core/shell/ini_document.h"
 
 using namespace quillet;
 

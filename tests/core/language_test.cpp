@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "shell/language.h"
-#include "shell/message_table.h"
-#include "shell/profile_file.h"
+#include "core/shell/language.h"
+#include "core/shell/message_table.h"
+#include "core/shell/profile_file.h"
 
 using namespace quillet;
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "document/color.h"
-#include "document/image_raster.h"
+#include "core/document/color.h"
+#include "core/document/image_raster.h"
 
 using namespace quillet;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "session/editor_session.h"
+#include "core/session/editor_session.h"
 
 using namespace quillet;
 

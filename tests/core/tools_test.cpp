@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "edit/history.h"
-#include "shell/skin.h"
-#include "tools/commands.h"
-#include "tools/paint_colors.h"
-#include "tools/pixel_tools.h"
-#include "tools/shapes.h"
-#include "tools/text_stamp.h"
-#include "tools/tool_selection.h"
+#include "core/edit/history.h"
+#include "core/shell/skin.h"
+#include "core/tools/commands.h"
+#include "core/tools/paint_colors.h"
+#include "core/tools/pixel_tools.h"
+#include "core/tools/shapes.h"
+#include "core/tools/text_stamp.h"
+#include "core/tools/tool_selection.h"
 
 using namespace quillet;
 

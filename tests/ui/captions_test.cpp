@@ -13,15 +13,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/main_form.h"
-#include "app/main_window.h"
-#include "document/geometry.h"
-#include "document/readouts.h"
+#include "ui/app/main_form.h"
+#include "ui/app/main_window.h"
+#include "core/document/geometry.h"
+#include "ui/document/readouts.h"
 #include "platform/testing/fakes.h"
-#include "shell/language.h"
-#include "shell/settings_keys.h"
-#include "shell/translator.h"
-#include "tools/text_dialog.h"
+#include "core/shell/language.h"
+#include "core/shell/settings_keys.h"
+#include "ui/shell/translator.h"
+#include "ui/tools/text_dialog.h"
 
 using namespace quillet;
 using namespace quillet::ui;

@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
-#include "document/grid_view.h"
+#include "ui/app/main_window.h"
+#include "ui/document/grid_view.h"
 #include "platform/testing/fakes.h"
-#include "tools/text_dialog.h"
+#include "ui/tools/text_dialog.h"
 
 namespace quillet::ui::testing {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window.h"
-#include "document/grid_view.h"
+#include "ui/app/main_window.h"
+#include "ui/document/grid_view.h"
 #include "platform/testing/fakes.h"
 
 using namespace quillet;

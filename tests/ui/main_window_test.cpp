@@ -16,13 +16,13 @@
 #include <QTest>
 #include <memory>
 
-#include "app/main_window.h"
-#include "document/grid_view.h"
+#include "ui/app/main_window.h"
+#include "ui/document/grid_view.h"
 #include "platform/app_paths.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/single_instance.h"
 #include "platform/testing/fakes.h"
-#include "shell/settings_keys.h"
+#include "core/shell/settings_keys.h"
 
 using namespace quillet;
 using namespace quillet::ui;

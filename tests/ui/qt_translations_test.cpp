@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "platform/qt/qt_translations.h"
-#include "shell/language.h"
+#include "core/shell/language.h"
 
 using namespace quillet;
 using platform::QtTranslations;

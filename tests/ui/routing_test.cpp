@@ -13,12 +13,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
+#include "ui/app/main_window.h"
 #include "editor_harness.h"
-#include "document/grid_view.h"
+#include "ui/document/grid_view.h"
 #include "platform/testing/fakes.h"
-#include "shell/skin_panel.h"
-#include "tools/text_dialog.h"
+#include "ui/shell/skin_panel.h"
+#include "ui/tools/text_dialog.h"
 
 using namespace quillet;
 using namespace quillet::ui;

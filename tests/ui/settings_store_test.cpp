@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "platform/qt/qt_services.h"
-#include "shell/settings_keys.h"
+#include "core/shell/settings_keys.h"
 
 using namespace quillet;
 using platform::QtSettingsStore;

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "shell/language.h"
-#include "shell/translator.h"
+#include "core/shell/language.h"
+#include "ui/shell/translator.h"
 
 using namespace quillet;
 

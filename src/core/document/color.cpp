@@ -1,4 +1,4 @@
-#include "document/color.h"
+#include "core/document/color.h"
 
 namespace quillet {
 

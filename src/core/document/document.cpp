@@ -1,4 +1,4 @@
-#include "document/document.h"
+#include "core/document/document.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "document/geometry.h"
+#include "core/document/geometry.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "document/grid_picture.h"
+#include "core/document/grid_picture.h"
 
 #include <algorithm>
 #include <cmath>

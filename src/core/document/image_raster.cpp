@@ -1,4 +1,4 @@
-#include "document/image_raster.h"
+#include "core/document/image_raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/color.h"
+#include "core/document/color.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "edit/history.h"
+#include "core/edit/history.h"
 
 namespace quillet {
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "document/image_raster.h"
+#include "core/document/image_raster.h"
 
 namespace quillet {
 

@@ -1,9 +1,9 @@
-#include "session/editor_session.h"
+#include "core/session/editor_session.h"
 
 #include <algorithm>
 
-#include "tools/pixel_tools.h"
-#include "tools/text_stamp.h"
+#include "core/tools/pixel_tools.h"
+#include "core/tools/text_stamp.h"
 
 namespace quillet {
 

@@ -4,14 +4,14 @@
 #include <variant>
 #include <vector>
 
-#include "document/document.h"
-#include "document/grid_picture.h"
-#include "edit/history.h"
-#include "session/session_observer.h"
-#include "tools/commands.h"
-#include "tools/paint_colors.h"
-#include "tools/shapes.h"
-#include "tools/tool_selection.h"
+#include "core/document/document.h"
+#include "core/document/grid_picture.h"
+#include "core/edit/history.h"
+#include "core/session/session_observer.h"
+#include "core/tools/commands.h"
+#include "core/tools/paint_colors.h"
+#include "core/tools/shapes.h"
+#include "core/tools/tool_selection.h"
 
 namespace quillet {
 

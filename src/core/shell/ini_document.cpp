@@ -1,4 +1,4 @@
-#include "shell/ini_document.h"
+#include "core/shell/ini_document.h"
 
 #include <algorithm>
 #include <cstdint>

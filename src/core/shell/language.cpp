@@ -1,4 +1,4 @@
-#include "shell/language.h"
+#include "core/shell/language.h"
 
 #include <algorithm>
 #include <system_error>

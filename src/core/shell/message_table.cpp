@@ -1,11 +1,11 @@
-#include "shell/message_table.h"
+#include "core/shell/message_table.h"
 
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
-#include "document/geometry.h"
+#include "core/document/geometry.h"
 
 namespace quillet {
 

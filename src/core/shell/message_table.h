@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/profile_file.h"
+#include "core/shell/profile_file.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "shell/profile_file.h"
+#include "core/shell/profile_file.h"
 
 #include <fstream>
 #include <iterator>

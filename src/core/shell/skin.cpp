@@ -1,4 +1,4 @@
-#include "shell/skin.h"
+#include "core/shell/skin.h"
 
 #include <array>
 #include <charconv>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/color.h"
+#include "core/document/color.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "tools/commands.h"
+#include "core/tools/commands.h"
 
 #include <array>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "document/color.h"
+#include "core/document/color.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "tools/pixel_tools.h"
+#include "core/tools/pixel_tools.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "document/color.h"
-#include "document/geometry.h"
-#include "document/grid_picture.h"
-#include "document/image_raster.h"
+#include "core/document/color.h"
+#include "core/document/geometry.h"
+#include "core/document/grid_picture.h"
+#include "core/document/image_raster.h"
 
 namespace quillet {
 

@@ -1,4 +1,4 @@
-#include "tools/shapes.h"
+#include "core/tools/shapes.h"
 
 #include <algorithm>
 #include <cmath>

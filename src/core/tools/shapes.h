@@ -1,7 +1,7 @@
 #pragma once
-#include "document/color.h"
-#include "document/geometry.h"
-#include "document/image_raster.h"
+#include "core/document/color.h"
+#include "core/document/geometry.h"
+#include "core/document/image_raster.h"
 
 namespace quillet {
 

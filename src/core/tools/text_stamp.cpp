@@ -1,4 +1,4 @@
-#include "tools/text_stamp.h"
+#include "core/tools/text_stamp.h"
 
 namespace quillet {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/color.h"
-#include "document/image_raster.h"
+#include "core/document/color.h"
+#include "core/document/image_raster.h"
 
 namespace quillet {
 

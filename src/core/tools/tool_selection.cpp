@@ -1,4 +1,4 @@
-#include "tools/tool_selection.h"
+#include "core/tools/tool_selection.h"
 
 namespace quillet {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "tools/commands.h"
+#include "core/tools/commands.h"
 
 namespace quillet {
 

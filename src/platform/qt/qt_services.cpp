@@ -21,8 +21,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/ini_document.h"
-#include "shell/settings_keys.h"
+#include "core/shell/ini_document.h"
+#include "core/shell/settings_keys.h"
 
 namespace quillet::platform {
 

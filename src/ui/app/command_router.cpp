@@ -1,12 +1,12 @@
-#include "app/command_router.h"
+#include "ui/app/command_router.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "app/keys.h"
-#include "shell/skin_panel.h"
+#include "ui/app/keys.h"
+#include "ui/shell/skin_panel.h"
 
 namespace quillet::ui {
 

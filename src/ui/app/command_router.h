@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "tools/commands.h"
+#include "core/tools/commands.h"
 
 class QAction;
 class QKeyEvent;

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "document/color.h"
+#include "core/document/color.h"
 
 namespace quillet::ui {
 

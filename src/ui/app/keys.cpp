@@ -1,4 +1,4 @@
-#include "app/keys.h"
+#include "ui/app/keys.h"
 
 namespace quillet::ui {
 

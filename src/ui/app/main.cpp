@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/main_window.h"
-#include "app/quit_after_first_paint.h"
+#include "ui/app/main_window.h"
+#include "ui/app/quit_after_first_paint.h"
 #include "platform/app_paths.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/single_instance.h"

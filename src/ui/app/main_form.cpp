@@ -1,4 +1,4 @@
-#include "app/main_form.h"
+#include "ui/app/main_form.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,13 +11,13 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/form_widgets.h"
-#include "app/twips.h"
-#include "document/grid_view.h"
-#include "document/preview_view.h"
-#include "session/editor_session.h"
-#include "shell/language.h"
-#include "shell/skin_panel.h"
+#include "ui/app/form_widgets.h"
+#include "ui/app/twips.h"
+#include "ui/document/grid_view.h"
+#include "ui/document/preview_view.h"
+#include "core/session/editor_session.h"
+#include "core/shell/language.h"
+#include "ui/shell/skin_panel.h"
 
 namespace quillet::ui {
 

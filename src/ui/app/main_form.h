@@ -3,7 +3,7 @@
 #include <QPair>
 #include <array>
 
-#include "tools/commands.h"
+#include "core/tools/commands.h"
 
 class QAction;
 class QComboBox;

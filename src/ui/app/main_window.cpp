@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "ui/app/main_window.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,17 +8,17 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "app/form_widgets.h"
-#include "app/main_form.h"
-#include "document/canvas_controller.h"
-#include "document/title_controller.h"
-#include "edit/history_controller.h"
+#include "ui/app/form_widgets.h"
+#include "ui/app/main_form.h"
+#include "ui/document/canvas_controller.h"
+#include "ui/document/title_controller.h"
+#include "ui/edit/history_controller.h"
 #include "platform/app_paths.h"
-#include "shell/language_controller.h"
-#include "shell/skin_panel.h"
-#include "tools/palette_panel.h"
-#include "tools/text_tool_controller.h"
-#include "tools/tool_controller.h"
+#include "ui/shell/language_controller.h"
+#include "ui/shell/skin_panel.h"
+#include "ui/tools/palette_panel.h"
+#include "ui/tools/text_tool_controller.h"
+#include "ui/tools/tool_controller.h"
 
 namespace quillet::ui {
 

@@ -3,13 +3,13 @@
 #include <QString>
 #include <memory>
 
-#include "app/command_router.h"
-#include "app/session_signals.h"
-#include "app/ui_context.h"
+#include "ui/app/command_router.h"
+#include "ui/app/session_signals.h"
+#include "ui/app/ui_context.h"
 #include "platform/services.h"
-#include "session/editor_session.h"
-#include "shell/localization.h"
-#include "shell/skin.h"
+#include "core/session/editor_session.h"
+#include "ui/shell/localization.h"
+#include "core/shell/skin.h"
 
 namespace quillet::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 
-#include "session/session_observer.h"
+#include "core/session/session_observer.h"
 
 namespace quillet::ui {
 

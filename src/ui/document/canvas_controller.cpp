@@ -1,16 +1,16 @@
-#include "document/canvas_controller.h"
+#include "ui/document/canvas_controller.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 
-#include "app/keys.h"
-#include "app/main_form.h"
-#include "app/session_signals.h"
-#include "document/grid_view.h"
-#include "document/preview_view.h"
-#include "document/readouts.h"
-#include "session/editor_session.h"
+#include "ui/app/keys.h"
+#include "ui/app/main_form.h"
+#include "ui/app/session_signals.h"
+#include "ui/document/grid_view.h"
+#include "ui/document/preview_view.h"
+#include "ui/document/readouts.h"
+#include "core/session/editor_session.h"
 
 namespace quillet::ui {
 

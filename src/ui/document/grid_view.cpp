@@ -1,4 +1,4 @@
-#include "document/grid_view.h"
+#include "ui/document/grid_view.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -2,8 +2,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "document/grid_picture.h"
-#include "tools/shapes.h"
+#include "core/document/grid_picture.h"
+#include "core/tools/shapes.h"
 
 namespace quillet::ui {
 

@@ -1,4 +1,4 @@
-#include "document/preview_view.h"
+#include "ui/document/preview_view.h"
 
 #include <QImage>
 #include <QPainter>

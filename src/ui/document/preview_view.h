@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 
-#include "document/document.h"
+#include "core/document/document.h"
 
 namespace quillet::ui {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QLabel>
 
-#include "document/color.h"
-#include "shell/localization.h"
+#include "core/document/color.h"
+#include "ui/shell/localization.h"
 
 namespace quillet::ui {
 

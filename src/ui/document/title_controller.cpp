@@ -1,12 +1,12 @@
-#include "document/title_controller.h"
+#include "ui/document/title_controller.h"
 
 #include <QLabel>
 #include <QMainWindow>
 
-#include "app/main_form.h"
-#include "app/session_signals.h"
-#include "session/editor_session.h"
-#include "shell/localization.h"
+#include "ui/app/main_form.h"
+#include "ui/app/session_signals.h"
+#include "core/session/editor_session.h"
+#include "ui/shell/localization.h"
 
 namespace quillet::ui {
 

@@ -1,13 +1,13 @@
-#include "edit/history_controller.h"
+#include "ui/edit/history_controller.h"
 
 #include <QEvent>
 #include <QPushButton>
 
-#include "app/command_router.h"
-#include "app/main_form.h"
-#include "app/session_signals.h"
-#include "document/grid_view.h"
-#include "session/editor_session.h"
+#include "ui/app/command_router.h"
+#include "ui/app/main_form.h"
+#include "ui/app/session_signals.h"
+#include "ui/document/grid_view.h"
+#include "core/session/editor_session.h"
 
 namespace quillet::ui {
 

@@ -1,11 +1,11 @@
-#include "shell/dialog_look.h"
+#include "ui/shell/dialog_look.h"
 
 #include <QWidget>
 
-#include "app/form_widgets.h"
-#include "shell/localization.h"
-#include "shell/skin.h"
-#include "shell/translator.h"
+#include "ui/app/form_widgets.h"
+#include "ui/shell/localization.h"
+#include "core/shell/skin.h"
+#include "ui/shell/translator.h"
 
 namespace quillet::ui {
 

@@ -1,4 +1,4 @@
-#include "shell/language_controller.h"
+#include "ui/shell/language_controller.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -7,15 +7,15 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
-#include "app/form_widgets.h"
-#include "app/main_form.h"
-#include "document/grid_view.h"
-#include "shell/language.h"
-#include "shell/localization.h"
-#include "shell/settings_keys.h"
-#include "shell/skin_panel.h"
-#include "shell/translator.h"
-#include "tools/commands.h"
+#include "ui/app/form_widgets.h"
+#include "ui/app/main_form.h"
+#include "ui/document/grid_view.h"
+#include "core/shell/language.h"
+#include "ui/shell/localization.h"
+#include "core/shell/settings_keys.h"
+#include "ui/shell/skin_panel.h"
+#include "ui/shell/translator.h"
+#include "core/tools/commands.h"
 
 namespace quillet::ui {
 

@@ -2,7 +2,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/ui_context.h"
+#include "ui/app/ui_context.h"
 
 class QMainWindow;
 

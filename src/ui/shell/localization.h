@@ -2,8 +2,8 @@
 #include <QObject>
 #include <QString>
 
-#include "shell/message_table.h"
-#include "shell/profile_file.h"
+#include "core/shell/message_table.h"
+#include "core/shell/profile_file.h"
 
 namespace quillet::ui {
 

@@ -1,4 +1,4 @@
-#include "shell/skin_panel.h"
+#include "ui/shell/skin_panel.h"
 
 #include <QHelpEvent>
 #include <QImage>

@@ -2,7 +2,7 @@
 #include <QHash>
 #include <QWidget>
 
-#include "shell/skin.h"
+#include "core/shell/skin.h"
 
 namespace quillet::ui {
 

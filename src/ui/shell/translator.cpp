@@ -1,4 +1,4 @@
-#include "shell/translator.h"
+#include "ui/shell/translator.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "shell/profile_file.h"
+#include "core/shell/profile_file.h"
 
 class QWidget;
 

@@ -1,16 +1,16 @@
-#include "tools/palette_panel.h"
+#include "ui/tools/palette_panel.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/form_widgets.h"
-#include "app/keys.h"
-#include "app/main_form.h"
-#include "app/session_signals.h"
-#include "document/readouts.h"
-#include "session/editor_session.h"
+#include "ui/app/form_widgets.h"
+#include "ui/app/keys.h"
+#include "ui/app/main_form.h"
+#include "ui/app/session_signals.h"
+#include "ui/document/readouts.h"
+#include "core/session/editor_session.h"
 
 namespace quillet::ui {
 

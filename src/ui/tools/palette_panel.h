@@ -1,7 +1,7 @@
 #pragma once
 #include <QObject>
 
-#include "app/ui_context.h"
+#include "ui/app/ui_context.h"
 
 class QMouseEvent;
 

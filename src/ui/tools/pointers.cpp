@@ -1,10 +1,10 @@
-#include "tools/pointers.h"
+#include "ui/tools/pointers.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "tools/tool_selection.h"
+#include "core/tools/tool_selection.h"
 
 namespace quillet::ui {
 

@@ -1,10 +1,10 @@
-#include "tools/text_dialog.h"
+#include "ui/tools/text_dialog.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/twips.h"
+#include "ui/app/twips.h"
 
 namespace quillet::ui {
 

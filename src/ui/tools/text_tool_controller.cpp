@@ -1,15 +1,15 @@
-#include "tools/text_tool_controller.h"
+#include "ui/tools/text_tool_controller.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 
-#include "app/form_widgets.h"
-#include "app/session_signals.h"
-#include "session/editor_session.h"
-#include "shell/dialog_look.h"
-#include "tools/text_dialog.h"
+#include "ui/app/form_widgets.h"
+#include "ui/app/session_signals.h"
+#include "core/session/editor_session.h"
+#include "ui/shell/dialog_look.h"
+#include "ui/tools/text_dialog.h"
 
 namespace quillet::ui {
 

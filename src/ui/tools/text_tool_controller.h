@@ -2,8 +2,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/ui_context.h"
-#include "tools/text_dialog.h"
+#include "ui/app/ui_context.h"
+#include "ui/tools/text_dialog.h"
 
 namespace quillet::ui {
 

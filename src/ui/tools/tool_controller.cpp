@@ -1,18 +1,18 @@
-#include "tools/tool_controller.h"
+#include "ui/tools/tool_controller.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/command_router.h"
-#include "app/form_widgets.h"
-#include "app/main_form.h"
-#include "app/session_signals.h"
-#include "app/twips.h"
-#include "document/grid_view.h"
-#include "session/editor_session.h"
-#include "tools/pointers.h"
+#include "ui/app/command_router.h"
+#include "ui/app/form_widgets.h"
+#include "ui/app/main_form.h"
+#include "ui/app/session_signals.h"
+#include "ui/app/twips.h"
+#include "ui/document/grid_view.h"
+#include "core/session/editor_session.h"
+#include "ui/tools/pointers.h"
 
 namespace quillet::ui {
 
