@@ -164,6 +164,24 @@ class RoutingTest : public QObject {
                               ProfileFile::load((kShippedData + "/Languages/German.ini").toStdString())
                                   .getString("Form4", "cmdFont", "?")));
   }
+
+  void closingMidActionLeavesNothingBehind() {
+    // The window goes while a stroke is held and a text click waits for its
+    // dialog: the queued request dies with it.
+    auto e = std::make_unique<Editor>();
+    QVERIFY(e->ok);
+    e->press(3, 3);
+    e->move(6, 3);
+    QTest::keyClick(e->grid, Qt::Key_T);
+    e->click(8, 8);
+    e.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A fresh window afterwards works as usual.
+    Editor next;
+    next.click(1, 1);
+    QCOMPARE(next.px(1, 1), kRed);
+  }
 };
 
 QTEST_MAIN(RoutingTest)
