@@ -58,10 +58,11 @@ void BM_GridRender64(benchmark::State& state) {
 BENCHMARK(BM_GridRender64);
 
 // The end of every edit: record the document, then repaint the whole grid.
-// The history is emptied now and then outside the timing, so the copies land
-// in memory the process has used before, as in a long editing session; the
-// Fresh variant below keeps growing into memory never touched.
-void BM_EndOfEdit64(benchmark::State& state) {
+// With `reuseMemory` the history is emptied now and then outside the timing,
+// so the copies land in memory the process has used before, as in a long
+// editing session; without it the history keeps growing into memory never
+// touched.
+void endOfEdit(benchmark::State& state, bool reuseMemory) {
   ImageRaster raster(kSize, kSize, kStartTransparentColor);
   drawSomething(raster);
   GridPicture grid;
@@ -69,7 +70,7 @@ void BM_EndOfEdit64(benchmark::State& state) {
   const int cell = cellSizeFor(kSize);
   int recorded = 0;
   for (auto _ : state) {
-    if (++recorded % 256 == 0) {
+    if (reuseMemory && ++recorded % 256 == 0) {
       state.PauseTiming();
       history.clear();
       state.ResumeTiming();
@@ -80,22 +81,9 @@ void BM_EndOfEdit64(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
+void BM_EndOfEdit64(benchmark::State& state) { endOfEdit(state, true); }
+void BM_EndOfEditFreshMemory64(benchmark::State& state) { endOfEdit(state, false); }
 BENCHMARK(BM_EndOfEdit64);
-
-void BM_EndOfEditFreshMemory64(benchmark::State& state) {
-  ImageRaster raster(kSize, kSize, kStartTransparentColor);
-  drawSomething(raster);
-  GridPicture grid;
-  History history;
-  const int cell = cellSizeFor(kSize);
-  for (auto _ : state) {
-    history.record(raster);
-    grid.render(raster, cell, cell, kStartTransparentColor);
-    benchmark::DoNotOptimize(grid.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["entries"] = static_cast<double>(history.undoDepth());
-}
 BENCHMARK(BM_EndOfEditFreshMemory64);
 
 // One move of a fast pencil stroke across the image with the widest brush,
