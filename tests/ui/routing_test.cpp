@@ -28,10 +28,6 @@ namespace {
 
 const ColorRef kRed = rgb(255, 0, 0);
 
-bool idle(const Editor& e) {
-  return QTest::qWaitFor([&] { return std::holds_alternative<drag::Idle>(e.window->session().dragState()); });
-}
-
 }  // namespace
 
 class RoutingTest : public QObject {
@@ -135,7 +131,7 @@ class RoutingTest : public QObject {
       dlg->findChild<QPushButton*>("cmdOK")->click();
     });
     QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 6));
-    QVERIFY(idle(e));
+    QVERIFY(e.textAnswered());
     int red = 0;
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) red += e.px(x, y) == kRed;
@@ -156,7 +152,7 @@ class RoutingTest : public QObject {
       dlg->findChild<QPushButton*>("cmdCancel")->click();
     });
     QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.cell(4, 20));
-    QVERIFY(idle(e));
+    QVERIFY(e.textAnswered());
     QVERIFY(typed.endsWith("ab"));
     QVERIFY(!okCaption.isEmpty());
     QVERIFY(!fontCaption.isEmpty());

@@ -15,12 +15,6 @@
 
 namespace quillet {
 
-// Mouse buttons as the editor counts them: 1 left, 2 right, 4 middle; a
-// button state during a move is their sum.
-inline constexpr int kLeftButton = 1;
-inline constexpr int kRightButton = 2;
-inline constexpr int kMiddleButton = 4;
-
 // What the mouse is doing on the grid. Exactly one holds at a time.
 namespace drag {
 struct Idle {};
@@ -93,7 +87,7 @@ class EditorSession {
   void selectTool(Tool tool);
   void setBrushRadius(int radius);
 
-  // The grid's mouse, in grid units. Buttons as above.
+  // The grid's mouse, in grid units; buttons as PaintColors counts them.
   void press(double gridX, double gridY, int button);
   void move(double gridX, double gridY, int buttonState);
   void release(double gridX, double gridY, int button);

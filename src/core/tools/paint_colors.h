@@ -12,6 +12,12 @@ inline constexpr std::array<ColorRef, 16> kPaletteColors = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
 
+// Mouse buttons as the editor counts them: 1 left, 2 right, 4 middle; a
+// button state during a move is their sum.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+inline constexpr int kMiddleButton = 4;
+
 // What a colour chosen with "More Colors" paints with: never the transparent
 // colour itself, so such a colour never makes pixels transparent.
 inline constexpr ColorRef kMoreColorsSubstitute = rgb(196, 196, 196);
@@ -26,10 +32,10 @@ struct PaintColors {
   ColorRef right = rgb(255, 255, 0);
 
   // Colour of a press or release: left for button 1, right for any other.
-  ColorRef forButton(int button) const { return button == 1 ? left : right; }
+  ColorRef forButton(int button) const { return button == kLeftButton ? left : right; }
   // Colour during a move: left only when the left button alone is held.
-  ColorRef forButtonState(int buttonState) const { return buttonState == 1 ? left : right; }
-  void set(int button, ColorRef c) { (button == 1 ? left : right) = c; }
+  ColorRef forButtonState(int buttonState) const { return buttonState == kLeftButton ? left : right; }
+  void set(int button, ColorRef c) { (button == kLeftButton ? left : right) = c; }
 };
 
 }  // namespace quillet

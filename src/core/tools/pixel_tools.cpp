@@ -4,18 +4,6 @@
 
 namespace quillet {
 
-std::vector<PixelPos> paintBrush(ImageRaster& raster, PixelPos center, int radius, ColorRef c) {
-  std::vector<PixelPos> set;
-  for (int dy = -radius; dy <= radius; ++dy)
-    for (int dx = -radius; dx <= radius; ++dx) {
-      const PixelPos p{center.x + dx, center.y + dy};
-      if (!raster.contains(p.x, p.y)) continue;
-      raster.pset(p.x, p.y, c);
-      set.push_back(p);
-    }
-  return set;
-}
-
 std::vector<PixelPos> paintBrushLine(ImageRaster& raster, PixelPos from, PixelPos to, int radius, ColorRef c) {
   std::vector<PixelPos> set;
   if (raster.width() <= 0 || raster.height() <= 0) return set;
@@ -52,6 +40,10 @@ std::vector<PixelPos> paintBrushLine(ImageRaster& raster, PixelPos from, PixelPo
     }
   }
   return set;
+}
+
+std::vector<PixelPos> paintBrush(ImageRaster& raster, PixelPos center, int radius, ColorRef c) {
+  return paintBrushLine(raster, center, center, radius, c);
 }
 
 ColorRef pickColorAt(const GridPicture& grid, double gridX, double gridY) {

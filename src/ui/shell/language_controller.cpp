@@ -40,11 +40,11 @@ LanguageController::LanguageController(UiContext& ui, QMainWindow* window, QStri
 
 void LanguageController::loadStoredLanguage() {
   const QString stored = ui_.services.settings->get(settings::kDialogSection, settings::kLang, kDefaultLanguage);
-  fillChooser();
+  fillChooser(stored);
   apply(stored);
 }
 
-void LanguageController::fillChooser() {
+void LanguageController::fillChooser(const QString& current) {
   QComboBox* chooser = ui_.form.lstLang;
   const QSignalBlocker block(chooser);  // filling is not a user's choice
   chooser->clear();
@@ -55,8 +55,7 @@ void LanguageController::fillChooser() {
       flag = QIcon(QPixmap::fromImage(QImageReader(QString::fromStdString(lang.flagPath->string())).read()));
     chooser->addItem(flag, QString::fromStdString(lang.name));
   }
-  const QString stored = ui_.services.settings->get(settings::kDialogSection, settings::kLang, kDefaultLanguage);
-  chooser->setCurrentIndex(chooserIndexFor(languages, stored.toStdString()));
+  chooser->setCurrentIndex(chooserIndexFor(languages, current.toStdString()));
 }
 
 void LanguageController::choose(int index) {

@@ -21,7 +21,7 @@ class LanguageController : public QObject {
   void choose(int index);
 
  private:
-  void fillChooser();
+  void fillChooser(const QString& current);
   void apply(const QString& language);
 
   UiContext& ui_;
