@@ -405,3 +405,101 @@ TEST(Session, AStrokeLeavingTheGridIsClipped) {
   EXPECT_EQ(e.px(31, 5), kRed);
   EXPECT_EQ(e.entries(), 2u);
 }
+
+TEST(SessionFiles, NewBlanksAtTheCurrentSizeUntitledWithOneEntry) {
+  Editor e(16);
+  e.s.setDocumentPath("/tmp/a.ico");
+  e.click(2, 2);
+  e.s.selectTool(Tool::Line);
+  e.s.newImage();
+  EXPECT_EQ(e.s.document().width(), 16);
+  EXPECT_TRUE(e.painted().empty());
+  EXPECT_EQ(e.s.document().path(), "");
+  EXPECT_EQ(e.s.tool(), Tool::Pencil);
+  EXPECT_EQ(e.entries(), 1u);
+  EXPECT_FALSE(e.s.isAvailable(Command::Undo));
+  EXPECT_FALSE(e.s.document().modified());
+}
+
+TEST(SessionFiles, AnOpenedPictureFillsFromTheTopLeftOverTheTransparentColour) {
+  struct Case {
+    const char* name;
+    int pictureW, pictureH, docW, docH;
+    bool clearHistory;
+    std::size_t entriesAfter;
+  };
+  const Case cases[] = {
+      {"same size, Open", 16, 16, 16, 16, true, 1},
+      {"smaller than the header says", 8, 4, 16, 16, false, 3},
+      {"larger than the header says is cut", 40, 40, 20, 10, true, 1},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.click(0, 0);  // an edit the open must not keep
+    ImageRaster picture(c.pictureW, c.pictureH, kBlue);
+    picture.pset(c.pictureW - 1, c.pictureH - 1, kYellow);
+    e.s.selectTool(Tool::Ellipse);
+    e.s.openPicture(picture, c.docW, c.docH, "/x/photo.ico", c.clearHistory);
+    const Document& d = e.s.document();
+    ASSERT_EQ(d.width(), c.docW) << c.name;
+    ASSERT_EQ(d.height(), c.docH) << c.name;
+    for (int y = 0; y < c.docH; ++y)
+      for (int x = 0; x < c.docW; ++x) {
+        ColorRef want = kGrey;
+        if (x < c.pictureW && y < c.pictureH)
+          want = (x == c.pictureW - 1 && y == c.pictureH - 1) ? kYellow : kBlue;
+        ASSERT_EQ(e.px(x, y), want) << c.name << " at " << x << "," << y;
+      }
+    EXPECT_EQ(d.path(), "/x/photo.ico") << c.name;
+    EXPECT_FALSE(d.modified()) << c.name;
+    EXPECT_EQ(e.s.tool(), Tool::Pencil) << c.name;
+    EXPECT_EQ(e.entries(), c.entriesAfter) << c.name;
+    if (!c.clearHistory) {
+      // Without a fresh history the open is one step that Undo takes back.
+      ASSERT_TRUE(e.s.undo());
+      EXPECT_EQ(e.s.document().width(), 32) << c.name;
+      EXPECT_EQ(e.px(0, 0), kRed) << c.name;
+    }
+  }
+}
+
+TEST(SessionFiles, OpeningDropsAPendingTextClick) {
+  Editor e;
+  e.s.selectTool(Tool::Text);
+  e.click(5, 5);
+  ASSERT_TRUE(std::holds_alternative<drag::TextPlacement>(e.s.dragState()));
+  e.s.openPicture(ImageRaster(4, 4, kBlue), 4, 4, "/x/a.ico", true);
+  e.s.finishText(TextStamp{std::vector<std::uint8_t>(4, 1), 2, 2, kRed});
+  EXPECT_EQ(e.px(0, 0), kBlue);
+  EXPECT_EQ(e.entries(), 1u);
+}
+
+TEST(SessionFiles, TheSavedFileReadBackReplacesThePixelsWithoutAnEntry) {
+  Editor e(4);
+  e.click(0, 0);
+  const std::size_t before = e.entries();
+  ImageRaster saved(4, 4, kBlue);
+  e.s.showSaved(saved);
+  EXPECT_EQ(e.px(0, 0), kBlue);
+  EXPECT_EQ(e.entries(), before);
+  // A smaller picture leaves the rest transparent; a larger one is fitted.
+  e.s.showSaved(ImageRaster(2, 2, kYellow));
+  EXPECT_EQ(e.px(1, 1), kYellow);
+  EXPECT_EQ(e.px(3, 3), kGrey);
+  e.s.showSaved(ImageRaster(8, 8, kRed));
+  EXPECT_EQ(e.px(3, 3), kRed);
+  EXPECT_EQ(e.s.document().width(), 4);
+}
+
+TEST(SessionFiles, SaveBitDepthTakesOnlyTheFourDepths) {
+  Editor e;
+  EXPECT_EQ(e.s.saveBitDepth(), 8);
+  for (int d : {1, 4, 24}) {
+    e.s.setSaveBitDepth(d);
+    EXPECT_EQ(e.s.saveBitDepth(), d);
+  }
+  for (int d : {0, 2, 16, 32}) {
+    e.s.setSaveBitDepth(d);
+    EXPECT_EQ(e.s.saveBitDepth(), 24) << d;
+  }
+}

@@ -27,6 +27,60 @@ void EditorSession::resizeImage(int width, int height) {
   endEdit();
 }
 
+void EditorSession::newImage() {
+  endDrag();
+  drag_ = drag::Idle{};
+  doc_.reset(doc_.width(), doc_.height());
+  history_.clear();
+  setDocumentPath({});
+  selectTool(Tool::Pencil);
+  history_.record(doc_.raster());
+  repaint();
+  tell([](SessionObserver& o) { o.commandStatesChanged(); });
+  doc_.setModified(false);
+}
+
+void EditorSession::openPicture(const ImageRaster& picture, int width, int height, std::string savePath,
+                                bool clearHistory) {
+  endDrag();
+  // A text click still waiting for its words belongs to the old picture.
+  drag_ = drag::Idle{};
+  ImageRaster opened(std::clamp(width, kMinImageSize, kMaxImageSize), std::clamp(height, kMinImageSize, kMaxImageSize),
+                     doc_.transparentColor());
+  opened.paintStretched(picture, 0, 0, picture.width(), picture.height());
+  doc_.replace(opened);
+  repaint();
+  setDocumentPath(std::move(savePath));
+  selectTool(Tool::Pencil);
+  if (clearHistory) history_.clear();
+  history_.record(doc_.raster());
+  tell([](SessionObserver& o) { o.commandStatesChanged(); });
+  doc_.setModified(false);
+}
+
+void EditorSession::showSaved(const ImageRaster& picture) {
+  const int w = doc_.width();
+  const int h = doc_.height();
+  doc_.edit([&](ImageRaster& r) {
+    if (picture.width() > w || picture.height() > h) {
+      r.paintStretched(picture, 0, 0, w, h);
+    } else {
+      r.clear(doc_.transparentColor());
+      r.paintStretched(picture, 0, 0, picture.width(), picture.height());
+    }
+  });
+  repaint();
+}
+
+void EditorSession::setSaveBitDepth(int depth) {
+  if (depth == 1 || depth == 4 || depth == 8 || depth == 24) saveBitDepth_ = depth;
+}
+
+void EditorSession::setDocumentPath(std::string path) {
+  doc_.setPath(std::move(path));
+  tell([](SessionObserver& o) { o.documentPathChanged(); });
+}
+
 PixelPos EditorSession::pixelAt(double gridX, double gridY) const {
   return gridToPixel(gridX, gridY, doc_.cellWidth(), doc_.cellHeight());
 }

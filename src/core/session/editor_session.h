@@ -82,6 +82,25 @@ class EditorSession {
   // Stretches the image to a new size and records it.
   void resizeImage(int width, int height);
 
+  // Files.
+  // A blank image of the current size in the transparent colour, untitled;
+  // the history starts again from it.
+  void newImage();
+  // A picture read from a file becomes the document: `width` x `height`,
+  // the picture drawn at its own size from the top-left corner and the
+  // transparent colour wherever it does not reach; the pencil; not modified.
+  // The document path becomes `savePath`. `clearHistory` starts the history
+  // afresh; otherwise the picture is one more entry, so it can be undone.
+  void openPicture(const ImageRaster& picture, int width, int height, std::string savePath, bool clearHistory);
+  // The file just written, read back so the editor shows what was saved (the
+  // colours of a low bit depth): drawn over the document at its own size, or
+  // stretched to it when larger. The history keeps what was drawn.
+  void showSaved(const ImageRaster& picture);
+  void setSaveBitDepth(int depth);
+  // The document now has a file at `path`: it is the path Save writes to.
+  void setDocumentPath(std::string path);
+  void markSaved() { doc_.setModified(false); }
+
   // Tools. Choosing a tool first ends whatever the mouse was doing: a held
   // stroke or colour change is recorded as finished, a shape drag is dropped.
   void selectTool(Tool tool);
