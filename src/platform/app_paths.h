@@ -7,7 +7,8 @@ namespace quillet::platform {
 // executable's bin/ folder, in the build tree and in an installed copy alike.
 QString dataDir();
 
-// Where the editor may write scratch files of its own (the user's cache).
+// A folder only this user can enter, for the editor's scratch files (in the
+// user's cache); empty when it cannot be made safely.
 QString scratchDir();
 
 }  // namespace quillet::platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QList>
+#include <QString>
 #include <optional>
 
 class QWidget;
@@ -25,6 +27,36 @@ class FontDialog {
  public:
   virtual ~FontDialog() = default;
   virtual std::optional<FontChoice> chooseFont(QWidget* parent, const QFont& current) = 0;
+};
+
+// One entry of a file dialog's type list: what the user reads, and the
+// patterns it stands for ("*.ico *.cur").
+struct FileFilter {
+  QString description;
+  QString patterns;
+};
+
+struct FileRequest {
+  QString caption;
+  QString folder;    // where the dialog starts; empty leaves it to the dialog
+  QString fileName;  // the name proposed (saving)
+  QList<FileFilter> filters;
+  int filterIndex = 1;  // counted from 1, as the settings keep it
+};
+
+struct FileAnswer {
+  QString path;  // absolute
+  int filterIndex = 1;
+};
+
+// The desktop's file chooser, modal. Opening accepts existing files only;
+// saving asks before replacing a file and adds the chosen type's extension
+// to a name typed without one. nullopt when the user cancels.
+class FileDialog {
+ public:
+  virtual ~FileDialog() = default;
+  virtual std::optional<FileAnswer> openFile(QWidget* parent, const FileRequest& request) = 0;
+  virtual std::optional<FileAnswer> saveFile(QWidget* parent, const FileRequest& request) = 0;
 };
 
 // The desktop's clipboard, as far as the editor asks it.

@@ -17,6 +17,7 @@ struct Services {
   FontDialog* fonts = nullptr;
   Clipboard* clipboard = nullptr;
   ToolkitTexts* toolkitTexts = nullptr;
+  FileDialog* files = nullptr;
 };
 
 }  // namespace quillet::platform

@@ -10,11 +10,16 @@ namespace quillet {
 // Numbers of the messages the editor shows.
 namespace msg {
 inline constexpr int TransparentWords = 0;
+inline constexpr int ProgramTitle = 1;
 inline constexpr int WidthWord = 2;
 inline constexpr int HeightWord = 3;
 inline constexpr int SaveBeforeClose = 4;
 inline constexpr int SaveBeforeCloseTitle = 5;
 inline constexpr int Untitled = 10;
+inline constexpr int CursorColors = 18;
+inline constexpr int CursorColorsTitle = 19;
+inline constexpr int SaveChanges = 24;
+inline constexpr int SaveChangesTitle = 25;
 inline constexpr int PositionWords = 28;
 inline constexpr int ColorNumberWords = 38;
 }  // namespace msg

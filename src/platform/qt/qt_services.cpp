@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -106,6 +107,54 @@ void QtSettingsStore::save(const QString& section, const QString& key, const QSt
   if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
       !out.commit())
     qWarning("Settings not saved: %s: %s", qPrintable(file_), qPrintable(out.errorString()));
+}
+
+namespace {
+
+QString qtFilter(const FileFilter& f) {
+  // The description is shown as it is (the dialog hides the pattern part).
+  return f.description + " (" + f.patterns + ")";
+}
+
+// The first pattern's extension, added to a name typed without one.
+QString suffixOf(const FileFilter& f) {
+  const QString first = f.patterns.section(' ', 0, 0);
+  return first.startsWith("*.") ? first.mid(2) : QString();
+}
+
+std::optional<FileAnswer> runFileDialog(QWidget* parent, const FileRequest& request, bool saving) {
+  QFileDialog dialog(parent, request.caption);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  QStringList names;
+  for (const FileFilter& f : request.filters) names << qtFilter(f);
+  dialog.setNameFilters(names);
+  const int index = request.filterIndex >= 1 && request.filterIndex <= names.size() ? request.filterIndex : 1;
+  if (!names.isEmpty()) {
+    dialog.selectNameFilter(names[index - 1]);
+    dialog.setDefaultSuffix(suffixOf(request.filters[index - 1]));
+  }
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& chosen) {
+    const qsizetype i = names.indexOf(chosen);
+    if (i >= 0) dialog.setDefaultSuffix(suffixOf(request.filters[i]));
+  });
+  if (!request.folder.isEmpty() && QFileInfo(request.folder).isDir()) dialog.setDirectory(request.folder);
+  if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const qsizetype chosen = names.indexOf(dialog.selectedNameFilter());
+  return FileAnswer{QFileInfo(dialog.selectedFiles().front()).absoluteFilePath(),
+                    chosen >= 0 ? static_cast<int>(chosen) + 1 : index};
+}
+
+}  // namespace
+
+std::optional<FileAnswer> QtFileDialog::openFile(QWidget* parent, const FileRequest& request) {
+  return runFileDialog(parent, request, false);
+}
+
+std::optional<FileAnswer> QtFileDialog::saveFile(QWidget* parent, const FileRequest& request) {
+  return runFileDialog(parent, request, true);
 }
 
 bool QtClipboard::hasImage() const {

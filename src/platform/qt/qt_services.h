@@ -45,6 +45,12 @@ class QtFontDialog final : public FontDialog {
   std::optional<FontChoice> chooseFont(QWidget* parent, const QFont& current) override;
 };
 
+class QtFileDialog final : public FileDialog {
+ public:
+  std::optional<FileAnswer> openFile(QWidget* parent, const FileRequest& request) override;
+  std::optional<FileAnswer> saveFile(QWidget* parent, const FileRequest& request) override;
+};
+
 class QtClipboard final : public Clipboard {
  public:
   bool hasImage() const override;
@@ -59,7 +65,10 @@ struct QtServices {
   QtFontDialog fonts;
   QtClipboard clipboard;
   QtTranslations translations;
-  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard, &translations}; }
+  QtFileDialog files;
+  Services services() {
+    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &translations, &files};
+  }
 };
 
 }  // namespace quillet::platform

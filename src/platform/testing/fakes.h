@@ -67,6 +67,23 @@ class ScriptedFontDialog final : public FontDialog, public Script<FontChoice> {
   QFont openedWith;
 };
 
+// Answers file dialogs from a script and keeps what each was asked.
+class ScriptedFileDialog final : public FileDialog {
+ public:
+  std::optional<FileAnswer> openFile(QWidget*, const FileRequest& request) override {
+    requests.append(request);
+    return answers.next();
+  }
+  std::optional<FileAnswer> saveFile(QWidget*, const FileRequest& request) override {
+    requests.append(request);
+    return answers.next();
+  }
+  void queue(const QString& path, int filterIndex = 1) { answers.answers.push_back(FileAnswer{path, filterIndex}); }
+  void queueCancel() { answers.answers.push_back(std::nullopt); }
+  Script<FileAnswer> answers;
+  QList<FileRequest> requests;
+};
+
 class FakeClipboard final : public Clipboard {
  public:
   bool hasImage() const override { return image; }
@@ -91,7 +108,10 @@ struct FakeServices {
   ScriptedFontDialog fonts;
   FakeClipboard clipboard;
   RecordingToolkitTexts toolkitTexts;
-  Services services() { return {&messages, &settings, &display, &colors, &fonts, &clipboard, &toolkitTexts}; }
+  ScriptedFileDialog files;
+  Services services() {
+    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &toolkitTexts, &files};
+  }
 };
 
 }  // namespace quillet::platform::testing

@@ -24,6 +24,8 @@ int main(int argc, char* argv[]) {
   quillet::ui::MainWindow window(qt.services(), quillet::platform::dataDir());
   quillet::ui::QuitAfterFirstPaint quitter;
   if (qEnvironmentVariableIsSet("QUILLET_EXIT_AFTER_FIRST_PAINT")) window.installEventFilter(&quitter);
-  if (!window.startUp()) return 1;
+  QObject::connect(&instance, &quillet::platform::SingleInstance::argumentsReceived, &window,
+                   &quillet::ui::MainWindow::openHandedOver);
+  if (!window.startUp(app.arguments().mid(1))) return 1;
   return app.exec();
 }

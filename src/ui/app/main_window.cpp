@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -13,7 +12,7 @@
 #include "ui/document/canvas_controller.h"
 #include "ui/document/title_controller.h"
 #include "ui/edit/history_controller.h"
-#include "platform/app_paths.h"
+#include "ui/io/file_controller.h"
 #include "ui/shell/language_controller.h"
 #include "ui/shell/skin_panel.h"
 #include "ui/tools/palette_panel.h"
@@ -42,6 +41,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   text_ = std::make_unique<TextToolController>(*ui_, this);
   palette_ = std::make_unique<PalettePanel>(*ui_);
   history_ = std::make_unique<HistoryController>(*ui_);
+  files_ = std::make_unique<FileController>(*ui_, this);
   router_.add(Command::Exit, this, [this] { close(); });
 
   for (const auto& [command, action] : form_->commandActions) router_.bindAction(command, action);
@@ -56,6 +56,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
 
 MainWindow::~MainWindow() {
   // Controllers first, then the views, while the session they show lives.
+  files_.reset();
   history_.reset();
   palette_.reset();
   text_.reset();
@@ -71,7 +72,7 @@ TextDialog* MainWindow::textDialog() const { return text_->dialog(); }
 SkinPanel* MainWindow::toolBar() const { return form_->toolBar; }
 SkinPanel* MainWindow::toolBox() const { return form_->toolBox; }
 
-bool MainWindow::startUp() {
+bool MainWindow::startUp(const QStringList& commandLine) {
   language_->loadStoredLanguage();
   applySkin();
   form_->cmbBW->setCurrentIndex(0);
@@ -81,8 +82,11 @@ bool MainWindow::startUp() {
     move(screen->availableGeometry().center() - rect().center());
   show();
   session_.start();
+  files_->openCommandLine(commandLine);
   return true;
 }
+
+void MainWindow::openHandedOver(const QStringList& args) { files_->openHandedOver(args); }
 
 void MainWindow::applySkin() {
   skin_ = Skin::load((dataDir_ + "/qlet.skn").toStdString());
@@ -114,23 +118,16 @@ bool MainWindow::checkDisplay() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  bool cancelled = false;
-  if (session_.document().modified()) {
-    const auto answer =
-        services_.messages->show(this, texts_.message(msg::SaveBeforeClose), texts_.message(msg::SaveBeforeCloseTitle),
-                                 platform::Buttons::YesNoCancel, platform::Icon::Question);
-    // Save As arrives with the file commands; until then Yes keeps the
-    // window open rather than drop the edits.
-    cancelled = answer != platform::Answer::No;
-  }
-  // The cursor writer's scratch icon never outlives a close request.
-  QFile::remove(platform::scratchDir() + "/temp.ico");
-  // Dialogs kept hidden between uses start afresh after a close request.
+  const bool mayClose = files_->confirmClose();
+  // Dialogs kept hidden between uses start afresh after a close request,
+  // and the cursor writer's scratch icon goes, even when the close is
+  // cancelled.
+  files_->closeDialogs();
   text_->closeDialog();
-  if (cancelled)
-    event->ignore();
-  else
+  if (mayClose)
     event->accept();
+  else
+    event->ignore();
 }
 
 }  // namespace quillet::ui

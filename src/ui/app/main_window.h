@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "ui/app/command_router.h"
@@ -15,6 +16,7 @@ namespace quillet::ui {
 
 struct MainForm;
 class CanvasController;
+class FileController;
 class HistoryController;
 class LanguageController;
 class PalettePanel;
@@ -34,7 +36,9 @@ class MainWindow : public QMainWindow {
 
   // Runs the start-up sequence. False when the program must end (the display
   // check failed, after telling the user).
-  bool startUp();
+  bool startUp(const QStringList& commandLine = {});
+  // A file a second copy of the program was started with.
+  void openHandedOver(const QStringList& args);
 
   EditorSession& session() { return session_; }
   const EditorSession& session() const { return session_; }
@@ -70,6 +74,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TextToolController> text_;
   std::unique_ptr<PalettePanel> palette_;
   std::unique_ptr<HistoryController> history_;
+  std::unique_ptr<FileController> files_;
 };
 
 }  // namespace quillet::ui

@@ -1,0 +1,434 @@
+#include "ui/io/file_controller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+#include "core/io/icon_file.h"
+#include "core/session/editor_session.h"
+#include "core/shell/language.h"
+#include "core/shell/settings_keys.h"
+#include "platform/app_paths.h"
+#include "platform/picture_loader.h"
+#include "ui/app/command_router.h"
+#include "ui/app/main_form.h"
+#include "ui/cursor/hotspot_dialog.h"
+#include "ui/io/picture_raster.h"
+#include "ui/io/save_options_dialog.h"
+#include "ui/shell/localization.h"
+
+namespace quillet::ui {
+
+namespace {
+
+constexpr const char* kScratchName = "temp.ico";
+
+// The hourglass for as long as a command works.
+struct BusyPointer {
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+  BusyPointer(const BusyPointer&) = delete;
+  BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// The folder part of a path, ending in "/", as the dialog settings keep it.
+QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
+
+QString fileNameOf(const std::string& path) {
+  const QString p = QString::fromStdString(path);
+  return p.mid(p.lastIndexOf('/') + 1);
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
+  return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
+}
+
+QString firstDroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  return !urls.isEmpty() && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+}
+
+}  // namespace
+
+FileController::FileController(UiContext& ui, QMainWindow* window) : QObject(window), ui_(ui), window_(window) {
+  ui.router.add(Command::New, this, [this] { newImage(); });
+  ui.router.add(Command::Open, this, [this] { open(); });
+  ui.router.add(Command::Save, this, [this] { save(); });
+  ui.router.add(Command::SaveAs, this, [this] { saveAs(); });
+
+  fileMenu_ = window->findChild<QMenu*>("mnuFile");
+  if (QAction* first = window->findChild<QAction*>(QString::fromStdString(controlKey("mnuRecentFiles", 0)))) {
+    recentItems_.append(first);
+    connect(first, &QAction::triggered, this, [this] { openRecent(0); });
+  }
+  // A language change gives the items their language's captions; the list
+  // shows the paths again afterwards.
+  connect(&ui.texts, &Localization::changed, this, &FileController::loadRecentFiles);
+
+  window->setAcceptDrops(true);
+  window->installEventFilter(this);
+  ui.form.grid->setAcceptDrops(true);
+  ui.form.grid->installEventFilter(this);
+}
+
+FileController::~FileController() { closeDialogs(); }
+
+QString FileController::scratchIconPath() {
+  const QString dir = platform::scratchDir();
+  return dir.isEmpty() ? QString() : dir + "/" + kScratchName;
+}
+
+// ---- the question about unsaved edits ---------------------------------------------
+
+bool FileController::askSaveChanges() {
+  if (!ui_.session.document().modified()) return true;
+  const auto answer = ui_.services.messages->show(window_, ui_.texts.message(msg::SaveChanges),
+                                                  ui_.texts.message(msg::SaveChangesTitle), platform::Buttons::YesNoCancel,
+                                                  platform::Icon::Question);
+  if (answer == platform::Answer::Cancel) return false;
+  // Going on after a Save As that did not save would drop the edits.
+  return answer == platform::Answer::No || saveAs();
+}
+
+bool FileController::confirmClose() {
+  if (!ui_.session.document().modified()) return true;
+  const auto answer = ui_.services.messages->show(window_, ui_.texts.message(msg::SaveBeforeClose),
+                                                  ui_.texts.message(msg::SaveBeforeCloseTitle),
+                                                  platform::Buttons::YesNoCancel, platform::Icon::Question);
+  if (answer == platform::Answer::Cancel) return false;
+  return answer == platform::Answer::No || saveAs();
+}
+
+void FileController::closeDialogs() {
+  delete saveOptions_;
+  delete hotspot_;
+  const QString scratch = scratchIconPath();
+  if (!scratch.isEmpty()) QFile::remove(scratch);
+}
+
+// ---- New and Open ----------------------------------------------------------------
+
+void FileController::newImage() {
+  if (!askSaveChanges()) return;
+  ui_.session.newImage();
+}
+
+void FileController::open() {
+  if (!askSaveChanges()) return;
+  platform::FileRequest request;
+  request.caption = "Open";
+  request.filters = {{"Icons (*.ico;*.cur)", "*.ico *.cur"}, {"Images (*.bmp)", "*.bmp"}};
+  const QString folder = ui_.services.settings->get(settings::kDialogSection, settings::kOpenDir);
+  const QString index = ui_.services.settings->get(settings::kDialogSection, settings::kOpenIndex);
+  if (!folder.isEmpty() && !index.isEmpty()) {
+    request.folder = folder;
+    request.filterIndex = index.toInt();
+  }
+  const auto answer = ui_.services.files->openFile(window_, request);
+  if (!answer) return;
+  ui_.services.settings->save(settings::kDialogSection, settings::kOpenDir, folderOf(answer->path));
+  ui_.services.settings->save(settings::kDialogSection, settings::kOpenIndex, QString::number(answer->filterIndex));
+  // The history starts afresh only once the new picture is in.
+  openFile(answer->path, true, Errors::Report);
+}
+
+bool FileController::openFile(const QString& path, bool clearHistory, Errors errors) {
+  const BusyPointer busy;
+  const platform::LoadedPicture picture = ui_.services.pictures->load(path);
+  if (!picture.ok()) {
+    if (errors == Errors::Report)
+      ui_.services.messages->show(window_, "Error:" + picture.error, ui_.texts.message(msg::ProgramTitle),
+                                  platform::Buttons::Ok, platform::Icon::Critical);
+    return false;
+  }
+  const QSize size = picture.image.size();
+  if (size.width() > kMaxImageSize || size.height() > kMaxImageSize) {
+    // Choosing an area of a large picture is the picture import's work.
+    if (errors == Errors::Report)
+      ui_.services.messages->show(
+          window_,
+          QString("Error:the picture is %1 x %2 pixels; an icon holds at most 64 x 64.").arg(size.width()).arg(size.height()),
+          ui_.texts.message(msg::ProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
+    return false;
+  }
+  // Icons, cursors and bitmaps give their size in their header; other
+  // pictures take their own size.
+  int width = size.width();
+  int height = size.height();
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray head = file.read(32);
+    if (looksLikeIconFile(bytesOf(head)) || head.startsWith("BM")) {
+      const IconSize fromHeader = readIconSize(bytesOf(head), path.toStdString());
+      width = fromHeader.width;
+      height = fromHeader.height;
+    }
+  }
+  const ColorRef transparent = ui_.session.document().transparentColor();
+  ui_.session.openPicture(rasterFromPicture(picture.image, transparent), width, height,
+                          icoPathFor(path.toStdString()), clearHistory);
+  pushRecentFile(path);
+  return true;
+}
+
+void FileController::openDropped(const QString& path) {
+  if (path.isEmpty()) return;
+  // Other files are pictures to the loader too when their bytes are one.
+  openFile(path, false, Errors::Ignore);
+}
+
+void FileController::openCommandLine(const QStringList& args) {
+  std::vector<std::string> parts;
+  for (const QString& a : args) parts.push_back(a.toStdString());
+  const auto named = commandLinePath(parts);
+  if (!named) return;
+  const QString path = QString::fromStdString(resolveIgnoringCase(*named));
+  openFile(QFileInfo(path).absoluteFilePath(), false, Errors::Report);
+}
+
+void FileController::openHandedOver(const QStringList& args) {
+  pendingHandOver_ = args;
+  // A modal dialog is in charge until it closes: the file waits for it.
+  if (QApplication::activeModalWidget()) {
+    QTimer::singleShot(200, this, [this] {
+      if (!pendingHandOver_.isEmpty()) openHandedOver(pendingHandOver_);
+    });
+    return;
+  }
+  pendingHandOver_.clear();
+  window_->showNormal();
+  window_->raise();
+  window_->activateWindow();
+  std::vector<std::string> parts;
+  for (const QString& a : args) parts.push_back(a.toStdString());
+  const auto named = commandLinePath(parts);
+  if (named) openDropped(QFileInfo(QString::fromStdString(resolveIgnoringCase(*named))).absoluteFilePath());
+}
+
+bool FileController::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::DragEnter) {
+    auto* enter = static_cast<QDragEnterEvent*>(event);
+    if (!firstDroppedFile(enter->mimeData()).isEmpty()) {
+      enter->acceptProposedAction();
+      return true;
+    }
+  } else if (event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = firstDroppedFile(drop->mimeData());
+    if (!path.isEmpty()) {
+      drop->acceptProposedAction();
+      // After the drop's own events: the drag source is not left waiting.
+      QTimer::singleShot(0, this, [this, path] { openDropped(path); });
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---- Save and Save As --------------------------------------------------------------
+
+bool FileController::save() {
+  const QString path = QString::fromStdString(ui_.session.document().path());
+  bool saved = false;
+  switch (saveKindFor(path.toStdString())) {
+    case SaveKind::Icon: saved = saveIcon(path); break;
+    case SaveKind::Bitmap: saved = saveBitmap(path); break;
+    case SaveKind::Cursor: saved = saveCursor(path); break;
+    // Untitled, or a name Save cannot tell the kind of: ask where and how.
+    case SaveKind::None: return saveAs();
+  }
+  if (saved) ui_.session.markSaved();
+  return saved;
+}
+
+bool FileController::saveAs() {
+  platform::FileRequest request;
+  request.caption = "Save As";
+  request.filters = {{"Icons (*.ico)", "*.ico"}, {"Bitmaps (*.bmp)", "*.bmp"}, {"Cursors (*.cur)", "*.cur"}};
+  const QString folder = ui_.services.settings->get(settings::kDialogSection, settings::kSaveAsDir);
+  const QString index = ui_.services.settings->get(settings::kDialogSection, settings::kSaveAsIndex);
+  if (!folder.isEmpty() && !index.isEmpty()) {
+    request.folder = folder;
+    request.filterIndex = index.toInt();
+  }
+  request.fileName = fileNameOf(ui_.session.document().path());
+  const auto answer = ui_.services.files->saveFile(window_, request);
+  if (!answer) return false;
+  ui_.services.settings->save(settings::kDialogSection, settings::kSaveAsDir, folderOf(answer->path));
+  ui_.services.settings->save(settings::kDialogSection, settings::kSaveAsIndex, QString::number(answer->filterIndex));
+
+  bool saved = false;
+  switch (answer->filterIndex) {
+    case 2: saved = saveBitmap(answer->path); break;
+    case 3: {
+      const auto trueColor = ui_.services.messages->show(window_, ui_.texts.message(msg::CursorColors),
+                                                         ui_.texts.message(msg::CursorColorsTitle),
+                                                         platform::Buttons::YesNo, platform::Icon::Question);
+      ui_.session.setSaveBitDepth(trueColor == platform::Answer::Yes ? 24 : 1);
+      saved = saveCursor(answer->path);
+      break;
+    }
+    default: {
+      if (!saveOptions_) saveOptions_ = new SaveOptionsDialog(ui_.texts, ui_.skin, window_);
+      const std::optional<int> depth = saveOptions_->ask();
+      // Cancel forgets the choice: the next Save As starts at 8 bits again.
+      if (!depth) {
+        delete saveOptions_;
+        return false;
+      }
+      ui_.session.setSaveBitDepth(*depth);
+      saved = saveIcon(answer->path);
+      break;
+    }
+  }
+  if (!saved) return false;
+  ui_.session.markSaved();
+  pushRecentFile(answer->path);
+  return true;
+}
+
+bool FileController::saveIcon(const QString& path) {
+  const BusyPointer busy;
+  const Document& doc = ui_.session.document();
+  if (!writeFile(path, encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth()))) return false;
+  ui_.session.setDocumentPath(path.toStdString());
+  showSaved(path);
+  return true;
+}
+
+bool FileController::saveBitmap(const QString& path) {
+  const BusyPointer busy;
+  if (!writeFile(path, encodeBmp24(ui_.session.document().raster()))) return false;
+  ui_.session.setDocumentPath(path.toStdString());
+  return true;
+}
+
+bool FileController::saveCursor(const QString& path) {
+  const Document& doc = ui_.session.document();
+  const QString scratch = scratchIconPath();
+  if (scratch.isEmpty()) {
+    reportError(0, "There is no private folder for the scratch icon of the cursor.");
+    return false;
+  }
+  QFile::remove(scratch);
+  const std::vector<std::uint8_t> icon = encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth());
+  if (!writeFile(scratch, icon)) return false;
+
+  QFile scratchFile(scratch);
+  if (!scratchFile.open(QIODevice::ReadOnly)) {
+    reportError(scratchFile.error(), scratchFile.errorString());
+    return false;
+  }
+  const QByteArray scratchBytes = scratchFile.readAll();
+  const platform::LoadedPicture shown = ui_.services.pictures->loadBytes(scratchBytes);
+
+  // Each release on the picture writes the cursor with that hot spot; the
+  // test area then points with the file just written.
+  auto writeCursor = [this, path, scratchBytes](int x, int y) -> std::optional<QCursor> {
+    std::string error;
+    const auto cursor = cursorFromIcon(bytesOf(scratchBytes), x, y, &error);
+    if (!cursor) {
+      reportError(0, QString::fromStdString(error));
+      return std::nullopt;
+    }
+    if (!writeFile(path, *cursor)) return std::nullopt;
+    const platform::LoadedPicture written = ui_.services.pictures->load(path);
+    if (!written.ok()) {
+      reportError(0, written.error);
+      return std::nullopt;
+    }
+    const QPoint hot = written.hotSpot.value_or(QPoint(x, y));
+    return QCursor(QPixmap::fromImage(written.image), hot.x(), hot.y());
+  };
+  if (!hotspot_) hotspot_ = new HotspotDialog(ui_.texts, ui_.skin, ui_.services.messages, window_);
+  if (hotspot_->run(shown.image, writeCursor) != HotspotDialog::Result::Ok) return false;
+  ui_.session.setDocumentPath(path.toStdString());
+  showSaved(path);
+  return true;
+}
+
+void FileController::showSaved(const QString& path) {
+  const platform::LoadedPicture picture = ui_.services.pictures->load(path);
+  if (!picture.ok()) return;
+  ui_.session.showSaved(rasterFromPicture(picture.image, ui_.session.document().transparentColor()));
+}
+
+bool FileController::writeFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
+  // A temporary file beside the target, renamed over it: a failed write
+  // leaves the old file whole.
+  QSaveFile out(path);
+  if (bytes.empty()) {
+    reportError(0, "Nothing to write.");
+    return false;
+  }
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size()) ||
+      !out.commit()) {
+    reportError(out.error(), out.errorString());
+    return false;
+  }
+  return true;
+}
+
+void FileController::reportError(int code, const QString& description) {
+  ui_.services.messages->show(window_, QString("Error # %1 - %2").arg(code).arg(description),
+                              ui_.texts.message(msg::ProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
+}
+
+// ---- recent files ----------------------------------------------------------------
+
+void FileController::pushRecentFile(const QString& path) {
+  loadRecentFiles();
+  recent_ = withRecentFile(recent_, path.toStdString());
+  for (int i = 0; i < kRecentFileCount; ++i)
+    ui_.services.settings->save(settings::kRecentSection, QString::number(i),
+                                QString::fromStdString(recent_[static_cast<std::size_t>(i)]));
+  loadRecentFiles();
+}
+
+void FileController::loadRecentFiles() {
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    if (i >= recentItems_.size()) {
+      if (!fileMenu_ || recentItems_.isEmpty()) return;
+      auto* item = new QAction(fileMenu_);
+      item->setObjectName(QString::fromStdString(controlKey("mnuRecentFiles", i)));
+      // After the item before it.
+      const QList<QAction*> actions = fileMenu_->actions();
+      const qsizetype at = actions.indexOf(recentItems_.back());
+      fileMenu_->insertAction(at + 1 < actions.size() ? actions[at + 1] : nullptr, item);
+      connect(item, &QAction::triggered, this, [this, i] { openRecent(i); });
+      recentItems_.append(item);
+    }
+    const QString entry = ui_.services.settings->get(settings::kRecentSection, QString::number(i));
+    recent_[static_cast<std::size_t>(i)] = entry.toStdString();
+    QAction* item = recentItems_[i];
+    // A path is shown as it is: an "&" in it marks no shortcut.
+    item->setText(QString(entry).replace('&', "&&"));
+    item->setVisible(!entry.isEmpty());
+    item->setEnabled(true);
+  }
+  if (!recentItems_.isEmpty() && recent_[0].empty()) {
+    QAction* placeholder = recentItems_.front();
+    placeholder->setText("Recent Files");
+    placeholder->setVisible(true);
+    placeholder->setEnabled(false);
+  }
+}
+
+void FileController::openRecent(int index) {
+  if (index < 0 || index >= kRecentFileCount || recent_[static_cast<std::size_t>(index)].empty()) return;
+  openFile(QString::fromStdString(recent_[static_cast<std::size_t>(index)]), false, Errors::Report);
+}
+
+}  // namespace quillet::ui

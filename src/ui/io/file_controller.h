@@ -1,0 +1,83 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "core/io/file_paths.h"
+#include "ui/app/ui_context.h"
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+namespace quillet::ui {
+
+class HotspotDialog;
+class SaveOptionsDialog;
+
+// The File menu's files: New, Open, Save, Save As with their dialogs, the
+// recent files, dropped files, the command line and files handed over by a
+// second copy, and the question about unsaved edits.
+class FileController : public QObject {
+  Q_OBJECT
+ public:
+  FileController(UiContext& ui, QMainWindow* window);
+  ~FileController() override;
+
+  // The close question. True when the window may close; a Save As that was
+  // cancelled or failed keeps it open, so no edit is lost.
+  bool confirmClose();
+  // What a close request ends, even a cancelled one: the kept dialogs and
+  // the scratch icon.
+  void closeDialogs();
+  // The file named on the command line at start-up.
+  void openCommandLine(const QStringList& args);
+  // A file a second copy handed over: opened like a dropped file, once no
+  // modal dialog is open.
+  void openHandedOver(const QStringList& args);
+
+  // The scratch icon a cursor is made from.
+  static QString scratchIconPath();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void newImage();
+  void open();
+  bool save();
+  bool saveAs();
+  bool askSaveChanges();
+
+  enum class Errors { Report, Ignore };
+  // Makes the picture at `path` the document; false when it was not opened.
+  bool openFile(const QString& path, bool clearHistory, Errors errors);
+  // A dropped or handed-over file.
+  void openDropped(const QString& path);
+
+  bool saveIcon(const QString& path);
+  bool saveBitmap(const QString& path);
+  bool saveCursor(const QString& path);
+  bool writeFile(const QString& path, const std::vector<std::uint8_t>& bytes);
+  void showSaved(const QString& path);
+  void reportError(int code, const QString& description);
+
+  void pushRecentFile(const QString& path);
+  void loadRecentFiles();
+  void openRecent(int index);
+
+  UiContext& ui_;
+  QMainWindow* window_;
+  QMenu* fileMenu_ = nullptr;
+  QList<QAction*> recentItems_;
+  RecentFiles recent_{};
+  QPointer<SaveOptionsDialog> saveOptions_;
+  QPointer<HotspotDialog> hotspot_;
+  QStringList pendingHandOver_;
+};
+
+}  // namespace quillet::ui
