@@ -7,6 +7,7 @@
 
 #include "core/document/document.h"
 #include "core/edit/history.h"
+#include "core/io/icon_file.h"
 #include "core/session/editor_session.h"
 #include "core/shell/message_table.h"
 #include "core/shell/profile_file.h"
@@ -175,6 +176,52 @@ void BM_Scaled64To48(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Scaled64To48);
+
+// A 64 x 64 picture of 4096 colours, the 8-bit writer's palette search case.
+ImageRaster manyColors64() {
+  ImageRaster raster(kSize, kSize, 0);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) raster.pset(x, y, rgb(x * 4, y * 4, (x * 7 + y * 13) % 256));
+  }
+  raster.fillBox(0, 0, 7, 7, kStartTransparentColor);
+  return raster;
+}
+
+ImageRaster iconPicture(bool manyColors) {
+  if (manyColors) return manyColors64();
+  ImageRaster raster(kSize, kSize, kStartTransparentColor);
+  drawSomething(raster);
+  return raster;
+}
+
+// Saving the document as an icon at each depth.
+void BM_EncodeIcon64(benchmark::State& state, int depth, bool manyColors) {
+  const ImageRaster raster = iconPicture(manyColors);
+  for (auto _ : state) {
+    auto bytes = encodeIcon(raster, kStartTransparentColor, depth);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_EncodeIcon64, depth1, 1, false);
+BENCHMARK_CAPTURE(BM_EncodeIcon64, depth4, 4, false);
+BENCHMARK_CAPTURE(BM_EncodeIcon64, depth8FewColors, 8, false);
+BENCHMARK_CAPTURE(BM_EncodeIcon64, depth8ManyColors, 8, true);
+BENCHMARK_CAPTURE(BM_EncodeIcon64, depth24, 24, false);
+
+// Opening such a file.
+void BM_DecodeIcon64(benchmark::State& state, int depth, bool manyColors) {
+  const auto bytes = encodeIcon(iconPicture(manyColors), kStartTransparentColor, depth);
+  for (auto _ : state) {
+    IconDecodeResult result = decodeIcon(bytes);
+    benchmark::DoNotOptimize(result.icon->pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK_CAPTURE(BM_DecodeIcon64, depth1, 1, false);
+BENCHMARK_CAPTURE(BM_DecodeIcon64, depth4, 4, false);
+BENCHMARK_CAPTURE(BM_DecodeIcon64, depth8FewColors, 8, false);
+BENCHMARK_CAPTURE(BM_DecodeIcon64, depth8ManyColors, 8, true);
+BENCHMARK_CAPTURE(BM_DecodeIcon64, depth24, 24, false);
 
 const std::string kEnglishIni = std::string(QUILLET_SOURCE_DIR) + "/data/Languages/English.ini";
 
