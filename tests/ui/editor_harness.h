@@ -1,6 +1,7 @@
 #pragma once
 // A started main window over the platform's test doubles, driven in pixels
 // of the document: shared by the widget tests that draw.
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -72,6 +73,16 @@ inline void whenTextDialogShown(MainWindow* w, std::function<void(TextDialog*)> 
       act(dlg);
     else
       whenTextDialogShown(w, act);
+  });
+}
+
+// Runs `act` once a top-level window of that object name is visible (modal
+// dialogs run their own loop, so the test answers them from a timer).
+inline void whenWindowShown(const QString& name, std::function<void(QWidget*)> act, int triesLeft = 500) {
+  QTimer::singleShot(10, qApp, [name, act, triesLeft] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == name && w->isVisible()) return act(w);
+    if (triesLeft > 0) whenWindowShown(name, act, triesLeft - 1);
   });
 }
 

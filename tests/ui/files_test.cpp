@@ -1,0 +1,512 @@
+// Opening and saving through the real main window: the file dialog and the
+// message boxes are scripted, Form2 and Form3 are the real dialogs.
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "core/io/icon_file.h"
+#include "editor_harness.h"
+#include "ui/app/main_form.h"
+
+using namespace quillet;
+using namespace quillet::ui;
+using namespace quillet::ui::testing;
+using platform::Answer;
+
+namespace {
+
+constexpr ColorRef kRed = rgb(255, 0, 0);
+constexpr ColorRef kGrey = kStartTransparentColor;
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray toBytes(const std::vector<std::uint8_t>& v) {
+  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+// A 16 x 16 icon: red at (1, 1), transparent elsewhere but a blue column.
+QByteArray sampleIcon(int size = 16) {
+  ImageRaster r(size, size, kGrey);
+  r.pset(1, 1, kRed);
+  for (int y = 0; y < size; ++y) r.pset(size - 1, y, rgb(0, 0, 255));
+  return toBytes(encodeIcon(r, kGrey, 24));
+}
+
+// Answers Form2 with a depth's option, or Cancel.
+void answerSaveOptions(const char* option) {
+  whenWindowShown("Form2", [option](QWidget* dlg) {
+    if (QString(option) == "cancel") {
+      dlg->findChild<QPushButton*>("cmdCancel")->click();
+      return;
+    }
+    dlg->findChild<QRadioButton*>(option)->click();
+    dlg->findChild<QPushButton*>("cmdOK")->click();
+  });
+}
+
+// Clicks a pixel of the picture in Form3, then OK.
+void answerHotspot(int x, int y) {
+  whenWindowShown("Form3", [x, y](QWidget* dlg) {
+    QWidget* pic = dlg->findChild<QWidget*>("picIco");
+    QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseRelease(pic, Qt::LeftButton, {}, QPoint(x, y));
+    dlg->findChild<QPushButton*>("cmdOK")->click();
+  });
+}
+
+void drop(QWidget* target, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  data.setUrls(urls);
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent dropEvent(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &dropEvent);
+}
+
+}  // namespace
+
+class FilesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+  }
+  void saveAsIconAtEachDepth_data();
+  void saveAsIconAtEachDepth();
+  void cancelInForm2ChangesNothingAndForgetsTheChoice();
+  void saveAsCursorWithAClickedHotSpot();
+  void saveAsBitmapThenSaveWritesABitmapAgain();
+  void saveWithoutAKnownExtensionAsksWhere_data();
+  void saveWithoutAKnownExtensionAsksWhere();
+  void aFailedWriteReportsAndKeepsTheOldFile();
+  void theSaveQuestionNeverLosesEdits_data();
+  void theSaveQuestionNeverLosesEdits();
+  void openMakesTheIconTheDocument();
+  void cancellingOpenKeepsTheHistory();
+  void badAndLargePicturesLeaveTheDocument_data();
+  void badAndLargePicturesLeaveTheDocument();
+  void dropOpensTheFirstFileWithoutAsking();
+  void recentFilesListTheLastSixNewestFirst();
+  void commandLineOpensCaseBlind();
+  void closeWithYesAndACancelledSaveAsStaysOpen();
+
+ private:
+  QString path(const QString& name) const { return dir_.path() + "/" + name; }
+  QTemporaryDir dir_;
+};
+
+void FilesTest::saveAsIconAtEachDepth_data() {
+  QTest::addColumn<QString>("option");
+  QTest::addColumn<int>("depth");
+  QTest::addColumn<int>("length");
+  QTest::newRow("1 bit") << "opt1Bit" << 1 << 326;
+  QTest::newRow("4 bits") << "opt4Bit" << 4 << 766;
+  QTest::newRow("8 bits") << "opt8Bit" << 8 << 2238;
+  QTest::newRow("24 bits") << "opt24Bit" << 24 << 3262;
+}
+
+void FilesTest::saveAsIconAtEachDepth() {
+  QFETCH(QString, option);
+  QFETCH(int, depth);
+  QFETCH(int, length);
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(3, 4);
+  const QString target = path("icon.ico");
+  e.fakes.files.queue(target, 1);
+  answerSaveOptions(qPrintable(option));
+  e.find<QAction>("mnuSave")->trigger();
+  const QByteArray bytes = readAll(target);
+  QCOMPARE(bytes.size(), length);
+  const auto decoded = decodeIcon({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+  QVERIFY(decoded.icon);
+  QCOMPARE(decoded.icon->width, 32);
+  // Red keeps its colour at every depth but 1 bit, where it turns black.
+  const ColorRef painted = decoded.icon->pixels[4 * 32 + 3];
+  QCOMPARE(painted, depth == 1 ? rgb(0, 0, 0) : kRed);
+  QVERIFY(decoded.icon->transparent[0]);
+  QCOMPARE(e.window->windowTitle(), QString("icon.ico - Vexa Quillet"));
+  QCOMPARE(QString::fromStdString(e.window->session().document().path()), target);
+  QVERIFY(!e.window->session().document().modified());
+  QCOMPARE(e.window->session().saveBitDepth(), depth);
+  // The editor shows what was written.
+  QCOMPARE(e.px(3, 4), std::int32_t(painted));
+  QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), target);
+  QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdSaveAsDirSetting"), dir_.path() + "/");
+  QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdSaveAsIndexSetting"), QString("1"));
+}
+
+void FilesTest::cancelInForm2ChangesNothingAndForgetsTheChoice() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(3, 4);
+  const QString target = path("kept.ico");
+  writeAll(target, "old");
+  e.fakes.files.queue(target, 1);
+  answerSaveOptions("opt4Bit");
+  e.find<QAction>("mnuSave")->trigger();
+  QCOMPARE(e.window->session().saveBitDepth(), 4);
+  e.click(5, 5);
+  // OK kept the choice: the next Save As offers 4 bits; Cancel forgets it.
+  bool offered4 = false;
+  whenWindowShown("Form2", [&offered4](QWidget* dlg) {
+    offered4 = dlg->findChild<QRadioButton*>("opt4Bit")->isChecked();
+    dlg->findChild<QPushButton*>("cmdCancel")->click();
+  });
+  const QString other = path("other.ico");
+  e.fakes.files.queue(other, 1);
+  e.find<QAction>("mnuSave")->trigger();
+  QVERIFY(offered4);
+  QVERIFY(!QFile::exists(other));
+  QVERIFY(e.window->session().document().modified());
+  QCOMPARE(e.window->windowTitle(), QString("kept.ico - Vexa Quillet"));
+  bool offered8 = false;
+  whenWindowShown("Form2", [&offered8](QWidget* dlg) {
+    offered8 = dlg->findChild<QRadioButton*>("opt8Bit")->isChecked();
+    dlg->findChild<QPushButton*>("cmdCancel")->click();
+  });
+  e.fakes.files.queue(other, 1);
+  e.find<QAction>("mnuSave")->trigger();
+  QVERIFY(offered8);
+}
+
+void FilesTest::saveAsCursorWithAClickedHotSpot() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(5, 7);
+  const QString target = path("pointer.cur");
+  e.fakes.files.queue(target, 3);
+  e.fakes.messages.queue(Answer::No);  // black and white
+  answerHotspot(5, 7);
+  e.find<QAction>("mnuSave")->trigger();
+  const QByteArray cursor = readAll(target);
+  QCOMPARE(cursor.size(), 326);
+  QCOMPARE(cursor.mid(2, 2), QByteArray("\x02\x00", 2));
+  QCOMPARE(cursor.mid(10, 4), QByteArray("\x05\x00\x07\x00", 4));
+  // Everything else is the 1-bit icon of the same picture.
+  const QByteArray scratch = readAll(FileController::scratchIconPath());
+  QCOMPARE(scratch.size(), cursor.size());
+  for (int i = 0; i < cursor.size(); ++i)
+    if (i != 2 && (i < 10 || i > 13)) QCOMPARE(cursor[i], scratch[i]);
+  QCOMPARE(e.window->windowTitle(), QString("pointer.cur - Vexa Quillet"));
+  QVERIFY(!e.window->session().document().modified());
+  QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), target);
+  // Save of the cursor path asks for the hot spot again at the same depth.
+  e.click(1, 1);
+  answerHotspot(2, 3);
+  e.find<QAction>("mnuNormalSave")->trigger();
+  const QByteArray again = readAll(target);
+  QCOMPARE(again.size(), 326);
+  QCOMPARE(again.mid(10, 4), QByteArray("\x02\x00\x03\x00", 4));
+  // Closing takes the scratch icon away.
+  e.window->close();
+  QVERIFY(!QFile::exists(FileController::scratchIconPath()));
+}
+
+void FilesTest::saveAsBitmapThenSaveWritesABitmapAgain() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(0, 0);
+  const QString target = path("picture.bmp");
+  e.fakes.files.queue(target, 2);
+  e.find<QAction>("mnuSave")->trigger();
+  QImage written(target);
+  QCOMPARE(written.size(), QSize(32, 32));
+  QCOMPARE(written.pixel(0, 0), qRgb(255, 0, 0));
+  QCOMPARE(e.window->windowTitle(), QString("picture.bmp - Vexa Quillet"));
+  e.click(1, 0);
+  e.find<QAction>("mnuNormalSave")->trigger();
+  QCOMPARE(QImage(target).pixel(1, 0), qRgb(255, 0, 0));
+  QVERIFY(!e.window->session().document().modified());
+  QCOMPARE(e.fakes.files.requests.size(), 1);  // Save asked nothing
+}
+
+void FilesTest::saveWithoutAKnownExtensionAsksWhere_data() {
+  QTest::addColumn<QString>("current");
+  QTest::newRow("untitled") << QString();
+  QTest::newRow("no extension") << "/nowhere/name";
+  QTest::newRow("png") << "/nowhere/name.png";
+}
+
+void FilesTest::saveWithoutAKnownExtensionAsksWhere() {
+  QFETCH(QString, current);
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(0, 0);
+  e.window->session().setDocumentPath(current.toStdString());
+  e.fakes.files.queueCancel();
+  e.find<QAction>("mnuNormalSave")->trigger();
+  QCOMPARE(e.fakes.files.requests.size(), 1);
+  QCOMPARE(e.fakes.files.requests[0].filters.size(), 3);
+  // Cancelled: nothing is marked saved.
+  QVERIFY(e.window->session().document().modified());
+}
+
+void FilesTest::aFailedWriteReportsAndKeepsTheOldFile() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(0, 0);
+  QDir(dir_.path()).mkdir("locked");
+  const QString target = path("locked/icon.ico");
+  writeAll(target, "old bytes");
+  QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+  if (QFileInfo(path("locked")).isWritable()) QSKIP("running as a user who can write anywhere");
+  e.window->session().setDocumentPath(target.toStdString());
+  e.find<QAction>("mnuNormalSave")->trigger();
+  QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(readAll(target), QByteArray("old bytes"));
+  QCOMPARE(e.fakes.messages.shown.size(), 1);
+  QVERIFY(e.fakes.messages.shown[0].text.startsWith("Error # "));
+  QVERIFY(e.window->session().document().modified());
+}
+
+void FilesTest::theSaveQuestionNeverLosesEdits_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("saveAsAnswered");
+  QTest::addColumn<bool>("goesOn");
+  for (const char* command : {"mnuNew", "mnuOpen"}) {
+    const QByteArray c(command);
+    QTest::newRow(c + ", Cancel") << command << int(Answer::Cancel) << false << false;
+    QTest::newRow(c + ", No") << command << int(Answer::No) << false << true;
+    QTest::newRow(c + ", Yes then a cancelled Save As") << command << int(Answer::Yes) << false << false;
+    QTest::newRow(c + ", Yes then a saved file") << command << int(Answer::Yes) << true << true;
+  }
+}
+
+void FilesTest::theSaveQuestionNeverLosesEdits() {
+  QFETCH(QString, command);
+  QFETCH(int, answer);
+  QFETCH(bool, saveAsAnswered);
+  QFETCH(bool, goesOn);
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(2, 2);
+  e.fakes.messages.queue(Answer(answer));
+  const QString saved = path("saved.ico");
+  if (saveAsAnswered) {
+    e.fakes.files.queue(saved, 1);
+    answerSaveOptions("opt24Bit");
+  } else if (answer == int(Answer::Yes)) {
+    e.fakes.files.queueCancel();
+  }
+  const QString opened = path("open.ico");
+  writeAll(opened, sampleIcon());
+  if (command == "mnuOpen") e.fakes.files.queue(opened, 1);
+  e.find<QAction>(qPrintable(command))->trigger();
+  QCOMPARE(e.fakes.messages.shown.size(), 1);
+  QCOMPARE(e.fakes.messages.shown[0].text, e.window->texts().message(24));
+  QCOMPARE(e.fakes.messages.shown[0].buttons, platform::Buttons::YesNoCancel);
+  if (goesOn) {
+    QCOMPARE(e.px(2, 2), std::int32_t(kGrey));
+    QCOMPARE(e.entries(), std::size_t(1));
+  } else {
+    QCOMPARE(e.px(2, 2), std::int32_t(kRed));
+    QVERIFY(e.window->session().document().modified());
+    QCOMPARE(e.entries(), std::size_t(2));  // the history is kept too
+  }
+  QCOMPARE(QFile::exists(saved), saveAsAnswered);
+}
+
+void FilesTest::openMakesTheIconTheDocument() {
+  Editor e;
+  QVERIFY(e.ok);
+  const QString file = path("Sixteen.ico");
+  writeAll(file, sampleIcon());
+  e.fakes.files.queue(file, 1);
+  e.find<QAction>("mnuOpen")->trigger();
+  const Document& d = e.window->session().document();
+  QCOMPARE(d.width(), 16);
+  QCOMPARE(d.cellWidth(), 20);
+  QCOMPARE(e.px(1, 1), std::int32_t(kRed));
+  QCOMPARE(e.px(15, 3), std::int32_t(rgb(0, 0, 255)));
+  QCOMPARE(e.px(0, 0), std::int32_t(kGrey));  // transparent takes the transparent colour
+  QCOMPARE(QString::fromStdString(d.path()), file);
+  QVERIFY(!d.modified());
+  QCOMPARE(e.entries(), std::size_t(1));
+  QCOMPARE(e.find<QLabel>("lblD")->text().contains("16"), true);
+  QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdOpenDirSetting"), dir_.path() + "/");
+  QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), file);
+  QCOMPARE(e.fakes.files.requests[0].filters[0].description, QString("Icons (*.ico;*.cur)"));
+  // A cursor opens with the ".ico" path, and the list keeps the cursor's.
+  const QString cursor = path("b.cur");
+  writeAll(cursor, toBytes(*cursorFromIcon(encodeIcon(ImageRaster(8, 8, kRed), kGrey, 4), 1, 1, nullptr)));
+  e.fakes.files.queue(cursor, 1);
+  e.find<QAction>("mnuOpen")->trigger();
+  QCOMPARE(QString::fromStdString(d.path()), path("b.ico"));
+  QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), cursor);
+  QCOMPARE(e.window->windowTitle(), QString("b.ico - Vexa Quillet"));
+}
+
+void FilesTest::cancellingOpenKeepsTheHistory() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(2, 2);
+  e.fakes.messages.queue(Answer::No);
+  e.fakes.files.queueCancel();
+  e.find<QAction>("mnuOpen")->trigger();
+  QCOMPARE(e.entries(), std::size_t(2));
+  QVERIFY(e.window->session().isAvailable(Command::Undo));
+  QCOMPARE(e.px(2, 2), std::int32_t(kRed));
+}
+
+void FilesTest::badAndLargePicturesLeaveTheDocument_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::newRow("garbage") << "junk.ico" << QByteArray("\x00\x00\x01\x00\x05\x00garbage", 15);
+  QTest::newRow("empty") << "empty.bmp" << QByteArray();
+  QTest::newRow("missing") << "" << QByteArray();
+  QImage large(640, 480, QImage::Format_RGB32);
+  large.fill(Qt::green);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  large.save(&buffer, "PNG");
+  QTest::newRow("larger than an icon") << "large.png" << png;
+}
+
+void FilesTest::badAndLargePicturesLeaveTheDocument() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(2, 2);
+  const QString file = name.isEmpty() ? path("not-there.ico") : path(name);
+  if (!name.isEmpty()) writeAll(file, bytes);
+  e.fakes.messages.queue(Answer::No);
+  e.fakes.files.queue(file, 1);
+  e.find<QAction>("mnuOpen")->trigger();
+  QCOMPARE(e.fakes.messages.shown.size(), 2);
+  QVERIFY(e.fakes.messages.shown[1].text.startsWith("Error:"));
+  QVERIFY(e.fakes.messages.shown[1].text.size() > 8);
+  QCOMPARE(e.px(2, 2), std::int32_t(kRed));
+  QCOMPARE(e.window->session().document().width(), 32);
+  QCOMPARE(e.entries(), std::size_t(2));
+  QVERIFY(e.fakes.settings.values.value("RecentFiles/0").isEmpty());
+}
+
+void FilesTest::dropOpensTheFirstFileWithoutAsking() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(2, 2);
+  const QString first = path("photo.jpeg");
+  QImage photo(20, 10, QImage::Format_RGB32);
+  photo.fill(Qt::blue);
+  QVERIFY(photo.save(first, "JPEG", 100));
+  const QString second = path("second.ico");
+  writeAll(second, sampleIcon());
+  drop(e.grid, {first, second});
+  QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 20; }));
+  QCOMPARE(e.window->session().document().height(), 10);
+  QVERIFY(e.fakes.messages.shown.isEmpty());
+  QCOMPARE(QString::fromStdString(e.window->session().document().path()), path("photo.ico"));
+  QVERIFY(!e.window->session().document().modified());
+  QCOMPARE(e.entries(), std::size_t(3));  // the drop is one more step
+  // The window takes drops as the grid does; a bad file is ignored quietly.
+  const QString bad = path("bad.ico");
+  writeAll(bad, "no icon");
+  drop(e.window.get(), {bad});
+  QTest::qWait(50);
+  QVERIFY(e.fakes.messages.shown.isEmpty());
+  drop(e.window.get(), {second});
+  QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
+}
+
+void FilesTest::recentFilesListTheLastSixNewestFirst() {
+  Editor e;
+  QVERIFY(e.ok);
+  auto item = [&](int i) { return e.find<QAction>(qPrintable(QString("mnuRecentFiles_%1").arg(i))); };
+  QVERIFY(item(0));
+  QVERIFY(item(0)->isVisible());
+  QVERIFY(!item(0)->isEnabled());
+  QCOMPARE(item(0)->text(), QString("Recent Files"));
+  QStringList files;
+  for (int i = 0; i < 7; ++i) {
+    files << path(QString("f&%1.ico").arg(i));
+    writeAll(files.back(), sampleIcon(8 + i));
+    e.fakes.files.queue(files.back(), 1);
+    e.find<QAction>("mnuOpen")->trigger();
+  }
+  for (int i = 0; i < 6; ++i) {
+    QVERIFY(item(i));
+    QCOMPARE(item(i)->text(), QString(files[6 - i]).replace("&", "&&"));
+    QVERIFY(item(i)->isEnabled() && item(i)->isVisible());
+  }
+  QVERIFY(!item(6));
+  // Items follow each other in the File menu.
+  const QList<QAction*> actions = e.find<QMenu>("mnuFile")->actions();
+  QCOMPARE(actions.indexOf(item(5)), actions.indexOf(item(0)) + 5);
+  // Clicking an older entry opens it (no question) and puts it on top again.
+  e.click(0, 0);
+  item(3)->trigger();
+  QVERIFY(e.fakes.messages.shown.isEmpty());
+  QCOMPARE(e.window->session().document().width(), 8 + 3);
+  QCOMPARE(item(0)->text(), QString(files[3]).replace("&", "&&"));
+  QCOMPARE(item(4)->text(), QString(files[3]).replace("&", "&&"));
+}
+
+void FilesTest::commandLineOpensCaseBlind() {
+  const QString file = path("My Icons/Mixed.ico");
+  QDir(dir_.path()).mkdir("My Icons");
+  writeAll(file, sampleIcon());
+  platform::testing::FakeServices fakes;
+  MainWindow window(fakes.services(), kShippedData);
+  QVERIFY(window.startUp({"/open", path("my icons/MIXED.ICO")}));
+  QCOMPARE(window.session().document().width(), 16);
+  QCOMPARE(QString::fromStdString(window.session().document().path()), path("My Icons/Mixed.ico"));
+  QCOMPARE(fakes.settings.values.value("RecentFiles/0"), file);
+  // A file that is not there: one clear message, and the blank start image.
+  platform::testing::FakeServices fakes2;
+  MainWindow second(fakes2.services(), kShippedData);
+  QVERIFY(second.startUp({path("gone.ico")}));
+  QCOMPARE(fakes2.messages.shown.size(), 1);
+  QVERIFY(fakes2.messages.shown[0].text.startsWith("Error:"));
+  QCOMPARE(second.session().document().width(), 32);
+  QCOMPARE(second.session().document().path(), std::string());
+}
+
+void FilesTest::closeWithYesAndACancelledSaveAsStaysOpen() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(1, 1);
+  e.fakes.messages.queue(Answer::Yes);
+  const QString target = path("on-close.ico");
+  e.fakes.files.queue(target, 1);
+  answerSaveOptions("cancel");
+  e.window->close();
+  QVERIFY(e.window->isVisible());
+  QVERIFY(!QFile::exists(target));
+  // Answered this time: saved, then closed.
+  e.fakes.messages.queue(Answer::Yes);
+  e.fakes.files.queue(target, 1);
+  answerSaveOptions("opt8Bit");
+  e.window->close();
+  QVERIFY(!e.window->isVisible());
+  QCOMPARE(readAll(target).size(), 2238);
+}
+
+QTEST_MAIN(FilesTest)
+#include "files_test.moc"
