@@ -16,6 +16,10 @@ inline constexpr int SaveBeforeClose = 4;
 inline constexpr int SaveBeforeCloseTitle = 5;
 inline constexpr int Untitled = 10;
 inline constexpr int PositionWords = 28;
+inline constexpr int HotspotNotSet = 29;
+inline constexpr int SizeTooSmall = 35;
+inline constexpr int SizeTooLarge = 36;
+inline constexpr int WidthNotMultipleOfFour = 37;
 inline constexpr int ColorNumberWords = 38;
 }  // namespace msg
 
