@@ -1,8 +1,9 @@
+#include "core/document/icon_size.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/document/icon_size.h"
 #include "core/shell/message_table.h"
 
 using namespace quillet;

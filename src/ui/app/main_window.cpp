@@ -10,7 +10,9 @@
 
 #include "ui/app/form_widgets.h"
 #include "ui/app/main_form.h"
+#include "ui/app/program_title.h"
 #include "ui/document/canvas_controller.h"
+#include "ui/document/icon_size_controller.h"
 #include "ui/document/title_controller.h"
 #include "ui/edit/history_controller.h"
 #include "platform/app_paths.h"
@@ -21,10 +23,6 @@
 #include "ui/tools/tool_controller.h"
 
 namespace quillet::ui {
-
-namespace {
-constexpr const char* kProgramTitle = "Quillet";
-}
 
 MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* parent)
     : QMainWindow(parent),
@@ -42,6 +40,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   text_ = std::make_unique<TextToolController>(*ui_, this);
   palette_ = std::make_unique<PalettePanel>(*ui_);
   history_ = std::make_unique<HistoryController>(*ui_);
+  iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   router_.add(Command::Exit, this, [this] { close(); });
 
   for (const auto& [command, action] : form_->commandActions) router_.bindAction(command, action);
@@ -56,6 +55,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
 
 MainWindow::~MainWindow() {
   // Controllers first, then the views, while the session they show lives.
+  iconSize_.reset();
   history_.reset();
   palette_.reset();
   text_.reset();
@@ -127,6 +127,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   QFile::remove(platform::scratchDir() + "/temp.ico");
   // Dialogs kept hidden between uses start afresh after a close request.
   text_->closeDialog();
+  iconSize_->closeDialog();
   if (cancelled)
     event->ignore();
   else

@@ -16,6 +16,7 @@ namespace quillet::ui {
 struct MainForm;
 class CanvasController;
 class HistoryController;
+class IconSizeController;
 class LanguageController;
 class PalettePanel;
 class SkinPanel;
@@ -70,6 +71,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TextToolController> text_;
   std::unique_ptr<PalettePanel> palette_;
   std::unique_ptr<HistoryController> history_;
+  std::unique_ptr<IconSizeController> iconSize_;
 };
 
 }  // namespace quillet::ui
