@@ -368,6 +368,40 @@ TEST(Session, UndoRedoRestoreSizeAndReportIt) {
   EXPECT_GE(e.seen.states, 4);
 }
 
+TEST(Session, ResizeScalesAndRecordsButIsNoEdit) {
+  Editor blank;
+  blank.s.resizeImage(64, 64);
+  EXPECT_EQ(blank.s.document().width(), 64);
+  EXPECT_EQ(blank.entries(), 2u);
+  EXPECT_EQ(blank.seen.sizes, 1);
+  EXPECT_FALSE(blank.s.document().modified());
+
+  Editor e;
+  e.click(3, 5);
+  ASSERT_TRUE(e.s.document().modified());
+  e.s.resizeImage(64, 64);
+  EXPECT_EQ(e.painted(), (std::vector<std::string>{"6,10", "7,10", "6,11", "7,11"}));
+  EXPECT_EQ(e.px(6, 10), kRed);
+  EXPECT_EQ(e.entries(), 3u);
+  EXPECT_TRUE(e.s.document().modified());
+  e.s.resizeImage(32, 32);
+  EXPECT_EQ(e.painted(), (std::vector<std::string>{"3,5"}));
+
+  // A narrow, tall custom size: cells 80 units wide and 5 high.
+  e.s.resizeImage(4, 64);
+  EXPECT_EQ(e.s.document().cellWidth(), 80);
+  EXPECT_EQ(e.s.document().cellHeight(), 5);
+}
+
+TEST(Session, ResizeFinishesAHeldStrokeAsAnEdit) {
+  Editor e;
+  e.press(1, 1);
+  e.s.resizeImage(16, 16);
+  EXPECT_TRUE(std::holds_alternative<drag::Idle>(e.s.dragState()));
+  EXPECT_EQ(e.entries(), 3u);  // start, the stroke, the new size
+  EXPECT_TRUE(e.s.document().modified());
+}
+
 TEST(Session, PaletteChoices) {
   Editor e;
   e.s.selectTool(Tool::Eraser);

@@ -9,6 +9,7 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtMath>
 #include <algorithm>
 #include <memory>
@@ -22,6 +23,11 @@
 #include "core/shell/settings_keys.h"
 #include "ui/shell/translator.h"
 #include "ui/tools/text_dialog.h"
+#include "ui/cursor/hotspot_dialog.h"
+#include "ui/document/icon_size_dialog.h"
+#include "ui/io/save_options_dialog.h"
+#include "ui/shell/dialog_look.h"
+#include "ui/shell/localization.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -240,6 +246,8 @@ class CaptionsTest : public QObject {
   void readoutsHoldTheirLongestTexts();
   void textDialogCaptionsFit_data() { addLanguageRows(); }
   void textDialogCaptionsFit();
+  void fileAndSizeDialogCaptionsFit_data() { addLanguageRows(); }
+  void fileAndSizeDialogCaptionsFit();
 };
 
 void CaptionsTest::mainWindowCaptionsFit() {
@@ -291,6 +299,41 @@ void CaptionsTest::textDialogCaptionsFit() {
   QCOMPARE(dialog.findChild<QAbstractButton*>("cmdCancel")->text(),
            QString::fromStdString(profile.getString("Form4", "cmdCancel", "<missing>")));
   const QStringList problems = captionProblems(&dialog);
+  QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
+}
+
+// The dialogs of the save and size commands, prepared as they are shown.
+void CaptionsTest::fileAndSizeDialogCaptionsFit() {
+  QFETCH(QString, language);
+  FakeServices fakes;
+  Localization texts;
+  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
+  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+
+  SaveOptionsDialog saveOptions;
+  IconSizeDialog iconSize(&fakes.messages, texts, skin);
+  HotspotDialog hotspot(&fakes.messages, texts, skin);
+  QImage picture(32, 32, QImage::Format_ARGB32);
+  picture.fill(Qt::white);
+  // The hot spot dialog shows its picture at each opening; only the
+  // picture's place matters here.
+  QTimer::singleShot(0, &hotspot, [&] { hotspot.reject(); });
+  hotspot.run(picture, [](int, int) { return std::nullopt; });
+
+  const std::pair<QDialog*, const char*> dialogs[] = {
+      {&saveOptions, "Form2"}, {&iconSize, "frmSize"}, {&hotspot, "Form3"}};
+  QStringList problems;
+  for (const auto& [dialog, section] : dialogs) {
+    prepareDialog(dialog, section, texts, skin);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->windowTitle(), QString::fromStdString(texts.profile().getString(section, section, "<missing>")));
+    // The readouts' widest numbers.
+    for (const char* readout : {"txtX", "txtY"})
+      if (auto* box = dialog->findChild<QLineEdit*>(readout)) box->setText("63");
+    for (const QString& p : captionProblems(dialog)) problems << QString(section) + ": " + p;
+    dialog->hide();
+  }
   QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
 }
 

@@ -121,7 +121,7 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
       {"mnuNew", "&New", "Ctrl+N", false},       {"mnuOpen", "&Open", "Ctrl+O", false},
       {"mnuExtract", "&Extract Icon from a file", "Ctrl+E", false},
       {"mnuNormalSave", "Save", "Ctrl+S", false}, {"mnuSave", "&Save As", "Ctrl+U", false},
-      {"mnuSize", "Icon Size", "Ctrl+I", false},  {"mnuExit", "E&xit", "Ctrl+Q", true},
+      {"mnuSize", "Icon Size", "Ctrl+I", true},   {"mnuExit", "E&xit", "Ctrl+Q", true},
       {"MnuEditOpts_0", "&Undo", "Ctrl+Z", false}, {"MnuEditOpts_1", "&Redo", "Ctrl+Y", false},
       {"MnuEditOpts_3", "Cu&t", "Ctrl+X", false}, {"MnuEditOpts_7", "&Delete", "Del", false},
       {"MnuEditOpts_8", "C&lear Clipboard", "Shift+Del", false},

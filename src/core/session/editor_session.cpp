@@ -24,7 +24,9 @@ void EditorSession::start() {
 void EditorSession::resizeImage(int width, int height) {
   endDrag();
   doc_.resize(width, height);
-  endEdit();
+  // A new size is recorded like an edit but does not count as one: the
+  // modified flag stays as it was.
+  recordAndShow();
 }
 
 void EditorSession::newImage() {
@@ -261,6 +263,10 @@ void EditorSession::finishText(const std::optional<TextStamp>& text) {
 
 void EditorSession::endEdit() {
   doc_.setModified(true);
+  recordAndShow();
+}
+
+void EditorSession::recordAndShow() {
   history_.record(doc_.raster());
   repaint();
   tell([](SessionObserver& o) { o.commandStatesChanged(); });

@@ -79,7 +79,8 @@ class EditorSession {
   // Bits per pixel an icon is saved with.
   int saveBitDepth() const { return saveBitDepth_; }
 
-  // Stretches the image to a new size and records it.
+  // Stretches the image to a new size and records it; the modified flag
+  // stays as it was.
   void resizeImage(int width, int height);
 
   // Files.
@@ -136,6 +137,7 @@ class EditorSession {
  private:
   void endDrag();
   void endEdit();
+  void recordAndShow();
   void repaint();
   void paintStroke(PixelPos from, PixelPos to, ColorRef c);
   void commitShape(double gridX, double gridY, int button, const drag::Shape& shape);

@@ -21,6 +21,10 @@ inline constexpr int CursorColorsTitle = 19;
 inline constexpr int SaveChanges = 24;
 inline constexpr int SaveChangesTitle = 25;
 inline constexpr int PositionWords = 28;
+inline constexpr int HotspotNotSet = 29;
+inline constexpr int SizeTooSmall = 35;
+inline constexpr int SizeTooLarge = 36;
+inline constexpr int WidthNotMultipleOfFour = 37;
 inline constexpr int ColorNumberWords = 38;
 }  // namespace msg
 

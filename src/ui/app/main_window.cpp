@@ -9,7 +9,9 @@
 
 #include "ui/app/form_widgets.h"
 #include "ui/app/main_form.h"
+#include "ui/app/program_title.h"
 #include "ui/document/canvas_controller.h"
+#include "ui/document/icon_size_controller.h"
 #include "ui/document/title_controller.h"
 #include "ui/edit/history_controller.h"
 #include "ui/io/file_controller.h"
@@ -20,10 +22,6 @@
 #include "ui/tools/tool_controller.h"
 
 namespace quillet::ui {
-
-namespace {
-constexpr const char* kProgramTitle = "Quillet";
-}
 
 MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* parent)
     : QMainWindow(parent),
@@ -41,6 +39,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   text_ = std::make_unique<TextToolController>(*ui_, this);
   palette_ = std::make_unique<PalettePanel>(*ui_);
   history_ = std::make_unique<HistoryController>(*ui_);
+  iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   files_ = std::make_unique<FileController>(*ui_, this);
   router_.add(Command::Exit, this, [this] { close(); });
 
@@ -57,6 +56,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
 MainWindow::~MainWindow() {
   // Controllers first, then the views, while the session they show lives.
   files_.reset();
+  iconSize_.reset();
   history_.reset();
   palette_.reset();
   text_.reset();
@@ -124,6 +124,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // cancelled.
   files_->closeDialogs();
   text_->closeDialog();
+  iconSize_->closeDialog();
   if (mayClose)
     event->accept();
   else

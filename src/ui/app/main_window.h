@@ -18,6 +18,7 @@ struct MainForm;
 class CanvasController;
 class FileController;
 class HistoryController;
+class IconSizeController;
 class LanguageController;
 class PalettePanel;
 class SkinPanel;
@@ -74,6 +75,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TextToolController> text_;
   std::unique_ptr<PalettePanel> palette_;
   std::unique_ptr<HistoryController> history_;
+  std::unique_ptr<IconSizeController> iconSize_;
   std::unique_ptr<FileController> files_;
 };
 

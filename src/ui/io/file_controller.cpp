@@ -60,7 +60,8 @@ QString firstDroppedFile(const QMimeData* data) {
 
 }  // namespace
 
-FileController::FileController(UiContext& ui, QMainWindow* window) : QObject(window), ui_(ui), window_(window) {
+FileController::FileController(UiContext& ui, QMainWindow* window)
+    : QObject(window), ui_(ui), window_(window), saveOptions_(std::make_unique<SaveOptions>(ui.texts, ui.skin)) {
   ui.router.add(Command::New, this, [this] { newImage(); });
   ui.router.add(Command::Open, this, [this] { open(); });
   ui.router.add(Command::Save, this, [this] { save(); });
@@ -110,7 +111,7 @@ bool FileController::confirmClose() {
 }
 
 void FileController::closeDialogs() {
-  delete saveOptions_;
+  saveOptions_->close();
   delete hotspot_;
   const QString scratch = scratchIconPath();
   if (!scratch.isEmpty()) QFile::remove(scratch);
@@ -279,13 +280,8 @@ bool FileController::saveAs() {
       break;
     }
     default: {
-      if (!saveOptions_) saveOptions_ = new SaveOptionsDialog(ui_.texts, ui_.skin, window_);
-      const std::optional<int> depth = saveOptions_->ask();
-      // Cancel forgets the choice: the next Save As starts at 8 bits again.
-      if (!depth) {
-        delete saveOptions_;
-        return false;
-      }
+      const std::optional<int> depth = saveOptions_->ask(window_);
+      if (!depth) return false;
       ui_.session.setSaveBitDepth(*depth);
       saved = saveIcon(answer->path);
       break;
@@ -350,7 +346,7 @@ bool FileController::saveCursor(const QString& path) {
     const QPoint hot = written.hotSpot.value_or(QPoint(x, y));
     return QCursor(QPixmap::fromImage(written.image), hot.x(), hot.y());
   };
-  if (!hotspot_) hotspot_ = new HotspotDialog(ui_.texts, ui_.skin, ui_.services.messages, window_);
+  if (!hotspot_) hotspot_ = new HotspotDialog(ui_.services.messages, ui_.texts, ui_.skin, window_);
   if (hotspot_->run(shown.image, writeCursor) != HotspotDialog::Result::Ok) return false;
   ui_.session.setDocumentPath(path.toStdString());
   showSaved(path);

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,7 +18,7 @@ class QMenu;
 namespace quillet::ui {
 
 class HotspotDialog;
-class SaveOptionsDialog;
+class SaveOptions;
 
 // The File menu's files: New, Open, Save, Save As with their dialogs, the
 // recent files, dropped files, the command line and files handed over by a
@@ -75,7 +76,7 @@ class FileController : public QObject {
   QMenu* fileMenu_ = nullptr;
   QList<QAction*> recentItems_;
   RecentFiles recent_{};
-  QPointer<SaveOptionsDialog> saveOptions_;
+  std::unique_ptr<SaveOptions> saveOptions_;
   QPointer<HotspotDialog> hotspot_;
   QStringList pendingHandOver_;
 };

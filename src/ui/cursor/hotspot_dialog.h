@@ -1,0 +1,66 @@
+#pragma once
+#include <QCursor>
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <optional>
+
+#include "platform/message_boxes.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace quillet {
+struct Skin;
+}
+
+namespace quillet::ui {
+
+class Localization;
+class HotspotPicture;
+class HotspotTestArea;
+
+// "Set Cursor Hotspots" (Form3): the picture at 1:1; each mouse release on
+// it writes the cursor with the hot spot under the pointer, and the test area
+// below then wears the new pointer. The dialog knows no file format: writing
+// the cursor is the caller's.
+class HotspotDialog : public QDialog {
+  Q_OBJECT
+ public:
+  enum class Result { Ok, Cancelled };
+  // Writes the cursor with its hot spot at pixel (x, y) and gives back the
+  // pointer it makes; nothing when it could not be written (the writer has
+  // told the user why).
+  using WriteCursor = std::function<std::optional<QCursor>(int x, int y)>;
+
+  HotspotDialog(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin,
+                QWidget* owner = nullptr);
+
+  // Shows the dialog modally, centred on the screen, afresh: no hot spot
+  // yet, a blank test area. Ok once a hot spot was written and OK pressed;
+  // Cancelled by Cancel, Esc or the close box.
+  Result run(const QImage& picture, WriteCursor writeCursor);
+
+  bool hotspotSet() const { return hotspotSet_; }
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* e) override;
+
+ private:
+  void showPixel(std::optional<QPoint> pixel);
+  void writeHotspot();
+  void ok();
+
+  platform::MessageBoxes* messages_;
+  const Localization& texts_;
+  const Skin& skin_;
+  HotspotPicture* picIco_;
+  QLineEdit* txtX_;
+  QLineEdit* txtY_;
+  QLabel* picCur_;
+  HotspotTestArea* picTestArea_;
+  WriteCursor writeCursor_;
+  bool hotspotSet_ = false;
+};
+
+}  // namespace quillet::ui

@@ -1,0 +1,48 @@
+#pragma once
+#include <QDialog>
+#include <array>
+#include <optional>
+
+#include "core/document/icon_size.h"
+#include "platform/message_boxes.h"
+
+class QLineEdit;
+class QRadioButton;
+
+namespace quillet {
+struct Skin;
+}
+
+namespace quillet::ui {
+
+class Localization;
+
+// "Icon Size" (frmSize): a preset size or a custom one typed as width and
+// height. OK and Cancel hide it, so the choice and the typed sizes are there
+// the next time.
+class IconSizeDialog : public QDialog {
+  Q_OBJECT
+ public:
+  IconSizeDialog(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin,
+                 QWidget* owner = nullptr);
+
+  // Shows the dialog modally with its last choice: the size chosen, or
+  // nothing when it was cancelled. A custom size it refuses keeps it open
+  // with a message saying why.
+  std::optional<IconSize> ask();
+
+ private:
+  void ok();
+  void showCustomBoxes();
+
+  platform::MessageBoxes* messages_;
+  const Localization& texts_;
+  const Skin& skin_;
+  std::array<QRadioButton*, kPresetIconSizes.size() + 1> optSize_{};
+  QLineEdit* lblW_;
+  QLineEdit* lblH_;
+  bool shownBefore_ = false;
+  std::optional<IconSize> chosen_;
+};
+
+}  // namespace quillet::ui
