@@ -10,7 +10,6 @@ namespace quillet {
 // Numbers of the messages the editor shows.
 namespace msg {
 inline constexpr int TransparentWords = 0;
-inline constexpr int ProgramTitle = 1;
 inline constexpr int WidthWord = 2;
 inline constexpr int HeightWord = 3;
 inline constexpr int SaveBeforeClose = 4;

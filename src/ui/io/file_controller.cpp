@@ -21,6 +21,7 @@
 #include "platform/picture_loader.h"
 #include "ui/app/command_router.h"
 #include "ui/app/main_form.h"
+#include "ui/app/program_title.h"
 #include "ui/cursor/hotspot_dialog.h"
 #include "ui/io/picture_raster.h"
 #include "ui/io/save_options_dialog.h"
@@ -148,7 +149,7 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   const platform::LoadedPicture picture = ui_.services.pictures->load(path);
   if (!picture.ok()) {
     if (errors == Errors::Report)
-      ui_.services.messages->show(window_, "Error:" + picture.error, ui_.texts.message(msg::ProgramTitle),
+      ui_.services.messages->show(window_, "Error:" + picture.error, QString(kProgramTitle),
                                   platform::Buttons::Ok, platform::Icon::Critical);
     return false;
   }
@@ -159,7 +160,7 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
       ui_.services.messages->show(
           window_,
           QString("Error:the picture is %1 x %2 pixels; an icon holds at most 64 x 64.").arg(size.width()).arg(size.height()),
-          ui_.texts.message(msg::ProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
+          QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
     return false;
   }
   // Icons, cursors and bitmaps give their size in their header; other
@@ -379,7 +380,7 @@ bool FileController::writeFile(const QString& path, const std::vector<std::uint8
 
 void FileController::reportError(int code, const QString& description) {
   ui_.services.messages->show(window_, QString("Error # %1 - %2").arg(code).arg(description),
-                              ui_.texts.message(msg::ProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
+                              QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
 }
 
 // ---- recent files ----------------------------------------------------------------
