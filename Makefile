@@ -3,15 +3,21 @@
 #   make test   install what is missing, build, run every test headless
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev \
-            xvfb xdotool x11-apps imagemagick fonts-dejavu-core \
+            xvfb xdotool x11-apps imagemagick fonts-dejavu-core icoutils clang libclang-rt-14-dev \
             pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # The core and its tests again, with AddressSanitizer and UBSan and no Qt.
 ASAN_DIR ?= $(BUILD_DIR)-asan
+# The icon reader under libFuzzer (clang), with its own scratch corpus; the
+# committed seeds in tests/fuzz/corpus are only read.
+FUZZ_DIR ?= $(BUILD_DIR)-fuzz
+FUZZ_SEEDS := tests/fuzz/corpus
+FUZZ_TIME ?= 600
 
-.PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan bench clean
+.PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan build-fuzz fuzz-quick fuzz \
+        fuzz-corpus bench clean
 
 all: build
 
@@ -39,7 +45,7 @@ build: configure
 run: build
 	./$(BUILD_DIR)/bin/quillet
 
-test: build build-asan
+test: build build-asan fuzz-quick
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2
 	cd $(ASAN_DIR) && ctest --output-on-failure -j2
 
@@ -59,6 +65,26 @@ build-asan: deps
 test-asan: build-asan
 	cd $(ASAN_DIR) && ctest --output-on-failure -j2
 
+build-fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) --target icon_fuzz
+
+# About 30 seconds of fuzzing, part of `make test`; `make fuzz` runs longer.
+fuzz-quick: build-fuzz
+	@mkdir -p $(FUZZ_DIR)/corpus
+	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ \
+	  $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
+
+fuzz: build-fuzz
+	@mkdir -p $(FUZZ_DIR)/corpus
+	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ \
+	  $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
+
+# Rewrites the committed seeds from the current writer.
+fuzz-corpus: build
+	./$(BUILD_DIR)/bin/write_samples --corpus $(FUZZ_SEEDS)
+
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR)-release
@@ -66,4 +92,4 @@ bench: deps
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)-release/bin/startup_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-release $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-release $(ASAN_DIR) $(FUZZ_DIR)

@@ -1,0 +1,96 @@
+// libFuzzer target for the icon and cursor reader: any bytes must give an
+// icon or an error, never a crash, and what decodes must hold together.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/io/icon_file.h"
+
+using namespace quillet;
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+// A colour no pixel has, to stand for the transparent ones when re-encoding.
+ColorRef unusedColor(std::vector<ColorRef> pixels) {
+  std::sort(pixels.begin(), pixels.end());
+  ColorRef candidate = rgb(255, 0, 255);
+  while (std::binary_search(pixels.begin(), pixels.end(), candidate)) ++candidate;
+  return candidate;
+}
+
+// Writing what was read and reading it again keeps the size and exactly the
+// transparent pixels; at 24 bits the colours too.
+void checkRewrite(const DecodedIcon& icon, int depth) {
+  const ColorRef key = unusedColor(icon.pixels);
+  ImageRaster raster(icon.width, icon.height, 0);
+  for (int y = 0; y < icon.height; ++y) {
+    for (int x = 0; x < icon.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(icon.width) + x;
+      raster.pset(x, y, icon.transparent[i] ? key : icon.pixels[i]);
+    }
+  }
+  const auto again = decodeIcon(encodeIcon(raster, key, depth));
+  require(again.icon.has_value());
+  require(again.icon->width == icon.width && again.icon->height == icon.height);
+  require(again.icon->transparent == icon.transparent);
+  if (depth == 24) {
+    for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+      require(icon.transparent[i] ? again.icon->pixels[i] == 0 : again.icon->pixels[i] == icon.pixels[i]);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  const IconDecodeResult result = decodeIcon(bytes);
+  if (result.icon) {
+    const DecodedIcon& icon = *result.icon;
+    require(looksLikeIconFile(bytes));
+    require(icon.width >= 1 && icon.width <= 256 && icon.height >= 1 && icon.height <= 256);
+    if (icon.png.empty()) {
+      const std::size_t n = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
+      require(icon.pixels.size() == n && icon.transparent.size() == n);
+      require(icon.bitCount == 1 || icon.bitCount == 4 || icon.bitCount == 8 || icon.bitCount == 24 ||
+              icon.bitCount == 32);
+      if (n <= 64 * 64) checkRewrite(icon, std::array{1, 4, 8, 24}[size % 4]);
+    } else {
+      require(icon.pixels.empty() && icon.bitCount == 0 && icon.png.size() <= size);
+    }
+  } else {
+    require(!result.error.empty());
+  }
+
+  std::string error;
+  const int hotX = size > 0 ? data[0] : 0;
+  const int hotY = static_cast<int>(size % 300);
+  const auto cursor = cursorFromIcon(bytes, hotX, hotY, &error);
+  if (cursor) {
+    require(cursor->size() >= 22 && cursor->size() <= size);
+    require((*cursor)[2] == 2 && (*cursor)[10] == hotX && (*cursor)[12] == hotY % 256);
+    // The cursor holds the same image as the icon it came from.
+    const IconDecodeResult asCursor = decodeIcon(*cursor);
+    require(asCursor.icon.has_value() == result.icon.has_value());
+    if (asCursor.icon) {
+      require(asCursor.icon->isCursor && asCursor.icon->hotX == hotX && asCursor.icon->hotY == hotY);
+      require(asCursor.icon->pixels == result.icon->pixels && asCursor.icon->png == result.icon->png);
+    }
+  } else {
+    require(!error.empty());
+  }
+
+  for (const char* path : {"a.ico", "a.bmp"}) {
+    const IconSize s = readIconSize(bytes.first(std::min<std::size_t>(size, 30)), path);
+    require(s.width >= 1 && s.width <= 64 && s.height >= 1 && s.height <= 64);
+  }
+  return 0;
+}

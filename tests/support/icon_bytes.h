@@ -1,0 +1,77 @@
+#pragma once
+// Hand-made icon and bitmap bytes for tests, samples and the fuzz corpus:
+// shapes the editor's own writer never produces (32-bit entries, longer
+// bitmap headers, PNG entries) and fields patched into lies.
+#include <cstdint>
+#include <vector>
+
+namespace quillet::testing {
+
+inline void putU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  if (b.size() < at + 2) b.resize(at + 2, 0);
+  b[at] = static_cast<std::uint8_t>(v & 0xFF);
+  b[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+inline void putU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  putU16(b, at, v & 0xFFFF);
+  putU16(b, at + 2, v >> 16);
+}
+inline std::uint32_t getU32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+inline std::uint16_t getU16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+struct BitmapSpec {
+  std::uint32_t headerSize = 40;
+  std::int32_t width = 1;
+  std::int32_t storedHeight = 2;  // colour rows plus mask rows
+  std::uint16_t bitCount = 32;
+  std::uint32_t compression = 0;
+  std::uint32_t colorsUsed = 0;
+  std::vector<std::uint8_t> table;  // blue, green, red, 0 per entry
+  std::vector<std::uint8_t> rows;   // colour rows then mask rows, bottom first, padded
+};
+
+// The header (zero-filled up to `headerSize`), the table and the rows.
+inline std::vector<std::uint8_t> bitmapBytes(const BitmapSpec& s) {
+  std::vector<std::uint8_t> b(s.headerSize >= 40 ? s.headerSize : 40, 0);
+  putU32(b, 0, s.headerSize);
+  putU32(b, 4, static_cast<std::uint32_t>(s.width));
+  putU32(b, 8, static_cast<std::uint32_t>(s.storedHeight));
+  putU16(b, 12, 1);
+  putU16(b, 14, s.bitCount);
+  putU32(b, 16, s.compression);
+  putU32(b, 32, s.colorsUsed);
+  b.insert(b.end(), s.table.begin(), s.table.end());
+  b.insert(b.end(), s.rows.begin(), s.rows.end());
+  return b;
+}
+
+// A one-entry directory (type 1 icon, 2 cursor) with `data` right after it.
+inline std::vector<std::uint8_t> iconFileAround(const std::vector<std::uint8_t>& data, std::uint8_t width,
+                                                std::uint8_t height, std::uint16_t type = 1, std::uint16_t field10 = 0,
+                                                std::uint16_t field12 = 0) {
+  std::vector<std::uint8_t> b(22, 0);
+  putU16(b, 2, type);
+  putU16(b, 4, 1);
+  b[6] = width;
+  b[7] = height;
+  putU16(b, 10, field10);
+  putU16(b, 12, field12);
+  putU32(b, 14, static_cast<std::uint32_t>(data.size()));
+  putU32(b, 18, 22);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// A 1x1 PNG (an opaque red pixel), for PNG entries.
+inline std::vector<std::uint8_t> tinyPng() {
+  return {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+          0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+          0x0C, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xC9,
+          0xFE, 0x92, 0xEF, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+}
+
+}  // namespace quillet::testing
