@@ -1,0 +1,183 @@
+#include "platform/qt/metafile_renderer.h"
+
+#include <emf2svg.h>
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/qt/wmf_svg.h"
+
+namespace quillet::platform {
+namespace {
+
+constexpr quint32 kPlaceableKey = 0x9AC6CDD7;
+constexpr qsizetype kPlaceableHeaderBytes = 22;
+constexpr qsizetype kStandardHeaderBytes = 18;
+constexpr quint16 kStandardHeaderWords = 9;
+constexpr qsizetype kWmfRecordHeaderBytes = 6;  // size in words (32 bits), function (16 bits)
+constexpr quint16 kMetaEof = 0x0000;
+
+constexpr qsizetype kEmfHeaderBytes = 88;
+constexpr qsizetype kEmfSignatureOffset = 40;
+constexpr quint32 kEmfSignature = 0x464D4520;  // " EMF" read little-endian
+constexpr quint32 kEmrHeader = 1;
+constexpr quint32 kEmrEof = 14;
+constexpr qsizetype kEmfRecordHeaderBytes = 8;  // type, size in bytes
+
+quint16 le16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+quint32 le32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+qint32 les32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<qint32>(bytes.constData() + at); }
+
+MetafilePicture failure(const QString& error) { return {QImage(), error}; }
+
+// Where the records end, checked by us before a library sees them: both
+// libraries are old C code, and a record size that points past the data is the
+// classic way in for a crafted file.
+struct Layout {
+  qsizetype length = 0;  // up to and including the end-of-file record
+  QString error;
+};
+
+Layout damaged(const QString& what) { return {0, what}; }
+
+Layout checkWindowsMetafile(const QByteArray& bytes) {
+  Layout layout;
+  qsizetype pos = 0;
+  if (bytes.size() >= 4 && le32(bytes, 0) == kPlaceableKey) {
+    if (bytes.size() < kPlaceableHeaderBytes) {
+      layout.error = QStringLiteral("The metafile is truncated");
+      return layout;
+    }
+    // libwmf divides by the units per inch unchecked.
+    if (le16(bytes, 14) == 0) {
+      layout.error = QStringLiteral("The metafile's header gives no units per inch");
+      return layout;
+    }
+    pos = kPlaceableHeaderBytes;
+  }
+  if (bytes.size() - pos < kStandardHeaderBytes) {
+    layout.error = QStringLiteral("The metafile is truncated");
+    return layout;
+  }
+  const quint16 type = le16(bytes, pos);
+  if ((type != 1 && type != 2) || le16(bytes, pos + 2) != kStandardHeaderWords) {
+    layout.error = QStringLiteral("The metafile's header is damaged");
+    return layout;
+  }
+  pos += kStandardHeaderBytes;
+  while (bytes.size() - pos >= kWmfRecordHeaderBytes) {
+    // A record counts at least its own size and function: 3 words.
+    const quint32 words = le32(bytes, pos);
+    if (words < 3 || words > static_cast<quint64>(bytes.size() - pos) / 2) {
+      layout.error = QStringLiteral("The metafile has a record that does not fit in the file");
+      return layout;
+    }
+    const quint16 function = le16(bytes, pos + 4);
+    pos += static_cast<qsizetype>(words) * 2;
+    if (function == kMetaEof) {
+      layout.length = pos;
+      return layout;
+    }
+  }
+  layout.error = QStringLiteral("The metafile is truncated");
+  return layout;
+}
+
+Layout checkEnhancedMetafile(const QByteArray& bytes) {
+  const quint32 headerBytes = le32(bytes, 4);
+  if (headerBytes < kEmfHeaderBytes || headerBytes % 4 != 0 || headerBytes > static_cast<quint64>(bytes.size()))
+    return damaged(QStringLiteral("The metafile's header is damaged"));
+  qsizetype pos = 0;
+  while (bytes.size() - pos >= kEmfRecordHeaderBytes) {
+    const quint32 type = le32(bytes, pos);
+    const quint32 size = le32(bytes, pos + 4);
+    if (size < kEmfRecordHeaderBytes || size % 4 != 0 || size > static_cast<quint64>(bytes.size() - pos))
+      return damaged(QStringLiteral("The metafile has a record that does not fit in the file"));
+    pos += size;
+    if (type == kEmrEof) return {pos, {}};
+  }
+  return damaged(QStringLiteral("The metafile is truncated"));
+}
+
+MetafilePicture renderSvg(const QByteArray& svg, QSize size) {
+  QSvgRenderer renderer(svg);
+  if (!renderer.isValid()) return failure(QStringLiteral("The metafile's drawing could not be read"));
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return failure(QStringLiteral("Not enough memory for the picture"));
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  // Stretches the SVG's own view box onto the chosen size.
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  painter.end();
+  return {image, {}};
+}
+
+}  // namespace
+
+bool looksLikeWindowsMetafile(const QByteArray& bytes) {
+  if (bytes.size() >= 4 && le32(bytes, 0) == kPlaceableKey) return true;
+  if (bytes.size() < 4) return false;
+  const quint16 type = le16(bytes, 0);
+  return (type == 1 || type == 2) && le16(bytes, 2) == kStandardHeaderWords;
+}
+
+bool looksLikeEnhancedMetafile(const QByteArray& bytes) {
+  return bytes.size() >= kEmfSignatureOffset + 4 && le32(bytes, 0) == kEmrHeader &&
+         le32(bytes, kEmfSignatureOffset) == kEmfSignature;
+}
+
+QSize metafilePixelSize(double width, double height) {
+  if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return {};
+  const double longer = std::max(width, height);
+  if (longer > kMaxMetafileSide) {
+    width = width * kMaxMetafileSide / longer;
+    height = height * kMaxMetafileSide / longer;
+  }
+  const auto side = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 1, kMaxMetafileSide); };
+  return {side(width), side(height)};
+}
+
+MetafilePicture renderWindowsMetafile(const QByteArray& bytes) {
+  const Layout layout = checkWindowsMetafile(bytes);
+  if (!layout.error.isEmpty()) return failure(layout.error);
+  const WmfSvg converted = windowsMetafileSvg(bytes.left(layout.length));
+  if (!converted.error.isEmpty()) return failure(converted.error);
+  return renderSvg(converted.svg, converted.size);
+}
+
+MetafilePicture renderEnhancedMetafile(const QByteArray& bytes) {
+  if (!looksLikeEnhancedMetafile(bytes) || bytes.size() < kEmfHeaderBytes)
+    return failure(QStringLiteral("The metafile is truncated"));
+  const Layout layout = checkEnhancedMetafile(bytes);
+  if (!layout.error.isEmpty()) return failure(layout.error);
+
+  // The header's bounds, inclusive, in pixels of the device the file was made
+  // on; libemf2svg sizes its SVG by their difference, and so do we.
+  const double width = std::abs(double(les32(bytes, 16)) - les32(bytes, 8));
+  const double height = std::abs(double(les32(bytes, 20)) - les32(bytes, 12));
+  const QSize size = metafilePixelSize(width, height);
+  if (size.isEmpty()) return failure(QStringLiteral("The metafile has no picture area"));
+
+  QByteArray data = bytes.left(layout.length);
+  char nameSpace[] = "";
+  generatorOptions options{};
+  options.nameSpace = nameSpace;
+  options.verbose = false;
+  // Files with EMF+ records also carry plain ones for readers without EMF+;
+  // libemf2svg's EMF+ support is partial, the plain records are the safer read.
+  options.emfplus = false;
+  options.svgDelimiter = true;
+  char* svg = nullptr;
+  size_t svgLength = 0;
+  const int converted = emf2svg(data.data(), static_cast<size_t>(data.size()), &svg, &svgLength, &options);
+  const std::unique_ptr<char, decltype(&std::free)> owned(svg, &std::free);
+  if (!converted || !svg || svgLength == 0) return failure(QStringLiteral("The metafile is damaged"));
+  return renderSvg(QByteArray(svg, static_cast<qsizetype>(svgLength)), size);
+}
+
+}  // namespace quillet::platform

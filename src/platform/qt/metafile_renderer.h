@@ -1,0 +1,42 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace quillet::platform {
+
+// Windows and enhanced metafiles drawn into pictures: each library converts the
+// file to SVG in memory and QSvgRenderer draws that onto a transparent image.
+//
+// The picture is the drawing's own extent, shown at 96 dpi:
+// - Windows metafile: the extent libwmf's scan measures, in points (72 per
+//   inch; a placeable header's units per inch set how many units make one),
+//   the way libwmf's own converters frame it. libwmf adds half a logical unit
+//   of margin around it.
+// - Enhanced metafile: the header's bounds, which the format defines as the
+//   drawing's extent in pixels of the device it was made on (libemf2svg sizes
+//   its SVG by their difference).
+// Fractions round to the nearest pixel, at least 1. A side above
+// kMaxMetafileSide scales the whole picture down to it, aspect kept, so a
+// lying header cannot ask for gigabytes.
+constexpr int kMaxMetafileSide = 4096;
+
+struct MetafilePicture {
+  QImage image;   // ARGB32_Premultiplied, transparent where nothing is drawn
+  QString error;  // empty on success
+};
+
+// Placeable key D7 CD C6 9A, or a standard header: type 1 or 2, 9 words long.
+bool looksLikeWindowsMetafile(const QByteArray& bytes);
+// Record type 1 at offset 0 and the signature " EMF" at offset 40.
+bool looksLikeEnhancedMetafile(const QByteArray& bytes);
+
+MetafilePicture renderWindowsMetafile(const QByteArray& bytes);
+MetafilePicture renderEnhancedMetafile(const QByteArray& bytes);
+
+// The size rule above, for a measured width and height in pixels; an empty
+// QSize when either is not a positive finite number.
+QSize metafilePixelSize(double width, double height);
+
+}  // namespace quillet::platform

@@ -1,0 +1,101 @@
+#include "platform/qt/qt_picture_loader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QtEndian>
+#include <cstdlib>
+
+#include "platform/qt/metafile_renderer.h"
+
+namespace quillet::platform {
+namespace {
+
+LoadedPicture failure(const QString& error) {
+  LoadedPicture picture;
+  picture.error = error;
+  return picture;
+}
+
+QString tooLarge() {
+  return QStringLiteral("The file is larger than %1 MB").arg(QtPictureLoader::kMaxFileBytes / (1024 * 1024));
+}
+
+// The editor knows only opaque and transparent pixels: everything leaves here
+// as ARGB32 with alpha 0 or 255, cut at half.
+LoadedPicture finished(const QImage& source) {
+  QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return failure(QStringLiteral("Not enough memory for the picture"));
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) row[x] = (row[x] & 0x00FFFFFFu) | (qAlpha(row[x]) < 128 ? 0u : 0xFF000000u);
+  }
+  LoadedPicture picture;
+  picture.image = std::move(image);
+  return picture;
+}
+
+// Qt's bitmap reader fills a cut-off pixel array with black and reports
+// success; for the uncompressed kinds the array's length is known, so a short
+// file is caught here. true when the file holds all of it, or is no such bitmap.
+bool bitmapIsComplete(const QByteArray& bytes) {
+  constexpr qsizetype kFileHeaderBytes = 14;
+  constexpr qsizetype kInfoHeaderBytes = 40;
+  if (bytes.size() < kFileHeaderBytes + kInfoHeaderBytes || !bytes.startsWith("BM")) return true;
+  const auto* data = bytes.constData();
+  const quint32 pixelsAt = qFromLittleEndian<quint32>(data + 10);
+  if (qFromLittleEndian<quint32>(data + 14) < kInfoHeaderBytes) return true;  // the old OS/2 header: left to Qt
+  const qint64 width = qFromLittleEndian<qint32>(data + 18);
+  const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(data + 22)));
+  const quint16 bitCount = qFromLittleEndian<quint16>(data + 28);
+  const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+  constexpr quint32 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+  if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) return true;
+  if (width <= 0 || bitCount == 0) return true;  // Qt refuses these itself
+  const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
+  if (pixelsAt > quint64(bytes.size())) return false;
+  return height <= (bytes.size() - qint64(pixelsAt)) / rowBytes;
+}
+
+LoadedPicture readWithQt(const QByteArray& bytes) {
+  if (!bitmapIsComplete(bytes)) return failure(QStringLiteral("The bitmap is truncated"));
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  QImage image;
+  if (reader.read(&image)) return finished(image);
+  if (reader.error() == QImageReader::UnsupportedFormatError)
+    return failure(QStringLiteral("The file is not a picture in a format Quillet reads"));
+  return failure(QStringLiteral("The picture is damaged (%1)").arg(reader.errorString()));
+}
+
+LoadedPicture fromMetafile(const MetafilePicture& metafile) {
+  if (!metafile.error.isEmpty()) return failure(metafile.error);
+  return finished(metafile.image);
+}
+
+}  // namespace
+
+LoadedPicture QtPictureLoader::load(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return failure(QStringLiteral("The file cannot be opened (%1)").arg(file.errorString()));
+  if (file.size() > kMaxFileBytes) return failure(tooLarge());
+  // One byte more than allowed tells a file that grew since, or a pipe, from
+  // one of the largest size allowed.
+  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  if (file.error() != QFileDevice::NoError)
+    return failure(QStringLiteral("The file cannot be read (%1)").arg(file.errorString()));
+  return loadBytes(bytes);
+}
+
+LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return failure(QStringLiteral("The file is empty"));
+  if (bytes.size() > kMaxFileBytes) return failure(tooLarge());
+  if (looksLikeEnhancedMetafile(bytes)) return fromMetafile(renderEnhancedMetafile(bytes));
+  if (looksLikeWindowsMetafile(bytes)) return fromMetafile(renderWindowsMetafile(bytes));
+  return readWithQt(bytes);
+}
+
+}  // namespace quillet::platform

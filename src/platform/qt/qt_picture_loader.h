@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/picture_loader.h"
+
+namespace quillet::platform {
+
+// Reads icons and cursors with the core's codec, Windows metafiles with libwmf,
+// enhanced metafiles with libemf2svg, and everything else Qt's image readers
+// know (BMP, GIF, JPEG, PNG...), of which only the first frame.
+class QtPictureLoader final : public PictureLoader {
+ public:
+  // Bigger files are refused before they are read.
+  static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
+  LoadedPicture load(const QString& path) override;
+  LoadedPicture loadBytes(const QByteArray& bytes) override;
+};
+
+}  // namespace quillet::platform

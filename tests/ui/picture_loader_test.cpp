@@ -1,0 +1,436 @@
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <array>
+
+#include "platform/qt/metafile_renderer.h"
+#include "platform/qt/qt_picture_loader.h"
+#include "ui/io/picture_raster.h"
+
+using namespace quillet;
+using platform::LoadedPicture;
+using platform::QtPictureLoader;
+
+namespace {
+
+// An expected pixel: its colour, or transparent when `opaque` is false.
+struct Probe {
+  QPoint at;
+  QRgb rgb = 0;
+  bool opaque = true;
+};
+using Probes = QList<Probe>;
+
+Probe opaque(int x, int y, QRgb rgb) { return {{x, y}, rgb, true}; }
+Probe clear(int x, int y) { return {{x, y}, 0, false}; }
+
+// Every pixel leaves the loader fully opaque or fully transparent; the probes
+// then check where, and the colour within `tolerance` per channel.
+QString mismatch(const QImage& image, const Probes& probes, int tolerance) {
+  if (image.format() != QImage::Format_ARGB32) return QString("format %1").arg(int(image.format()));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const int alpha = qAlpha(image.pixel(x, y));
+      if (alpha != 0 && alpha != 255) return QString("alpha %1 at (%2,%3)").arg(alpha).arg(x).arg(y);
+    }
+  for (const Probe& p : probes) {
+    const QRgb got = image.pixel(p.at);
+    const QString where = QString("(%1,%2)").arg(p.at.x()).arg(p.at.y());
+    if (!p.opaque) {
+      if (qAlpha(got) != 0) return "opaque at " + where + QString(", expected transparent: %1").arg(got, 8, 16);
+      continue;
+    }
+    if (qAlpha(got) != 255) return "transparent at " + where;
+    if (std::abs(qRed(got) - qRed(p.rgb)) > tolerance || std::abs(qGreen(got) - qGreen(p.rgb)) > tolerance ||
+        std::abs(qBlue(got) - qBlue(p.rgb)) > tolerance)
+      return QString("colour %1 at %2, expected %3").arg(got & 0xFFFFFF, 6, 16).arg(where).arg(p.rgb & 0xFFFFFF, 6, 16);
+  }
+  return {};
+}
+
+QByteArray patched(QByteArray bytes, qsizetype at, const QByteArray& with) {
+  return bytes.replace(at, with.size(), with);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+class LittleEndian {
+ public:
+  LittleEndian& u8(int v) {
+    bytes.append(char(v & 0xFF));
+    return *this;
+  }
+  LittleEndian& u16(int v) { return u8(v).u8(v >> 8); }
+  LittleEndian& u32(quint32 v) { return u16(int(v & 0xFFFF)).u16(int(v >> 16)); }
+  LittleEndian& raw(const QByteArray& b) {
+    bytes.append(b);
+    return *this;
+  }
+  QByteArray bytes;
+};
+
+// ColorRef order: 0x00BBGGRR.
+quint32 colorRef(QRgb rgb) { return quint32(qRed(rgb)) | quint32(qGreen(rgb)) << 8 | quint32(qBlue(rgb)) << 16; }
+
+constexpr QRgb kRed = 0xFFDC1E28;
+constexpr QRgb kBlue = 0xFF1428C8;
+constexpr QRgb kGreen = 0xFF1EB43C;
+constexpr QRgb kYellow = 0xFFF0DC14;
+
+// 16 x 16 in four flat quadrants; with `alpha` the bottom right one is
+// transparent and two pixels carry partial alpha on either side of the cut.
+QImage quadrants(bool alpha) {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) image.setPixel(x, y, y < 8 ? (x < 8 ? kRed : kBlue) : (x < 8 ? kGreen : kYellow));
+  if (alpha) {
+    for (int y = 8; y < 16; ++y)
+      for (int x = 8; x < 16; ++x) image.setPixel(x, y, qRgba(240, 220, 20, 0));
+    image.setPixel(1, 9, qRgba(30, 180, 60, 127));
+    image.setPixel(2, 9, qRgba(200, 100, 50, 128));
+  }
+  return image;
+}
+
+Probes quadrantProbes(bool alpha) {
+  Probes probes{opaque(4, 4, kRed), opaque(12, 4, kBlue), opaque(4, 12, kGreen)};
+  if (alpha)
+    probes << clear(12, 12) << clear(8, 8) << clear(15, 15) << clear(1, 9) << opaque(2, 9, qRgb(200, 100, 50));
+  else
+    probes << opaque(12, 12, kYellow);
+  return probes;
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, format, quality)) qFatal("could not encode %s", format);
+  return bytes;
+}
+
+// Qt writes no GIF, so this one is made by hand: a 4-colour table, index 3
+// transparent, one image block per frame. A clear code before every two
+// pixels keeps the LZW table from growing, so every code is 3 bits and no
+// compression is needed.
+QByteArray gif(int width, int height, const QList<QByteArray>& frames) {
+  LittleEndian out;
+  out.raw("GIF89a").u16(width).u16(height).u8(0x91).u8(0).u8(0);
+  for (QRgb c : {kRed, kBlue, kGreen, qRgb(255, 255, 255)}) out.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c));
+  for (const QByteArray& indices : frames) {
+    out.u8(0x21).u8(0xF9).u8(4).u8(0x05).u16(10).u8(3).u8(0);  // graphic control: transparent index 3
+    out.u8(0x2C).u16(0).u16(0).u16(width).u16(height).u8(0);
+    out.u8(2);  // minimum code size: clear = 4, end = 5
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto code = [&](int c) {
+      bits |= quint32(c) << count;
+      count += 3;
+      while (count >= 8) {
+        data.append(char(bits & 0xFF));
+        bits >>= 8;
+        count -= 8;
+      }
+    };
+    for (qsizetype i = 0; i < indices.size(); ++i) {
+      if (i % 2 == 0) code(4);
+      code(indices[i]);
+    }
+    code(5);
+    if (count > 0) data.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+      const QByteArray block = data.mid(at, 255);
+      out.u8(int(block.size())).raw(block);
+    }
+    out.u8(0);
+  }
+  out.u8(0x3B);
+  return out.bytes;
+}
+
+// A Windows metafile that fills each of `rects` with a solid brush of `rgb`
+// and no outline, on a window of `box`'s size. With `unitsPerInch` it starts
+// with a placeable header; a `mapMode` is set when given.
+QByteArray windowsMetafile(QRect box, int unitsPerInch, const QList<QRect>& rects, QRgb rgb, int mapMode = 0,
+                           bool transparentBackground = false) {
+  LittleEndian records;
+  const auto record = [&](int function, std::initializer_list<int> words) {
+    records.u32(quint32(3 + words.size())).u16(function);
+    for (int w : words) records.u16(w);
+  };
+  if (mapMode) record(0x0103, {mapMode});                                         // SETMAPMODE
+  record(0x020B, {box.top(), box.left()});                                        // SETWINDOWORG y, x
+  record(0x020C, {box.height(), box.width()});                                    // SETWINDOWEXT y, x
+  record(0x02FC, {0, int(colorRef(rgb) & 0xFFFF), int(colorRef(rgb) >> 16), 0});  // CREATEBRUSHINDIRECT solid
+  record(0x012D, {0});                                                            // SELECTOBJECT brush
+  record(0x02FA, {5, 0, 0, 0, 0});                                                // CREATEPENINDIRECT null
+  record(0x012D, {1});                                                            // SELECTOBJECT pen
+  if (transparentBackground) record(0x0102, {1});                                 // SETBKMODE TRANSPARENT
+  // RECTANGLE (bottom, right, top, left) for each, then EOF.
+  for (const QRect& r : rects) record(0x041B, {r.bottom() + 1, r.right() + 1, r.top(), r.left()});
+  record(0x0000, {});
+  LittleEndian out;
+  if (unitsPerInch) {
+    out.u32(0x9AC6CDD7).u16(0).u16(box.left()).u16(box.top()).u16(box.right() + 1).u16(box.bottom() + 1);
+    out.u16(unitsPerInch).u32(0);
+    int checksum = 0;
+    for (int i = 0; i < 20; i += 2) checksum ^= quint8(out.bytes[i]) | quint8(out.bytes[i + 1]) << 8;
+    out.u16(checksum);
+  }
+  const auto words = quint32((18 + records.bytes.size()) / 2);
+  out.u16(1).u16(9).u16(0x0300).u32(words).u16(2).u32(8).u16(0);
+  return out.raw(records.bytes).bytes;
+}
+
+// An enhanced metafile of `bounds` (device pixels) filling `rect` with `rgb`.
+QByteArray enhancedMetafile(QRect bounds, QRect rect, QRgb rgb) {
+  LittleEndian records;
+  records.u32(39).u32(24).u32(1).u32(0).u32(colorRef(rgb)).u32(0);  // CREATEBRUSHINDIRECT 1, solid
+  records.u32(37).u32(12).u32(1);                                   // SELECTOBJECT 1
+  records.u32(43).u32(24).u32(rect.left()).u32(rect.top()).u32(rect.right() + 1).u32(rect.bottom() + 1);
+  records.u32(14).u32(20).u32(0).u32(16).u32(20);  // EOF
+  LittleEndian out;
+  const auto hundredthsOfMm = [](int px) { return quint32(px * 2540 / 96); };
+  out.u32(1).u32(88);
+  out.u32(bounds.left()).u32(bounds.top()).u32(bounds.right() + 1).u32(bounds.bottom() + 1);
+  out.u32(hundredthsOfMm(bounds.left())).u32(hundredthsOfMm(bounds.top()));
+  out.u32(hundredthsOfMm(bounds.right() + 1)).u32(hundredthsOfMm(bounds.bottom() + 1));
+  out.u32(0x464D4520).u32(0x10000).u32(quint32(88 + records.bytes.size())).u32(5);
+  out.u16(2).u16(0).u32(0).u32(0).u32(0);
+  out.u32(1920).u32(1080).u32(508).u32(286);  // reference device: pixels, then millimetres
+  return out.raw(records.bytes).bytes;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Probe)
+
+class PictureLoaderTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void readsPictureFiles_data();
+  void readsPictureFiles();
+  void onlyTheFirstFrameOfAnAnimation();
+  void drawsMetafiles_data();
+  void drawsMetafiles();
+  void refusesWhatItCannotRead_data();
+  void refusesWhatItCannotRead();
+  void missingFileSaysWhy();
+  void refusesHugeFilesUnread();
+  void rasterKeepsOpaqueColoursAndMarksTransparency_data();
+  void rasterKeepsOpaqueColoursAndMarksTransparency();
+  void rasterAndPictureRoundTrip();
+
+ private:
+  QTemporaryDir dir_;
+};
+
+void PictureLoaderTest::readsPictureFiles_data() {
+  QTest::addColumn<QString>("fileName");
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Probes>("probes");
+  QTest::addColumn<int>("tolerance");
+  QTest::newRow("BMP") << "a.bmp" << encoded(quadrants(false), "BMP") << QSize(16, 16) << quadrantProbes(false) << 0;
+  QTest::newRow("JPEG") << "a.jpg" << encoded(quadrants(false), "JPEG", 100) << QSize(16, 16) << quadrantProbes(false)
+                        << 12;
+  QTest::newRow("PNG with alpha") << "a.png" << encoded(quadrants(true), "PNG") << QSize(16, 16) << quadrantProbes(true)
+                                  << 0;
+  QTest::newRow("PNG named as a bitmap") << "png.bmp" << encoded(quadrants(true), "PNG") << QSize(16, 16)
+                                         << quadrantProbes(true) << 0;
+  QTest::newRow("GIF with a transparent index")
+      << "a.gif" << gif(4, 2, {QByteArray::fromHex("0001020301010300")}) << QSize(4, 2)
+      << Probes{opaque(0, 0, kRed),  opaque(1, 0, kBlue), opaque(2, 0, kGreen), clear(3, 0),
+                opaque(0, 1, kBlue), opaque(1, 1, kBlue), clear(2, 1),          opaque(3, 1, kRed)}
+      << 0;
+}
+
+void PictureLoaderTest::readsPictureFiles() {
+  QFETCH(QString, fileName);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  QFETCH(Probes, probes);
+  QFETCH(int, tolerance);
+  const QString path = dir_.filePath(fileName);
+  QVERIFY(writeFile(path, bytes));
+  QtPictureLoader loader;
+  for (const LoadedPicture& picture : {loader.load(path), loader.loadBytes(bytes)}) {
+    QVERIFY2(picture.ok(), qPrintable(picture.error));
+    QCOMPARE(picture.image.size(), size);
+    QVERIFY(!picture.hotSpot);
+    const QString wrong = mismatch(picture.image, probes, tolerance);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+}
+
+void PictureLoaderTest::onlyTheFirstFrameOfAnAnimation() {
+  const QByteArray twoFrames = gif(2, 1, {QByteArray::fromHex("0001"), QByteArray::fromHex("0202")});
+  const LoadedPicture picture = QtPictureLoader().loadBytes(twoFrames);
+  QVERIFY2(picture.ok(), qPrintable(picture.error));
+  const QString wrong = mismatch(picture.image, {opaque(0, 0, kRed), opaque(1, 0, kBlue)}, 0);
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void PictureLoaderTest::drawsMetafiles_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Probes>("probes");
+  // Two bars with a gap: a Windows metafile's picture is its drawing's extent.
+  // libwmf adds half a unit around it, which fine units make vanish.
+  const Probes twoBars{opaque(5, 10, kGreen), opaque(35, 10, kGreen), opaque(2, 2, kGreen), opaque(37, 17, kGreen),
+                       clear(20, 10),         clear(15, 3),           clear(25, 16)};
+  const QList<QRect> barsPer960{{0, 0, 100, 200}, {300, 0, 100, 200}};
+  const QList<QRect> barsInTwips{{0, 0, 150, 300}, {450, 0, 150, 300}};
+  QTest::newRow("Windows metafile, 960 units per inch")
+      << windowsMetafile({0, 0, 400, 200}, 960, barsPer960, kGreen) << QSize(40, 20) << twoBars;
+  QTest::newRow("Windows metafile in twips")
+      << windowsMetafile({0, 0, 600, 300}, 1440, barsInTwips, kGreen) << QSize(40, 20) << twoBars;
+  constexpr int kMapTwips = 6;
+  QTest::newRow("Windows metafile without a placeable header, mapped in twips")
+      << windowsMetafile({0, 0, 600, 300}, 0, barsInTwips, kGreen, kMapTwips) << QSize(40, 20) << twoBars;
+  // The background mode concerns hatch gaps only; a solid fill stays opaque.
+  QTest::newRow("Windows metafile, transparent background mode")
+      << windowsMetafile({0, 0, 400, 200}, 960, barsPer960, kGreen, 0, true) << QSize(40, 20) << twoBars;
+  QTest::newRow("Windows metafile too large")
+      << windowsMetafile({0, 0, 16000, 8000}, 96, {{0, 0, 1000, 8000}, {15000, 0, 1000, 8000}}, kRed)
+      << QSize(4096, 2048) << Probes{opaque(128, 1024, kRed), opaque(3968, 1024, kRed), clear(2048, 1024)};
+  const Probes rectangleInMiddle{opaque(20, 10, kGreen), opaque(12, 7, kGreen), opaque(27, 12, kGreen), clear(2, 2),
+                                 clear(37, 17),          clear(5, 10),          clear(34, 10)};
+  QTest::newRow("enhanced metafile") << enhancedMetafile({0, 0, 40, 20}, {10, 5, 20, 10}, kGreen) << QSize(40, 20)
+                                     << rectangleInMiddle;
+  QTest::newRow("enhanced metafile with a lying size")
+      << enhancedMetafile({0, 0, 100000, 50000}, {25000, 12500, 50000, 25000}, kBlue) << QSize(4096, 2048)
+      << Probes{opaque(2048, 1024, kBlue), opaque(1100, 600, kBlue), clear(100, 100), clear(3900, 1900)};
+}
+
+void PictureLoaderTest::drawsMetafiles() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  QFETCH(Probes, probes);
+  const QString path = dir_.filePath("drawing.bin");  // the name says nothing of the format
+  QVERIFY(writeFile(path, bytes));
+  const LoadedPicture picture = QtPictureLoader().load(path);
+  QVERIFY2(picture.ok(), qPrintable(picture.error));
+  QCOMPARE(picture.image.size(), size);
+  const QString wrong = mismatch(picture.image, probes, 0);
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void PictureLoaderTest::refusesWhatItCannotRead_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QByteArray garbage(300, '\0');
+  for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919 + 13) % 251);
+  const QByteArray png = encoded(quadrants(true), "PNG");
+  const QByteArray bmp = encoded(quadrants(false), "BMP");
+  const QByteArray wmf = windowsMetafile({0, 0, 40, 20}, 96, {{10, 5, 20, 10}}, kGreen);
+  const QByteArray emf = enhancedMetafile({0, 0, 40, 20}, {10, 5, 20, 10}, kGreen);
+  QTest::newRow("empty file") << QByteArray();
+  QTest::newRow("garbage") << garbage;
+  QTest::newRow("truncated PNG") << png.left(png.size() / 2);
+  QTest::newRow("truncated BMP") << bmp.left(bmp.size() / 2);
+  QTest::newRow("BMP header only") << bmp.left(54);
+  QTest::newRow("garbage after the placeable key") << wmf.left(4) + garbage;
+  QTest::newRow("garbage after a standard metafile header") << wmf.mid(22, 18) + garbage;
+  QTest::newRow("metafile without its end record") << wmf.left(wmf.size() - 6);
+  // The rectangle record starts at byte 98, after both headers and six records.
+  QTest::newRow("metafile record longer than the file") << patched(wmf, 98, QByteArray::fromHex("ffff0000"));
+  QTest::newRow("metafile record of no length") << patched(wmf, 98, QByteArray::fromHex("00000000"));
+  QTest::newRow("metafile with no units per inch") << wmf.left(14) + QByteArray(2, '\0') + wmf.mid(16);
+  QTest::newRow("garbage after the EMF signature") << emf.left(44) + garbage;
+  QTest::newRow("EMF without its end record") << emf.left(emf.size() - 20);
+  QTest::newRow("EMF header only") << emf.left(88);
+  // The rectangle record starts at byte 124, after the header and two records.
+  QTest::newRow("EMF record longer than the file") << patched(emf, 128, QByteArray::fromHex("00100000"));
+  QTest::newRow("EMF record of odd length") << patched(emf, 128, QByteArray::fromHex("17000000"));
+  QTest::newRow("EMF header longer than the file") << patched(emf, 4, QByteArray::fromHex("00100000"));
+  QTest::newRow("EMF with an empty picture") << enhancedMetafile({0, 0, 0, 0}, {0, 0, 1, 1}, kGreen);
+}
+
+void PictureLoaderTest::refusesWhatItCannotRead() {
+  QFETCH(QByteArray, bytes);
+  const QString path = dir_.filePath("bad.png");
+  QVERIFY(writeFile(path, bytes));
+  QtPictureLoader loader;
+  for (const LoadedPicture& picture : {loader.load(path), loader.loadBytes(bytes)}) {
+    QVERIFY(!picture.ok());
+    QVERIFY(!picture.error.isEmpty());
+    QVERIFY(picture.image.isNull());
+  }
+}
+
+void PictureLoaderTest::missingFileSaysWhy() {
+  const LoadedPicture missing = QtPictureLoader().load(dir_.filePath("no such picture.png"));
+  QVERIFY(!missing.ok());
+  QVERIFY2(missing.error.contains("No such file"), qPrintable(missing.error));
+  const LoadedPicture folder = QtPictureLoader().load(dir_.path());
+  QVERIFY(!folder.ok());
+  QVERIFY2(folder.error.contains("directory"), qPrintable(folder.error));
+}
+
+// A sparse file: its size is taken from the file system before anything is read.
+void PictureLoaderTest::refusesHugeFilesUnread() {
+  const QString path = dir_.filePath("huge.bmp");
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(encoded(quadrants(false), "BMP")) > 0);
+    QVERIFY(file.resize(QtPictureLoader::kMaxFileBytes + 1));
+  }
+  const LoadedPicture picture = QtPictureLoader().load(path);
+  QVERIFY(!picture.ok());
+  QVERIFY2(picture.error.contains("64 MB"), qPrintable(picture.error));
+  QVERIFY(QFile::resize(path, QtPictureLoader::kMaxFileBytes));
+  QVERIFY2(QtPictureLoader().load(path).ok(), "a file of exactly the limit is read");
+}
+
+void PictureLoaderTest::rasterKeepsOpaqueColoursAndMarksTransparency_data() {
+  QTest::addColumn<QRgb>("pixel");
+  QTest::addColumn<quint32>("expected");
+  const ColorRef transparent = rgb(197, 197, 197);
+  QTest::newRow("opaque") << qRgba(10, 20, 30, 255) << quint32(rgb(10, 20, 30));
+  QTest::newRow("alpha 128 counts as opaque") << qRgba(10, 20, 30, 128) << quint32(rgb(10, 20, 30));
+  QTest::newRow("alpha 127 is transparent") << qRgba(10, 20, 30, 127) << quint32(transparent);
+  QTest::newRow("alpha 0 is transparent") << qRgba(10, 20, 30, 0) << quint32(transparent);
+}
+
+void PictureLoaderTest::rasterKeepsOpaqueColoursAndMarksTransparency() {
+  QFETCH(QRgb, pixel);
+  QFETCH(quint32, expected);
+  QImage picture(3, 2, QImage::Format_ARGB32);
+  picture.fill(qRgb(255, 0, 128));
+  picture.setPixel(1, 1, pixel);
+  const ImageRaster raster = ui::rasterFromPicture(picture, rgb(197, 197, 197));
+  QCOMPARE(raster.width(), 3);
+  QCOMPARE(raster.height(), 2);
+  QCOMPARE(quint32(raster.point(1, 1)), expected);
+  QCOMPARE(quint32(raster.point(0, 0)), quint32(rgb(255, 0, 128)));
+  QCOMPARE(quint32(raster.point(2, 1)), quint32(rgb(255, 0, 128)));
+}
+
+void PictureLoaderTest::rasterAndPictureRoundTrip() {
+  ImageRaster raster(5, 3, rgb(1, 2, 3));
+  raster.pset(4, 0, rgb(255, 0, 0));
+  raster.pset(0, 2, rgb(0, 0, 255));
+  raster.pset(2, 1, rgb(12, 200, 99));
+  const QImage picture = ui::pictureFromRaster(raster);
+  QCOMPARE(picture.format(), QImage::Format_RGB32);
+  QCOMPARE(picture.size(), QSize(5, 3));
+  QCOMPARE(picture.pixel(4, 0), qRgb(255, 0, 0));
+  QCOMPARE(picture.pixel(0, 2), qRgb(0, 0, 255));
+  QCOMPARE(picture.pixel(2, 1), qRgb(12, 200, 99));
+  QCOMPARE(picture.pixel(1, 1), qRgb(1, 2, 3));
+  QCOMPARE(ui::rasterFromPicture(picture, rgb(7, 7, 7)), raster);
+  // Through the loader as a file too: what the editor saves as a bitmap comes back.
+  const LoadedPicture loaded = QtPictureLoader().loadBytes(encoded(picture, "BMP"));
+  QVERIFY2(loaded.ok(), qPrintable(loaded.error));
+  QCOMPARE(ui::rasterFromPicture(loaded.image, rgb(7, 7, 7)), raster);
+}
+
+QTEST_MAIN(PictureLoaderTest)
+#include "picture_loader_test.moc"
