@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/message_boxes.h"
+#include "platform/picture_loader.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit_texts.h"
 
@@ -18,6 +19,7 @@ struct Services {
   Clipboard* clipboard = nullptr;
   ToolkitTexts* toolkitTexts = nullptr;
   FileDialog* files = nullptr;
+  PictureLoader* pictures = nullptr;
 };
 
 }  // namespace quillet::platform

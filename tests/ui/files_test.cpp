@@ -18,6 +18,7 @@
 #include "core/io/icon_file.h"
 #include "editor_harness.h"
 #include "ui/app/main_form.h"
+#include "ui/io/file_controller.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -53,9 +54,9 @@ QByteArray sampleIcon(int size = 16) {
 }
 
 // Answers Form2 with a depth's option, or Cancel.
-void answerSaveOptions(const char* option) {
+void answerSaveOptions(const QString& option) {
   whenWindowShown("Form2", [option](QWidget* dlg) {
-    if (QString(option) == "cancel") {
+    if (option == "cancel") {
       dlg->findChild<QPushButton*>("cmdCancel")->click();
       return;
     }
@@ -92,7 +93,8 @@ class FilesTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    QVERIFY(dir_.isValid());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
   }
   void saveAsIconAtEachDepth_data();
   void saveAsIconAtEachDepth();
@@ -101,6 +103,7 @@ class FilesTest : public QObject {
   void saveAsBitmapThenSaveWritesABitmapAgain();
   void saveWithoutAKnownExtensionAsksWhere_data();
   void saveWithoutAKnownExtensionAsksWhere();
+  void aFailedWriteReportsAndKeepsTheOldFile_data();
   void aFailedWriteReportsAndKeepsTheOldFile();
   void theSaveQuestionNeverLosesEdits_data();
   void theSaveQuestionNeverLosesEdits();
@@ -114,8 +117,8 @@ class FilesTest : public QObject {
   void closeWithYesAndACancelledSaveAsStaysOpen();
 
  private:
-  QString path(const QString& name) const { return dir_.path() + "/" + name; }
-  QTemporaryDir dir_;
+  QString path(const QString& name) const { return dir_->path() + "/" + name; }
+  std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void FilesTest::saveAsIconAtEachDepth_data() {
@@ -137,7 +140,7 @@ void FilesTest::saveAsIconAtEachDepth() {
   e.click(3, 4);
   const QString target = path("icon.ico");
   e.fakes.files.queue(target, 1);
-  answerSaveOptions(qPrintable(option));
+  answerSaveOptions(option);
   e.find<QAction>("mnuSave")->trigger();
   const QByteArray bytes = readAll(target);
   QCOMPARE(bytes.size(), length);
@@ -155,7 +158,7 @@ void FilesTest::saveAsIconAtEachDepth() {
   // The editor shows what was written.
   QCOMPARE(e.px(3, 4), std::int32_t(painted));
   QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), target);
-  QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdSaveAsDirSetting"), dir_.path() + "/");
+  QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdSaveAsDirSetting"), dir_->path() + "/");
   QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdSaveAsIndexSetting"), QString("1"));
 }
 
@@ -265,22 +268,45 @@ void FilesTest::saveWithoutAKnownExtensionAsksWhere() {
   QVERIFY(e.window->session().document().modified());
 }
 
+void FilesTest::aFailedWriteReportsAndKeepsTheOldFile_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("no such folder") << "missing";
+  QTest::newRow("a folder in the file's place") << "folder";
+  QTest::newRow("a folder without write rights") << "locked";
+}
+
 void FilesTest::aFailedWriteReportsAndKeepsTheOldFile() {
+  QFETCH(QString, how);
   Editor e;
   QVERIFY(e.ok);
   e.click(0, 0);
-  QDir(dir_.path()).mkdir("locked");
-  const QString target = path("locked/icon.ico");
-  writeAll(target, "old bytes");
-  QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
-  if (QFileInfo(path("locked")).isWritable()) QSKIP("running as a user who can write anywhere");
+  QString target;
+  if (how == "missing") {
+    target = path("missing/icon.ico");
+  } else if (how == "folder") {
+    target = path("icon.ico");
+    QVERIFY(QDir(dir_->path()).mkdir("icon.ico"));
+  } else {
+    QVERIFY(QDir(dir_->path()).mkdir("locked"));
+    target = path("locked/icon.ico");
+    writeAll(target, "old bytes");
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(path("locked")).isWritable()) {
+      QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      QSKIP("this user may write into any folder");
+    }
+  }
   e.window->session().setDocumentPath(target.toStdString());
   e.find<QAction>("mnuNormalSave")->trigger();
   QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QCOMPARE(readAll(target), QByteArray("old bytes"));
   QCOMPARE(e.fakes.messages.shown.size(), 1);
-  QVERIFY(e.fakes.messages.shown[0].text.startsWith("Error # "));
+  QVERIFY2(e.fakes.messages.shown[0].text.startsWith("Error # "), qPrintable(e.fakes.messages.shown[0].text));
   QVERIFY(e.window->session().document().modified());
+  if (how == "missing") QVERIFY(!QFileInfo::exists(target));
+  if (how == "folder") QVERIFY(QFileInfo(target).isDir());
+  if (how == "locked") QCOMPARE(readAll(target), QByteArray("old bytes"));
+  // Nothing half-written is left beside the target.
+  QCOMPARE(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden).filter(".ico.").size(), 0);
 }
 
 void FilesTest::theSaveQuestionNeverLosesEdits_data() {
@@ -348,7 +374,7 @@ void FilesTest::openMakesTheIconTheDocument() {
   QVERIFY(!d.modified());
   QCOMPARE(e.entries(), std::size_t(1));
   QCOMPARE(e.find<QLabel>("lblD")->text().contains("16"), true);
-  QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdOpenDirSetting"), dir_.path() + "/");
+  QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdOpenDirSetting"), dir_->path() + "/");
   QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), file);
   QCOMPARE(e.fakes.files.requests[0].filters[0].description, QString("Icons (*.ico;*.cur)"));
   // A cursor opens with the ".ico" path, and the list keeps the cursor's.
@@ -470,7 +496,7 @@ void FilesTest::recentFilesListTheLastSixNewestFirst() {
 
 void FilesTest::commandLineOpensCaseBlind() {
   const QString file = path("My Icons/Mixed.ico");
-  QDir(dir_.path()).mkdir("My Icons");
+  QDir(dir_->path()).mkdir("My Icons");
   writeAll(file, sampleIcon());
   platform::testing::FakeServices fakes;
   MainWindow window(fakes.services(), kShippedData);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/services.h"
 
@@ -66,8 +67,9 @@ struct QtServices {
   QtClipboard clipboard;
   QtTranslations translations;
   QtFileDialog files;
+  QtPictureLoader pictures;
   Services services() {
-    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &translations, &files};
+    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &translations, &files, &pictures};
   }
 };
 

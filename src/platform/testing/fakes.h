@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 
+#include "platform/qt/qt_picture_loader.h"
 #include "platform/services.h"
 
 namespace quillet::platform::testing {
@@ -44,8 +45,9 @@ template <class T>
 struct Script {
   std::optional<T> next() {
     ++opened;
-    if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
+    std::optional<T> a;
+    if (answers.empty()) return a;
+    a.swap(answers.front());
     answers.pop_front();
     return a;
   }
@@ -109,8 +111,10 @@ struct FakeServices {
   FakeClipboard clipboard;
   RecordingToolkitTexts toolkitTexts;
   ScriptedFileDialog files;
+  // Reading pictures needs no double: it is the same offscreen.
+  QtPictureLoader pictures;
   Services services() {
-    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &toolkitTexts, &files};
+    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &toolkitTexts, &files, &pictures};
   }
 };
 

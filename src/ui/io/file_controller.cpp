@@ -22,6 +22,7 @@
 #include "ui/app/command_router.h"
 #include "ui/app/main_form.h"
 #include "ui/app/program_title.h"
+#include "ui/document/grid_view.h"
 #include "ui/cursor/hotspot_dialog.h"
 #include "ui/io/picture_raster.h"
 #include "ui/io/save_options_dialog.h"
