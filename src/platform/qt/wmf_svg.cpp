@@ -82,8 +82,36 @@ void brushHook(wmfAPI* api, Info* info) {
   drawExactly(api, info, hooksOf(api).svg.*Slot, info->dc->brush->lbColor);
 }
 
+// The SVG device copies a string's bytes into the document as they are: a
+// "<" or "&", or a byte above 127 (the string is in the font's 8-bit code
+// page, not UTF-8), would make the whole document unreadable. Markup
+// characters become entities and the rest of the string is read as Latin-1.
+QByteArray escapedText(const char* text) {
+  QByteArray escaped;
+  for (const char* c = text; c && *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte == '<')
+      escaped += "&lt;";
+    else if (byte == '>')
+      escaped += "&gt;";
+    else if (byte == '&')
+      escaped += "&amp;";
+    else if (byte < 0x20)
+      escaped += ' ';
+    else if (byte >= 0x80)
+      escaped += "&#" + QByteArray::number(byte) + ';';
+    else
+      escaped += char(byte);
+  }
+  return escaped;
+}
+
 void textHook(wmfAPI* api, wmfDrawText_t* info) {
+  char* original = info->str;
+  QByteArray escaped = escapedText(original);
+  info->str = escaped.data();
   drawExactly(api, info, hooksOf(api).svg.draw_text, info->dc->textcolor);
+  info->str = original;
 }
 
 void pixelHook(wmfAPI* api, wmfDrawPixel_t* info) { drawExactly(api, info, hooksOf(api).svg.draw_pixel, info->color); }
