@@ -399,9 +399,9 @@ void PictureLoaderTest::drawsMetafiles() {
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
-// "<", "&" and a byte above 127 (an e with an acute accent in the font's code page).
+// "<", "&", a quote and a byte above 127 (an e with an acute accent in the font's code page).
 void PictureLoaderTest::textWithMarkupCharactersDraws() {
-  const LoadedPicture picture = QtPictureLoader().loadBytes(textMetafile("a<b&c\xE9", kBlue, 200));
+  const LoadedPicture picture = QtPictureLoader().loadBytes(textMetafile("a<b&c\xE9\"", kBlue, 200));
   QVERIFY2(picture.ok(), qPrintable(picture.error));
   int inTextColour = 0;
   for (int y = 0; y < picture.image.height(); ++y)

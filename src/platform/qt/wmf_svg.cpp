@@ -33,17 +33,23 @@ struct ExactColours {
 
 ExactColours& hooksOf(wmfAPI* api) { return *static_cast<ExactColours*>(api->user_data); }
 
+// Only inside style attributes: the text of a <text> element stays as it is.
 QByteArray withColours(const QByteArray& element, const QString& fill, const QString& stroke) {
+  static const QRegularExpression style(QStringLiteral("style=\"[^\"]*\""));
   static const QRegularExpression named(QStringLiteral("\\b(fill|stroke):([a-z]+)"));
-  QString text = QString::fromLatin1(element);
+  const QString text = QString::fromLatin1(element);
   QString result;
   qsizetype done = 0;
-  for (auto it = named.globalMatch(text); it.hasNext();) {
-    const auto match = it.next();
-    if (match.captured(2) == QLatin1String("none")) continue;
-    result += QStringView(text).mid(done, match.capturedStart(2) - done);
-    result += match.captured(1) == QLatin1String("fill") ? fill : stroke;
-    done = match.capturedEnd(2);
+  for (auto styles = style.globalMatch(text); styles.hasNext();) {
+    const auto attribute = styles.next();
+    for (auto it = named.globalMatch(text, attribute.capturedStart()); it.hasNext();) {
+      const auto match = it.next();
+      if (match.capturedEnd() > attribute.capturedEnd()) break;
+      if (match.captured(2) == QLatin1String("none")) continue;
+      result += QStringView(text).mid(done, match.capturedStart(2) - done);
+      result += match.captured(1) == QLatin1String("fill") ? fill : stroke;
+      done = match.capturedEnd(2);
+    }
   }
   result += QStringView(text).mid(done);
   return result.toLatin1();
@@ -96,6 +102,8 @@ QByteArray escapedText(const char* text) {
       escaped += "&gt;";
     else if (byte == '&')
       escaped += "&amp;";
+    else if (byte == '"')
+      escaped += "&quot;";
     else if (byte < 0x20)
       escaped += ' ';
     else if (byte >= 0x80)
