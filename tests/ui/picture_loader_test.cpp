@@ -1,15 +1,17 @@
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
 
+#include "core/io/icon_file.h"
 #include "platform/qt/metafile_renderer.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "support/icon_bytes.h"
 #include "ui/io/picture_raster.h"
 
 using namespace quillet;
+using platform::kMaxMetafileSide;
 using platform::LoadedPicture;
 using platform::QtPictureLoader;
 
@@ -154,6 +156,22 @@ QByteArray gif(int width, int height, const QList<QByteArray>& frames) {
   return out.bytes;
 }
 
+// The headers around `records`: a placeable one when `unitsPerInch` is given,
+// then the standard one.
+QByteArray wmfFile(QRect box, int unitsPerInch, const QByteArray& records, int objects) {
+  LittleEndian out;
+  if (unitsPerInch) {
+    out.u32(0x9AC6CDD7).u16(0).u16(box.left()).u16(box.top()).u16(box.right() + 1).u16(box.bottom() + 1);
+    out.u16(unitsPerInch).u32(0);
+    int checksum = 0;
+    for (int i = 0; i < 20; i += 2) checksum ^= quint8(out.bytes[i]) | quint8(out.bytes[i + 1]) << 8;
+    out.u16(checksum);
+  }
+  const auto words = quint32((18 + records.size()) / 2);
+  out.u16(1).u16(9).u16(0x0300).u32(words).u16(objects).u32(32).u16(0);
+  return out.raw(records).bytes;
+}
+
 // A Windows metafile that fills each of `rects` with a solid brush of `rgb`
 // and no outline, on a window of `box`'s size. With `unitsPerInch` it starts
 // with a placeable header; a `mapMode` is set when given.
@@ -175,17 +193,26 @@ QByteArray windowsMetafile(QRect box, int unitsPerInch, const QList<QRect>& rect
   // RECTANGLE (bottom, right, top, left) for each, then EOF.
   for (const QRect& r : rects) record(0x041B, {r.bottom() + 1, r.right() + 1, r.top(), r.left()});
   record(0x0000, {});
-  LittleEndian out;
-  if (unitsPerInch) {
-    out.u32(0x9AC6CDD7).u16(0).u16(box.left()).u16(box.top()).u16(box.right() + 1).u16(box.bottom() + 1);
-    out.u16(unitsPerInch).u32(0);
-    int checksum = 0;
-    for (int i = 0; i < 20; i += 2) checksum ^= quint8(out.bytes[i]) | quint8(out.bytes[i + 1]) << 8;
-    out.u16(checksum);
-  }
-  const auto words = quint32((18 + records.bytes.size()) / 2);
-  out.u16(1).u16(9).u16(0x0300).u32(words).u16(2).u32(8).u16(0);
-  return out.raw(records.bytes).bytes;
+  return wmfFile(box, unitsPerInch, records.bytes, 2);
+}
+
+// Draws `text` (bytes in the font's code page) in `rgb` at the top left of
+// a 960-units-per-inch window, with a font `height` units tall.
+QByteArray textMetafile(const QByteArray& text, QRgb rgb, int height) {
+  LittleEndian records;
+  records.u32(5).u16(0x0209).u32(colorRef(rgb));  // SETTEXTCOLOR
+  QByteArray face("DejaVu Sans");
+  face.append('\0');
+  if (face.size() % 2) face.append('\0');
+  records.u32(quint32(3 + 9 + face.size() / 2)).u16(0x02FB);  // CREATEFONTINDIRECT
+  records.u16(-height).u16(0).u16(0).u16(0).u16(400).u16(0).u16(0).u16(0).u16(0).raw(face);
+  records.u32(4).u16(0x012D).u16(0);  // SELECTOBJECT
+  QByteArray padded = text;
+  if (padded.size() % 2) padded.append('\0');
+  records.u32(quint32(3 + 1 + padded.size() / 2 + 2)).u16(0x0521).u16(int(text.size())).raw(padded);
+  records.u16(0).u16(0);       // TEXTOUT at y 0, x 0
+  records.u32(3).u16(0x0000);  // EOF
+  return wmfFile({0, 0, 2000, 400}, 960, records.bytes, 1);
 }
 
 // An enhanced metafile of `bounds` (device pixels) filling `rect` with `rgb`.
@@ -207,6 +234,51 @@ QByteArray enhancedMetafile(QRect bounds, QRect rect, QRgb rgb) {
   return out.raw(records.bytes).bytes;
 }
 
+QByteArray fromVector(const std::vector<std::uint8_t>& v) {
+  return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+constexpr ColorRef kTransparent = kStartTransparentColor;
+
+// 5 x 3 with a transparent pixel in every row ("." below).
+//   R B . G Y
+//   . . R B G
+//   G Y . . R
+ImageRaster iconRaster() {
+  const std::array<QRgb, 15> cells{kRed,  kBlue,  0,      kGreen,  kYellow, 0, 0,   kRed,
+                                   kBlue, kGreen, kGreen, kYellow, 0,       0, kRed};
+  ImageRaster raster(5, 3, kTransparent);
+  for (int i = 0; i < 15; ++i)
+    if (cells[i]) raster.pset(i % 5, i / 5, fromDisplayRgb(cells[i]));
+  return raster;
+}
+
+Probes iconProbes() {
+  return {opaque(0, 0, kRed),   opaque(1, 0, kBlue),   clear(2, 0),        opaque(3, 0, kGreen), opaque(4, 0, kYellow),
+          clear(0, 1),          clear(1, 1),           opaque(2, 1, kRed), opaque(3, 1, kBlue),  opaque(4, 1, kGreen),
+          opaque(0, 2, kGreen), opaque(1, 2, kYellow), clear(2, 2),        clear(3, 2),          opaque(4, 2, kRed)};
+}
+
+QByteArray iconFile(int bitDepth) { return fromVector(encodeIcon(iconRaster(), kTransparent, bitDepth)); }
+
+QByteArray cursorFile(int hotX, int hotY) {
+  const std::vector<std::uint8_t> icon = encodeIcon(iconRaster(), kTransparent, 24);
+  std::string error;
+  const auto cursor = cursorFromIcon(icon, hotX, hotY, &error);
+  if (!cursor) qFatal("no cursor: %s", error.c_str());
+  return fromVector(*cursor);
+}
+
+// 2 x 1, 32 bits: an opaque red pixel and one whose alpha is 0.
+QByteArray alphaIcon() {
+  testing::BitmapSpec spec;
+  spec.width = 2;
+  spec.storedHeight = 2;
+  spec.rows = {0x28, 0x1E, 0xDC, 0xFF, 0x14, 0x28, 0xC8, 0x00,  // colour row: blue, green, red, alpha
+               0x40, 0x00, 0x00, 0x00};                         // mask row: the second pixel set
+  return fromVector(testing::iconFileAround(testing::bitmapBytes(spec), 2, 1));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Probe)
@@ -219,6 +291,9 @@ class PictureLoaderTest : public QObject {
   void onlyTheFirstFrameOfAnAnimation();
   void drawsMetafiles_data();
   void drawsMetafiles();
+  void textWithMarkupCharactersDraws();
+  void readsIconsAndCursors_data();
+  void readsIconsAndCursors();
   void refusesWhatItCannotRead_data();
   void refusesWhatItCannotRead();
   void missingFileSaysWhy();
@@ -299,13 +374,15 @@ void PictureLoaderTest::drawsMetafiles_data() {
       << windowsMetafile({0, 0, 400, 200}, 960, barsPer960, kGreen, 0, true) << QSize(40, 20) << twoBars;
   QTest::newRow("Windows metafile too large")
       << windowsMetafile({0, 0, 16000, 8000}, 96, {{0, 0, 1000, 8000}, {15000, 0, 1000, 8000}}, kRed)
-      << QSize(4096, 2048) << Probes{opaque(128, 1024, kRed), opaque(3968, 1024, kRed), clear(2048, 1024)};
+      << QSize(kMaxMetafileSide, kMaxMetafileSide / 2)
+      << Probes{opaque(128, 1024, kRed), opaque(3968, 1024, kRed), clear(2048, 1024)};
   const Probes rectangleInMiddle{opaque(20, 10, kGreen), opaque(12, 7, kGreen), opaque(27, 12, kGreen), clear(2, 2),
                                  clear(37, 17),          clear(5, 10),          clear(34, 10)};
   QTest::newRow("enhanced metafile") << enhancedMetafile({0, 0, 40, 20}, {10, 5, 20, 10}, kGreen) << QSize(40, 20)
                                      << rectangleInMiddle;
   QTest::newRow("enhanced metafile with a lying size")
-      << enhancedMetafile({0, 0, 100000, 50000}, {25000, 12500, 50000, 25000}, kBlue) << QSize(4096, 2048)
+      << enhancedMetafile({0, 0, 100000, 50000}, {25000, 12500, 50000, 25000}, kBlue)
+      << QSize(kMaxMetafileSide, kMaxMetafileSide / 2)
       << Probes{opaque(2048, 1024, kBlue), opaque(1100, 600, kBlue), clear(100, 100), clear(3900, 1900)};
 }
 
@@ -320,6 +397,57 @@ void PictureLoaderTest::drawsMetafiles() {
   QCOMPARE(picture.image.size(), size);
   const QString wrong = mismatch(picture.image, probes, 0);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// "<", "&", a quote and a byte above 127 (an e with an acute accent in the font's code page).
+void PictureLoaderTest::textWithMarkupCharactersDraws() {
+  const LoadedPicture picture = QtPictureLoader().loadBytes(textMetafile("a<b&c\xE9\"", kBlue, 200));
+  QVERIFY2(picture.ok(), qPrintable(picture.error));
+  int inTextColour = 0;
+  for (int y = 0; y < picture.image.height(); ++y)
+    for (int x = 0; x < picture.image.width(); ++x) {
+      const QRgb p = picture.image.pixel(x, y);
+      if (qAlpha(p) == 255 && std::abs(qRed(p) - qRed(kBlue)) <= 4 && std::abs(qGreen(p) - qGreen(kBlue)) <= 4 &&
+          std::abs(qBlue(p) - qBlue(kBlue)) <= 4)
+        ++inTextColour;
+    }
+  // Six letters 20 pixels tall leave well over a hundred pixels of ink.
+  QVERIFY2(inTextColour > 100, qPrintable(QString::number(inTextColour)));
+}
+
+void PictureLoaderTest::readsIconsAndCursors_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Probes>("probes");
+  QTest::addColumn<bool>("isCursor");
+  QTest::addColumn<QPoint>("hotSpot");
+  // Qt's own icon reader would show the masked pixels of a 24-bit icon opaque.
+  QTest::newRow("icon, 24 bits") << iconFile(24) << QSize(5, 3) << iconProbes() << false << QPoint();
+  QTest::newRow("icon, 8 bits") << iconFile(8) << QSize(5, 3) << iconProbes() << false << QPoint();
+  QTest::newRow("cursor") << cursorFile(4, 2) << QSize(5, 3) << iconProbes() << true << QPoint(4, 2);
+  QTest::newRow("cursor, hot spot at the origin")
+      << cursorFile(0, 0) << QSize(5, 3) << iconProbes() << true << QPoint(0, 0);
+  QTest::newRow("icon, 32 bits with alpha")
+      << alphaIcon() << QSize(2, 1) << Probes{opaque(0, 0, kRed), clear(1, 0)} << false << QPoint();
+  QTest::newRow("icon holding a PNG") << fromVector(testing::iconFileAround(testing::tinyPng(), 1, 1)) << QSize(1, 1)
+                                      << Probes{opaque(0, 0, qRgb(255, 0, 0))} << false << QPoint();
+}
+
+void PictureLoaderTest::readsIconsAndCursors() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  QFETCH(Probes, probes);
+  QFETCH(bool, isCursor);
+  QFETCH(QPoint, hotSpot);
+  const QString path = dir_.filePath("picture.png");  // the name says nothing of the format
+  QVERIFY(writeFile(path, bytes));
+  const LoadedPicture picture = QtPictureLoader().load(path);
+  QVERIFY2(picture.ok(), qPrintable(picture.error));
+  QCOMPARE(picture.image.size(), size);
+  const QString wrong = mismatch(picture.image, probes, 0);
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  QCOMPARE(picture.hotSpot.has_value(), isCursor);
+  if (isCursor) QCOMPARE(*picture.hotSpot, hotSpot);
 }
 
 void PictureLoaderTest::refusesWhatItCannotRead_data() {
@@ -349,6 +477,13 @@ void PictureLoaderTest::refusesWhatItCannotRead_data() {
   QTest::newRow("EMF record longer than the file") << patched(emf, 128, QByteArray::fromHex("00100000"));
   QTest::newRow("EMF record of odd length") << patched(emf, 128, QByteArray::fromHex("17000000"));
   QTest::newRow("EMF header longer than the file") << patched(emf, 4, QByteArray::fromHex("00100000"));
+  const QByteArray icon = iconFile(24);
+  QTest::newRow("truncated icon") << icon.left(icon.size() - 10);
+  QTest::newRow("icon entry pointing past the end") << patched(icon, 18, QByteArray::fromHex("00100000"));
+  QTest::newRow("icon directory and nothing else") << icon.left(22);
+  std::vector<std::uint8_t> cutPng = testing::tinyPng();
+  cutPng.resize(40);  // inside the image data
+  QTest::newRow("icon holding a damaged PNG") << fromVector(testing::iconFileAround(cutPng, 1, 1));
   QTest::newRow("EMF with an empty picture") << enhancedMetafile({0, 0, 0, 0}, {0, 0, 1, 1}, kGreen);
 }
 

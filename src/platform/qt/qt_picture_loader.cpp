@@ -5,7 +5,9 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <cstdlib>
+#include <span>
 
+#include "core/io/icon_file.h"
 #include "platform/qt/metafile_renderer.h"
 
 namespace quillet::platform {
@@ -70,6 +72,37 @@ LoadedPicture readWithQt(const QByteArray& bytes) {
   return failure(QStringLiteral("The picture is damaged (%1)").arg(reader.errorString()));
 }
 
+// Qt's own icon reader loses the mask at 24 bits and the hot spot, so icons
+// and cursors go through the core's codec.
+LoadedPicture readIcon(std::span<const std::uint8_t> bytes) {
+  const IconDecodeResult result = decodeIcon(bytes);
+  if (!result.icon)
+    return failure(QStringLiteral("The icon cannot be read: %1").arg(QString::fromStdString(result.error)));
+  const DecodedIcon& icon = *result.icon;
+  LoadedPicture picture;
+  if (!icon.png.empty()) {
+    const QImage png = QImage::fromData(QByteArrayView(icon.png.data(), qsizetype(icon.png.size())), "PNG");
+    if (png.isNull()) return failure(QStringLiteral("The icon's PNG image is damaged"));
+    picture = finished(png);
+  } else {
+    const auto count = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
+    if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() != count || icon.transparent.size() != count)
+      return failure(QStringLiteral("The icon cannot be read"));
+    QImage image(icon.width, icon.height, QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height; ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < icon.width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * icon.width + x;
+        const QRgb rgb = toDisplayRgb(icon.pixels[i]) & 0x00FFFFFFu;
+        row[x] = icon.transparent[i] ? rgb : rgb | 0xFF000000u;
+      }
+    }
+    picture.image = std::move(image);
+  }
+  if (picture.ok() && icon.isCursor) picture.hotSpot = QPoint(icon.hotX, icon.hotY);
+  return picture;
+}
+
 LoadedPicture fromMetafile(const MetafilePicture& metafile) {
   if (!metafile.error.isEmpty()) return failure(metafile.error);
   return finished(metafile.image);
@@ -93,6 +126,9 @@ LoadedPicture QtPictureLoader::load(const QString& path) {
 LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {
   if (bytes.isEmpty()) return failure(QStringLiteral("The file is empty"));
   if (bytes.size() > kMaxFileBytes) return failure(tooLarge());
+  const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                           static_cast<std::size_t>(bytes.size()));
+  if (looksLikeIconFile(data)) return readIcon(data);
   if (looksLikeEnhancedMetafile(bytes)) return fromMetafile(renderEnhancedMetafile(bytes));
   if (looksLikeWindowsMetafile(bytes)) return fromMetafile(renderWindowsMetafile(bytes));
   return readWithQt(bytes);

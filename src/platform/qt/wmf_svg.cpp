@@ -33,17 +33,23 @@ struct ExactColours {
 
 ExactColours& hooksOf(wmfAPI* api) { return *static_cast<ExactColours*>(api->user_data); }
 
+// Only inside style attributes: the text of a <text> element stays as it is.
 QByteArray withColours(const QByteArray& element, const QString& fill, const QString& stroke) {
+  static const QRegularExpression style(QStringLiteral("style=\"[^\"]*\""));
   static const QRegularExpression named(QStringLiteral("\\b(fill|stroke):([a-z]+)"));
-  QString text = QString::fromLatin1(element);
+  const QString text = QString::fromLatin1(element);
   QString result;
   qsizetype done = 0;
-  for (auto it = named.globalMatch(text); it.hasNext();) {
-    const auto match = it.next();
-    if (match.captured(2) == QLatin1String("none")) continue;
-    result += QStringView(text).mid(done, match.capturedStart(2) - done);
-    result += match.captured(1) == QLatin1String("fill") ? fill : stroke;
-    done = match.capturedEnd(2);
+  for (auto styles = style.globalMatch(text); styles.hasNext();) {
+    const auto attribute = styles.next();
+    for (auto it = named.globalMatch(text, attribute.capturedStart()); it.hasNext();) {
+      const auto match = it.next();
+      if (match.capturedEnd() > attribute.capturedEnd()) break;
+      if (match.captured(2) == QLatin1String("none")) continue;
+      result += QStringView(text).mid(done, match.capturedStart(2) - done);
+      result += match.captured(1) == QLatin1String("fill") ? fill : stroke;
+      done = match.capturedEnd(2);
+    }
   }
   result += QStringView(text).mid(done);
   return result.toLatin1();
@@ -82,8 +88,38 @@ void brushHook(wmfAPI* api, Info* info) {
   drawExactly(api, info, hooksOf(api).svg.*Slot, info->dc->brush->lbColor);
 }
 
+// The SVG device copies a string's bytes into the document as they are: a
+// "<" or "&", or a byte above 127 (the string is in the font's 8-bit code
+// page, not UTF-8), would make the whole document unreadable. Markup
+// characters become entities and the rest of the string is read as Latin-1.
+QByteArray escapedText(const char* text) {
+  QByteArray escaped;
+  for (const char* c = text; c && *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte == '<')
+      escaped += "&lt;";
+    else if (byte == '>')
+      escaped += "&gt;";
+    else if (byte == '&')
+      escaped += "&amp;";
+    else if (byte == '"')
+      escaped += "&quot;";
+    else if (byte < 0x20)
+      escaped += ' ';
+    else if (byte >= 0x80)
+      escaped += "&#" + QByteArray::number(byte) + ';';
+    else
+      escaped += char(byte);
+  }
+  return escaped;
+}
+
 void textHook(wmfAPI* api, wmfDrawText_t* info) {
+  char* original = info->str;
+  QByteArray escaped = escapedText(original);
+  info->str = escaped.data();
   drawExactly(api, info, hooksOf(api).svg.draw_text, info->dc->textcolor);
+  info->str = original;
 }
 
 void pixelHook(wmfAPI* api, wmfDrawPixel_t* info) { drawExactly(api, info, hooksOf(api).svg.draw_pixel, info->color); }
