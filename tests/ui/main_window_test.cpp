@@ -118,9 +118,9 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
   QVERIFY(h.start());
   struct Item { const char* name; const char* text; const char* shortcut; bool enabled; };
   const Item items[] = {
-      {"mnuNew", "&New", "Ctrl+N", false},       {"mnuOpen", "&Open", "Ctrl+O", false},
+      {"mnuNew", "&New", "Ctrl+N", true},       {"mnuOpen", "&Open", "Ctrl+O", true},
       {"mnuExtract", "&Extract Icon from a file", "Ctrl+E", false},
-      {"mnuNormalSave", "Save", "Ctrl+S", false}, {"mnuSave", "&Save As", "Ctrl+U", false},
+      {"mnuNormalSave", "Save", "Ctrl+S", true}, {"mnuSave", "&Save As", "Ctrl+U", true},
       {"mnuSize", "Icon Size", "Ctrl+I", true},   {"mnuExit", "E&xit", "Ctrl+Q", true},
       {"MnuEditOpts_0", "&Undo", "Ctrl+Z", false}, {"MnuEditOpts_1", "&Redo", "Ctrl+Y", false},
       {"MnuEditOpts_3", "Cu&t", "Ctrl+X", false}, {"MnuEditOpts_7", "&Delete", "Del", false},
