@@ -146,7 +146,10 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
   };
   QCOMPARE(names(h.find<QMenu>("mnuFile")),
            QStringList({"mnuNew", "mnuOpen", "-", "mnuExtract", "-", "mnuNormalSave", "mnuSave", "mnuSize", "-",
-                        "mnuRecentFiles_0", "-", "mnuAssoc", "-", "mnuExit"}));
+                        "mnuRecentFiles_0", "mnuRecentFiles_1", "mnuRecentFiles_2", "mnuRecentFiles_3",
+                        "mnuRecentFiles_4", "mnuRecentFiles_5", "-", "mnuAssoc", "-", "mnuExit"}));
+  // With no recent files only the greyed placeholder shows.
+  for (int i = 1; i < 6; ++i) QVERIFY(!h.find<QAction>(qPrintable(QString("mnuRecentFiles_%1").arg(i)))->isVisible());
   QCOMPARE(names(h.find<QMenu>("MnuEdit")),
            QStringList({"MnuEditOpts_0", "MnuEditOpts_1", "-", "MnuEditOpts_3", "MnuEditOpts_4", "MnuEditOpts_5", "-",
                         "MnuEditOpts_7", "MnuEditOpts_8", "MnuEditOpts_9", "mnuSelectAll"}));
