@@ -115,6 +115,7 @@ class FilesTest : public QObject {
   void recentFilesListTheLastSixNewestFirst();
   void commandLineOpensCaseBlind();
   void closeWithYesAndACancelledSaveAsStaysOpen();
+  void aHandedOverFileWaitsForAnOpenDialog();
 
  private:
   QString path(const QString& name) const { return dir_->path() + "/" + name; }
@@ -532,6 +533,29 @@ void FilesTest::closeWithYesAndACancelledSaveAsStaysOpen() {
   e.window->close();
   QVERIFY(!e.window->isVisible());
   QCOMPARE(readAll(target).size(), 2238);
+}
+
+void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(1, 1);
+  const QString file = path("handed.ico");
+  writeAll(file, sampleIcon());
+  // Form2 is up when the second copy's file arrives: it opens only once
+  // the dialog is gone, without a question (as a drop does).
+  int widthWhileOpen = 0;
+  whenWindowShown("Form2", [&](QWidget* dlg) {
+    e.window->openHandedOver({"/open", file});
+    QTest::qWait(300);
+    widthWhileOpen = e.window->session().document().width();
+    dlg->findChild<QPushButton*>("cmdCancel")->click();
+  });
+  e.fakes.files.queue(path("x.ico"), 1);
+  e.find<QAction>("mnuSave")->trigger();
+  QCOMPARE(widthWhileOpen, 32);
+  QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
+  QVERIFY(e.fakes.messages.shown.isEmpty());
+  QCOMPARE(e.window->windowTitle(), QString("handed.ico - Vexa Quillet"));
 }
 
 QTEST_MAIN(FilesTest)

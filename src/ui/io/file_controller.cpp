@@ -199,7 +199,8 @@ void FileController::openCommandLine(const QStringList& args) {
   openFile(QFileInfo(path).absoluteFilePath(), false, Errors::Report);
 }
 
-void FileController::openHandedOver(const QStringList& args) {
+void FileController::openHandedOver(const QStringList& handedOver) {
+  const QStringList args = handedOver;  // may be pendingHandOver_ itself
   pendingHandOver_ = args;
   // A modal dialog is in charge until it closes: the file waits for it.
   if (QApplication::activeModalWidget()) {
