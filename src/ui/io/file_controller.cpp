@@ -93,22 +93,16 @@ QString FileController::scratchIconPath() {
 
 // ---- the question about unsaved edits ---------------------------------------------
 
-bool FileController::askSaveChanges() {
-  if (!ui_.session.document().modified()) return true;
-  const auto answer = ui_.services.messages->show(window_, ui_.texts.message(msg::SaveChanges),
-                                                  ui_.texts.message(msg::SaveChangesTitle), platform::Buttons::YesNoCancel,
-                                                  platform::Icon::Question);
-  if (answer == platform::Answer::Cancel) return false;
-  // Going on after a Save As that did not save would drop the edits.
-  return answer == platform::Answer::No || saveAs();
-}
+bool FileController::askSaveChanges() { return settleUnsavedEdits(msg::SaveChanges, msg::SaveChangesTitle); }
 
-bool FileController::confirmClose() {
+bool FileController::confirmClose() { return settleUnsavedEdits(msg::SaveBeforeClose, msg::SaveBeforeCloseTitle); }
+
+bool FileController::settleUnsavedEdits(int question, int title) {
   if (!ui_.session.document().modified()) return true;
-  const auto answer = ui_.services.messages->show(window_, ui_.texts.message(msg::SaveBeforeClose),
-                                                  ui_.texts.message(msg::SaveBeforeCloseTitle),
+  const auto answer = ui_.services.messages->show(window_, ui_.texts.message(question), ui_.texts.message(title),
                                                   platform::Buttons::YesNoCancel, platform::Icon::Question);
   if (answer == platform::Answer::Cancel) return false;
+  // Going on after a Save As that did not save would drop the edits.
   return answer == platform::Answer::No || saveAs();
 }
 

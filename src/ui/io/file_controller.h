@@ -53,6 +53,8 @@ class FileController : public QObject {
   bool save();
   bool saveAs();
   bool askSaveChanges();
+  // Asks whether to save unsaved edits: true when the caller may go on.
+  bool settleUnsavedEdits(int question, int title);
 
   enum class Errors { Report, Ignore };
   // Makes the picture at `path` the document; false when it was not opened.
