@@ -306,6 +306,71 @@ e2e_wait_exit() {
   return 0
 }
 
+# --- dialogs ---------------------------------------------------------------------------
+
+# The visible top-level window of process $1 titled exactly $2 and between $3
+# (default 0) and $4 (default no limit) px wide; the first such, or nothing
+# and 1. The title is compared whole: xdotool's name search takes a pattern
+# and returns other windows of the process too.
+e2e_window_titled() {
+  local pid=$1 title=$2 minw=${3:-0} maxw=${4:-100000} w X Y WIDTH HEIGHT SCREEN WINDOW geometry
+  for w in $(xdotool search --onlyvisible --pid "$pid" --name "$title" 2>/dev/null); do
+    [[ $(e2e_title "$w") == "$title" ]] || continue
+    # Nothing when the window went meanwhile.
+    geometry=$(xdotool getwindowgeometry --shell "$w" 2>/dev/null) && [[ $geometry == *WIDTH=* ]] || continue
+    eval "$geometry"
+    ((WIDTH >= minw && WIDTH <= maxw)) || continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+
+e2e_no_window_titled() { ! e2e_window_titled "$@" >/dev/null; }
+
+# One look for e2e_wait_dialog.
+e2e_find_dialog() {
+  DLG=$(e2e_window_titled "$@") || return 1
+  local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+  geometry=$(xdotool getwindowgeometry --shell "$DLG" 2>/dev/null) && [[ $geometry == *HEIGHT=* ]] || return 1
+  eval "$geometry"
+  DX=$X DY=$Y DW=$WIDTH DH=$HEIGHT
+}
+
+# Waits (up to E2E_WAIT s) for the dialog of process $1 titled $2, $3 to $4 px
+# wide (as e2e_window_titled), then gives it the keyboard; sets DLG and its
+# screen geometry DX DY DW DH. Without a window manager a dialog is placed
+# once, where the program puts it, so the geometry stays valid while it is open.
+e2e_wait_dialog() {
+  e2e_until "$E2E_WAIT" e2e_find_dialog "$@" ||
+    fail "no dialog titled '$2' (${3:-0} to ${4:-any} px wide) appeared within $E2E_WAIT s"
+  timeout "$E2E_WAIT" xdotool windowfocus --sync "$DLG" || fail "cannot focus the dialog '$2' within $E2E_WAIT s"
+}
+
+# Waits (up to E2E_WAIT s) for the dialog of process $1 titled $2 ($3 to $4 px
+# wide) to close; records a failed check if it stays.
+e2e_wait_dialog_gone() {
+  e2e_until "$E2E_WAIT" e2e_no_window_titled "$@" && return 0
+  e2e_check_fail "the dialog '$2' was still open $E2E_WAIT s after it was answered"
+  return 1
+}
+
+# Answers the file dialog (Qt's own) titled $2 of process $1: picks entry $4
+# (counted from 1) of its file-type box, one Tab after the name box, then
+# types path $3 into the name box over the name it proposes, and presses
+# Enter. The type comes first: the dialog judges a typed name against the
+# type shown while it is typed, and refuses to open a file the type hides.
+e2e_answer_file_dialog() {
+  local pid=$1 title=$2 path=$3 type=$4 i
+  e2e_wait_dialog "$pid" "$title" 400
+  xdotool key Tab Home || fail "xdotool key failed"
+  for ((i = 1; i < type; i++)); do xdotool key Down || fail "xdotool key failed"; done
+  xdotool key shift+Tab ctrl+a || fail "xdotool key failed"
+  xdotool type --delay 5 "$path" || fail "xdotool type failed"
+  xdotool key Return || fail "xdotool key failed"
+  e2e_wait_dialog_gone "$pid" "$title" 400
+}
+
 # --- screenshots and pixels ----------------------------------------------------------
 
 # Takes a screenshot of the whole screen: $E2E_TMP/$1.png plus a raw RGB copy
@@ -362,16 +427,17 @@ e2e_region_md5() { e2e_region_rgb "$@" | md5sum | cut -d' ' -f1; }
 
 # Layout of the central area (central coordinates).
 GRID_X=110 GRID_Y=146 GRID_SIZE=321   # picContainer
-FRAME_X=238 FRAME_Y=64 FRAME_SIZE=36  # Shape3, red, 2 px
+FRAME_X=238 FRAME_Y=64 FRAME_SIZE=36  # Shape3, red, 2 px, around a 32x32 picture
 PREVIEW_X=240 PREVIEW_Y=66            # picReal, 32x32
 CENTRAL_W=562 CENTRAL_H=480
 
 # Finds the central widget's screen origin (CX, CY) in window $1, waiting up to
 # $2 s (default 5) for the first paint. It looks below the window's top edge for
-# the row where the grid's top-left line corner (olive, with a grey cell right
-# below-right of it and no line above or left of it) and the red preview frame
-# both sit where the layout puts them. Sets WX WY WW WH, CX CY, MENU_H and
-# leaves the screenshot in "locate".
+# the row where the grid's top-left line corner (olive, no line above or left
+# of it) and the red preview frame's top-left corner (no red above or left of
+# it) both sit where the layout puts them. Neither depends on the picture
+# shown, so an opened file is found as well as the blank start. Sets WX WY WW
+# WH, CX CY, MENU_H and leaves the screenshot in "locate".
 e2e_locate_central() {
   local win=$1 secs=${2:-5}
   e2e_until "$secs" e2e_find_central "$win" && return 0
@@ -387,10 +453,14 @@ e2e_find_central() {
     x=$((WX + GRID_X))
     y=$((WY + dy + GRID_Y))
     [[ $(e2e_px locate "$x" "$y") == "64 64 0" ]] || continue
-    [[ $(e2e_px locate $((x + 1)) $((y + 1))) == "197 197 197" ]] || continue
     [[ $(e2e_px locate $((x - 1)) "$y") != "64 64 0" ]] || continue
     [[ $(e2e_px locate "$x" $((y - 1))) != "64 64 0" ]] || continue
-    [[ $(e2e_px locate $((WX + FRAME_X)) $((WY + dy + FRAME_Y))) == "255 0 0" ]] || continue
+    x=$((WX + FRAME_X))
+    y=$((WY + dy + FRAME_Y))
+    [[ $(e2e_px locate "$x" "$y") == "255 0 0" ]] || continue
+    [[ $(e2e_px locate $((x + 1)) $((y + 1))) == "255 0 0" ]] || continue
+    [[ $(e2e_px locate $((x - 1)) "$y") != "255 0 0" ]] || continue
+    [[ $(e2e_px locate "$x" $((y - 1))) != "255 0 0" ]] || continue
     CX=$WX
     CY=$((WY + dy))
     MENU_H=$dy

@@ -116,6 +116,15 @@ QString qtFilter(const FileFilter& f) {
   return f.description + " (" + f.patterns + ")";
 }
 
+// The 1-based index of the filter the dialog reports as chosen, 0 if none.
+// Qt 6.4 reports it as its box shows it, without the hidden pattern part,
+// and later versions as it was given: either form is recognised.
+int filterIndexOf(const QList<FileFilter>& filters, const QString& chosen) {
+  for (qsizetype i = 0; i < filters.size(); ++i)
+    if (chosen == qtFilter(filters[i]) || chosen == filters[i].description) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 // The first pattern's extension, added to a name typed without one.
 QString suffixOf(const FileFilter& f) {
   const QString first = f.patterns.section(' ', 0, 0);
@@ -136,15 +145,14 @@ std::optional<FileAnswer> runFileDialog(QWidget* parent, const FileRequest& requ
     dialog.setDefaultSuffix(suffixOf(request.filters[index - 1]));
   }
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& chosen) {
-    const qsizetype i = names.indexOf(chosen);
-    if (i >= 0) dialog.setDefaultSuffix(suffixOf(request.filters[i]));
+    const int i = filterIndexOf(request.filters, chosen);
+    if (i > 0) dialog.setDefaultSuffix(suffixOf(request.filters[i - 1]));
   });
   if (!request.folder.isEmpty() && QFileInfo(request.folder).isDir()) dialog.setDirectory(request.folder);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const qsizetype chosen = names.indexOf(dialog.selectedNameFilter());
-  return FileAnswer{QFileInfo(dialog.selectedFiles().front()).absoluteFilePath(),
-                    chosen >= 0 ? static_cast<int>(chosen) + 1 : index};
+  const int chosen = filterIndexOf(request.filters, dialog.selectedNameFilter());
+  return FileAnswer{QFileInfo(dialog.selectedFiles().front()).absoluteFilePath(), chosen > 0 ? chosen : index};
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "platform/qt/qt_services.h"
+
+using namespace quillet;
+using platform::FileRequest;
+using platform::QtFileDialog;
+
+namespace {
+
+FileRequest saveRequest(int filterIndex) {
+  FileRequest request;
+  request.caption = "Save As";
+  request.filters = {{"Icons (*.ico)", "*.ico"}, {"Bitmaps (*.bmp)", "*.bmp"}, {"Cursors (*.cur)", "*.cur"}};
+  request.filterIndex = filterIndex;
+  return request;
+}
+
+// Once the file dialog is up, `answer` works it as a user would; polled,
+// since the dialog shows only inside the call under test.
+void whenDialogShows(std::function<void(QFileDialog*)> answer) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    poll->deleteLater();
+    answer(dialog);
+    // A dialog the answer did not close is cancelled: the test fails, not hangs.
+    QTimer::singleShot(2000, dialog, &QDialog::reject);
+  });
+  poll->start(10);
+}
+
+// Picks type `index` (from 1) with the keyboard, then enters `name`. The
+// name is set, not typed: typing would open the name box's completion list.
+void chooseTypeAndName(QFileDialog* dialog, int index, const QString& name) {
+  auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(types && edit);
+  types->setFocus();
+  QTest::keyClick(types, Qt::Key_Home);
+  for (int i = 1; i < index; ++i) QTest::keyClick(types, Qt::Key_Down);
+  edit->setFocus();
+  edit->setText(name);
+  QTest::keyClick(edit, Qt::Key_Return);
+}
+
+}  // namespace
+
+class FileDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void chosenTypeIsReportedAndNamesItsExtension_data();
+  void chosenTypeIsReportedAndNamesItsExtension();
+};
+
+void FileDialogTest::chosenTypeIsReportedAndNamesItsExtension_data() {
+  QTest::addColumn<int>("startIndex");
+  QTest::addColumn<int>("chosenIndex");
+  QTest::addColumn<QString>("extension");
+  QTest::newRow("icons kept") << 1 << 1 << ".ico";
+  QTest::newRow("icons to bitmaps") << 1 << 2 << ".bmp";
+  QTest::newRow("icons to cursors") << 1 << 3 << ".cur";
+  QTest::newRow("cursors to icons") << 3 << 1 << ".ico";
+  QTest::newRow("cursors kept") << 3 << 3 << ".cur";
+}
+
+// The type picked in the dialog's box is what the answer says and what a
+// name typed without an extension gets, whatever type the dialog opened on.
+void FileDialogTest::chosenTypeIsReportedAndNamesItsExtension() {
+  QFETCH(int, startIndex);
+  QFETCH(int, chosenIndex);
+  QFETCH(QString, extension);
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  whenDialogShows([&](QFileDialog* dialog) { chooseTypeAndName(dialog, chosenIndex, dir.path() + "/picture"); });
+  QtFileDialog files;
+  const auto answer = files.saveFile(nullptr, saveRequest(startIndex));
+  QVERIFY(answer.has_value());
+  QCOMPARE(answer->filterIndex, chosenIndex);
+  QCOMPARE(answer->path, dir.path() + "/picture" + extension);
+}
+
+QTEST_MAIN(FileDialogTest)
+#include "file_dialog_test.moc"
