@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 // rows given bottom first.
 Bytes thirtyTwoBitIcon(const std::uint8_t (&topFirst)[4][4], std::uint8_t maskBottom, std::uint8_t maskTop,
                        bool withMask = true) {
-  BitmapSpec s;
+  BitmapFields s;
   s.width = 2;
   s.storedHeight = 4;
   s.bitCount = 32;
@@ -29,7 +29,7 @@ Bytes thirtyTwoBitIcon(const std::uint8_t (&topFirst)[4][4], std::uint8_t maskBo
 
 // A valid 4 x 2 8-bit icon whose fields the hostile cases patch.
 Bytes eightBitIcon() {
-  BitmapSpec s;
+  BitmapFields s;
   s.width = 4;
   s.storedHeight = 4;
   s.bitCount = 8;
@@ -115,7 +115,7 @@ TEST(IconReader, PngEntryIsHandedBackUndecoded) {
 TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
   // 1 bit, 3 x 1: white, black, white, behind a header of each accepted size.
   for (std::uint32_t headerSize : {40u, 52u, 56u, 108u, 124u}) {
-    BitmapSpec s;
+    BitmapFields s;
     s.headerSize = headerSize;
     s.width = 3;
     s.storedHeight = 2;
@@ -129,7 +129,7 @@ TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
   }
   // An 8-bit table of 2 entries: the pixels follow right after it, and an
   // index past the table reads as black.
-  BitmapSpec s;
+  BitmapFields s;
   s.width = 3;
   s.storedHeight = 2;
   s.bitCount = 8;

@@ -87,7 +87,7 @@ bool writeCorpus(const std::filesystem::path& dir) {
   ok &= save(dir / "bitmap_3x2.bmp", encodeBmp24(picture(3, 2)));
   ok &= save(dir / "png_entry.ico", iconFileAround(tinyPng(), 1, 1));
 
-  BitmapSpec argb;
+  BitmapFields argb;
   argb.width = 2;
   argb.storedHeight = 4;
   argb.bitCount = 32;
@@ -96,7 +96,7 @@ bool writeCorpus(const std::filesystem::path& dir) {
   for (auto& b : argb.rows) b = static_cast<std::uint8_t>(b == 255 || b == 127 || b == 128 ? 0 : b);
   ok &= save(dir / "argb_alpha0_2x2_32.cur", iconFileAround(bitmapBytes(argb), 2, 2, 2, 1, 1));
 
-  BitmapSpec v4;
+  BitmapFields v4;
   v4.headerSize = 108;
   v4.width = 3;
   v4.storedHeight = 2;

@@ -23,7 +23,7 @@ inline std::uint16_t getU16(const std::vector<std::uint8_t>& b, std::size_t at) 
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-struct BitmapSpec {
+struct BitmapFields {
   std::uint32_t headerSize = 40;
   std::int32_t width = 1;
   std::int32_t storedHeight = 2;  // colour rows plus mask rows
@@ -35,7 +35,7 @@ struct BitmapSpec {
 };
 
 // The header (zero-filled up to `headerSize`), the table and the rows.
-inline std::vector<std::uint8_t> bitmapBytes(const BitmapSpec& s) {
+inline std::vector<std::uint8_t> bitmapBytes(const BitmapFields& s) {
   std::vector<std::uint8_t> b(s.headerSize >= 40 ? s.headerSize : 40, 0);
   putU32(b, 0, s.headerSize);
   putU32(b, 4, static_cast<std::uint32_t>(s.width));

@@ -271,12 +271,12 @@ QByteArray cursorFile(int hotX, int hotY) {
 
 // 2 x 1, 32 bits: an opaque red pixel and one whose alpha is 0.
 QByteArray alphaIcon() {
-  testing::BitmapSpec spec;
-  spec.width = 2;
-  spec.storedHeight = 2;
-  spec.rows = {0x28, 0x1E, 0xDC, 0xFF, 0x14, 0x28, 0xC8, 0x00,  // colour row: blue, green, red, alpha
+  testing::BitmapFields bitmap;
+  bitmap.width = 2;
+  bitmap.storedHeight = 2;
+  bitmap.rows = {0x28, 0x1E, 0xDC, 0xFF, 0x14, 0x28, 0xC8, 0x00,  // colour row: blue, green, red, alpha
                0x40, 0x00, 0x00, 0x00};                         // mask row: the second pixel set
-  return fromVector(testing::iconFileAround(testing::bitmapBytes(spec), 2, 1));
+  return fromVector(testing::iconFileAround(testing::bitmapBytes(bitmap), 2, 1));
 }
 
 }  // namespace
