@@ -306,4 +306,10 @@ TEST(IconFileSize, FromTheDirectoryOrTheBitmapHeader) {
     EXPECT_EQ(s.width, c.w) << c.name;
     EXPECT_EQ(s.height, c.h) << c.name;
   }
+  // An opened picture: icons and bitmaps by their header, others by their
+  // own size (a JPEG's bytes 6 and 7 are no size).
+  EXPECT_EQ(openedImageSize(iconHeader(16, 16), "a.ico", 50, 40), (IconSize{16, 16}));
+  EXPECT_EQ(openedImageSize(bitmapHeader(40, 30), "b.bmp", 50, 40), (IconSize{40, 30}));
+  EXPECT_EQ(openedImageSize(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'}, "c.jpg", 50, 40), (IconSize{50, 40}));
+  EXPECT_EQ(openedImageSize({}, "d.gif", 7, 9), (IconSize{7, 9}));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/icon_size.h"
 #include "core/document/color.h"
 #include "core/document/image_raster.h"
 
@@ -58,12 +59,15 @@ struct IconDecodeResult {
 IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes);
 
 // The document size a file opens at, from its first bytes (`header`, which may
-// be shorter than a full header) and its name.
-struct IconSize {
-  int width = 32;
-  int height = 32;
-};
+// be shorter than a full header) and its name; 32 x 32 when they say nothing
+// usable.
 IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view path);
+
+// The document size of a picture read from a file: icons, cursors and
+// bitmaps give theirs in their header (readIconSize); other pictures take
+// their own size.
+IconSize openedImageSize(std::span<const std::uint8_t> header, std::string_view path, int pictureWidth,
+                         int pictureHeight);
 
 // A 24-bit uncompressed BMP file of the image (bottom-up rows padded to 4
 // bytes, 2835 pixels per metre). Empty for an image without pixels.

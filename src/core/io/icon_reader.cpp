@@ -195,7 +195,7 @@ IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes) {
 
 IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view path) {
   const ByteReader in(header);
-  IconSize size;
+  const IconSize size{32, 32};
   if (in.has(0, 8)) {
     const int w = *in.u8(6), h = *in.u8(7);
     if (w >= 1 && w <= 64 && h >= 1 && h <= 64) return {w, h};
@@ -211,6 +211,13 @@ IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view pat
     return magnitude == 0 ? fallback : static_cast<int>(std::min<std::int64_t>(magnitude, 64));
   };
   return {side(*in.i32(18), size.width), side(*in.i32(22), size.height)};
+}
+
+IconSize openedImageSize(std::span<const std::uint8_t> header, std::string_view path, int pictureWidth,
+                         int pictureHeight) {
+  const bool bitmap = header.size() >= 2 && header[0] == 'B' && header[1] == 'M';
+  if (looksLikeIconFile(header) || bitmap) return readIconSize(header, path);
+  return {pictureWidth, pictureHeight};
 }
 
 }  // namespace quillet

@@ -158,21 +158,11 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
           QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
     return false;
   }
-  // Icons, cursors and bitmaps give their size in their header; other
-  // pictures take their own size.
-  int width = size.width();
-  int height = size.height();
   QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray head = file.read(32);
-    if (looksLikeIconFile(bytesOf(head)) || head.startsWith("BM")) {
-      const IconSize fromHeader = readIconSize(bytesOf(head), path.toStdString());
-      width = fromHeader.width;
-      height = fromHeader.height;
-    }
-  }
+  const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(32) : QByteArray();
+  const IconSize docSize = openedImageSize(bytesOf(head), path.toStdString(), size.width(), size.height());
   const ColorRef transparent = ui_.session.document().transparentColor();
-  ui_.session.openPicture(rasterFromPicture(picture.image, transparent), width, height,
+  ui_.session.openPicture(rasterFromPicture(picture.image, transparent), docSize.width, docSize.height,
                           icoPathFor(path.toStdString()), clearHistory);
   pushRecentFile(path);
   return true;
