@@ -13,7 +13,8 @@
 
 namespace quillet::ui::testing {
 
-// Runs `act` once the dialog named `name` is on the screen. A dialog `act`
+// Runs `act` once the dialog named `name` (any dialog of type D when the
+// name is empty) is on the screen. A dialog `act`
 // leaves open (a failed check returns early) is rejected, so a failing test
 // ends instead of waiting in exec() for ever.
 template <class D>
@@ -21,7 +22,7 @@ void whenShown(const QString& name, std::function<void(D*)> act, int triesLeft =
   QTimer::singleShot(10, qApp, [name, act, triesLeft] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       QPointer<D> d = qobject_cast<D*>(w);
-      if (!d || d->objectName() != name || !d->isVisible()) continue;
+      if (!d || (!name.isEmpty() && d->objectName() != name) || !d->isVisible()) continue;
       act(d);
       if (d && d->isVisible()) d->reject();
       return;

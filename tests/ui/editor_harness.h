@@ -13,6 +13,7 @@
 #include "ui/document/grid_view.h"
 #include "platform/testing/fakes.h"
 #include "ui/tools/text_dialog.h"
+#include "dialog_driver.h"
 
 namespace quillet::ui::testing {
 
@@ -66,24 +67,8 @@ struct Editor {
 };
 
 // Runs `act` once the text dialog is on the screen (it is shown modally).
-inline void whenTextDialogShown(MainWindow* w, std::function<void(TextDialog*)> act) {
-  QTimer::singleShot(10, w, [w, act] {
-    TextDialog* dlg = w->textDialog();
-    if (dlg && dlg->isVisible())
-      act(dlg);
-    else
-      whenTextDialogShown(w, act);
-  });
-}
-
-// Runs `act` once a top-level window of that object name is visible (modal
-// dialogs run their own loop, so the test answers them from a timer).
-inline void whenWindowShown(const QString& name, std::function<void(QWidget*)> act, int triesLeft = 500) {
-  QTimer::singleShot(10, qApp, [name, act, triesLeft] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == name && w->isVisible()) return act(w);
-    if (triesLeft > 0) whenWindowShown(name, act, triesLeft - 1);
-  });
+inline void whenTextDialogShown(MainWindow*, std::function<void(TextDialog*)> act) {
+  whenShown<TextDialog>("Form4", std::move(act));
 }
 
 }  // namespace quillet::ui::testing

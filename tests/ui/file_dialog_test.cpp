@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "dialog_driver.h"
 #include "platform/qt/qt_services.h"
 
 using namespace quillet;
@@ -21,21 +22,6 @@ FileRequest saveRequest(int filterIndex) {
   request.filters = {{"Icons (*.ico)", "*.ico"}, {"Bitmaps (*.bmp)", "*.bmp"}, {"Cursors (*.cur)", "*.cur"}};
   request.filterIndex = filterIndex;
   return request;
-}
-
-// Once the file dialog is up, `answer` works it as a user would; polled,
-// since the dialog shows only inside the call under test.
-void whenDialogShows(std::function<void(QFileDialog*)> answer) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    poll->deleteLater();
-    answer(dialog);
-    // A dialog the answer did not close is cancelled: the test fails, not hangs.
-    QTimer::singleShot(2000, dialog, &QDialog::reject);
-  });
-  poll->start(10);
 }
 
 // Picks type `index` (from 1) with the keyboard, then enters `name`. The
@@ -80,7 +66,7 @@ void FileDialogTest::chosenTypeIsReportedAndNamesItsExtension() {
   QFETCH(QString, extension);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  whenDialogShows([&](QFileDialog* dialog) { chooseTypeAndName(dialog, chosenIndex, dir.path() + "/picture"); });
+  ui::testing::whenShown<QFileDialog>(QString(), [&](QFileDialog* dialog) { chooseTypeAndName(dialog, chosenIndex, dir.path() + "/picture"); });
   QtFileDialog files;
   const auto answer = files.saveFile(nullptr, saveRequest(startIndex));
   QVERIFY(answer.has_value());

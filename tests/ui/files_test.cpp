@@ -55,7 +55,7 @@ QByteArray sampleIcon(int size = 16) {
 
 // Answers Form2 with a depth's option, or Cancel.
 void answerSaveOptions(const QString& option) {
-  whenWindowShown("Form2", [option](QWidget* dlg) {
+  whenShown<QDialog>("Form2", [option](QWidget* dlg) {
     if (option == "cancel") {
       dlg->findChild<QPushButton*>("cmdCancel")->click();
       return;
@@ -67,7 +67,7 @@ void answerSaveOptions(const QString& option) {
 
 // Clicks a pixel of the picture in Form3, then OK.
 void answerHotspot(int x, int y) {
-  whenWindowShown("Form3", [x, y](QWidget* dlg) {
+  whenShown<QDialog>("Form3", [x, y](QWidget* dlg) {
     QWidget* pic = dlg->findChild<QWidget*>("picIco");
     QTest::mousePress(pic, Qt::LeftButton, {}, QPoint(x, y));
     QTest::mouseRelease(pic, Qt::LeftButton, {}, QPoint(x, y));
@@ -176,7 +176,7 @@ void FilesTest::cancelInForm2ChangesNothingAndForgetsTheChoice() {
   e.click(5, 5);
   // OK kept the choice: the next Save As offers 4 bits; Cancel forgets it.
   bool offered4 = false;
-  whenWindowShown("Form2", [&offered4](QWidget* dlg) {
+  whenShown<QDialog>("Form2", [&offered4](QWidget* dlg) {
     offered4 = dlg->findChild<QRadioButton*>("opt4Bit")->isChecked();
     dlg->findChild<QPushButton*>("cmdCancel")->click();
   });
@@ -188,7 +188,7 @@ void FilesTest::cancelInForm2ChangesNothingAndForgetsTheChoice() {
   QVERIFY(e.window->session().document().modified());
   QCOMPARE(e.window->windowTitle(), QString("kept.ico - Vexa Quillet"));
   bool offered8 = false;
-  whenWindowShown("Form2", [&offered8](QWidget* dlg) {
+  whenShown<QDialog>("Form2", [&offered8](QWidget* dlg) {
     offered8 = dlg->findChild<QRadioButton*>("opt8Bit")->isChecked();
     dlg->findChild<QPushButton*>("cmdCancel")->click();
   });
@@ -544,7 +544,7 @@ void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
   // Form2 is up when the second copy's file arrives: it opens only once
   // the dialog is gone, without a question (as a drop does).
   int widthWhileOpen = 0;
-  whenWindowShown("Form2", [&](QWidget* dlg) {
+  whenShown<QDialog>("Form2", [&](QWidget* dlg) {
     e.window->openHandedOver({"/open", file});
     QTest::qWait(300);
     widthWhileOpen = e.window->session().document().width();
