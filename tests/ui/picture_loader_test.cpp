@@ -8,7 +8,7 @@
 #include "platform/qt/metafile_renderer.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "support/icon_bytes.h"
-#include "ui/io/picture_raster.h"
+#include "ui/document/picture_raster.h"
 
 using namespace quillet;
 using platform::kMaxMetafileSide;

@@ -20,7 +20,4 @@ class PreviewView : public QWidget {
   const Document& document_;
 };
 
-// The raster as a toolkit image, one pixel for one pixel.
-QImage toImage(const ImageRaster& raster);
-
 }  // namespace quillet::ui

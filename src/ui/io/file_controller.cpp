@@ -24,7 +24,7 @@
 #include "ui/app/program_title.h"
 #include "ui/document/grid_view.h"
 #include "ui/cursor/hotspot_dialog.h"
-#include "ui/io/picture_raster.h"
+#include "ui/document/picture_raster.h"
 #include "ui/io/save_options_dialog.h"
 #include "ui/shell/localization.h"
 

@@ -1,4 +1,4 @@
-#include "ui/io/picture_raster.h"
+#include "ui/document/picture_raster.h"
 
 namespace quillet::ui {
 
