@@ -174,33 +174,33 @@ void FileController::openDropped(const QString& path) {
   openFile(path, false, Errors::Ignore);
 }
 
-void FileController::openCommandLine(const QStringList& args) {
+namespace {
+
+// The absolute path of the file a command line names; empty when none.
+QString fileNamedBy(const QStringList& args) {
   std::vector<std::string> parts;
   for (const QString& a : args) parts.push_back(a.toStdString());
   const auto named = commandLinePath(parts);
-  if (!named) return;
-  const QString path = QString::fromStdString(resolveIgnoringCase(*named));
-  openFile(QFileInfo(path).absoluteFilePath(), false, Errors::Report);
+  return named ? QFileInfo(QString::fromStdString(resolveIgnoringCase(*named))).absoluteFilePath() : QString();
 }
 
-void FileController::openHandedOver(const QStringList& handedOver) {
-  const QStringList args = handedOver;  // may be pendingHandOver_ itself
-  pendingHandOver_ = args;
+}  // namespace
+
+void FileController::openCommandLine(const QStringList& args) {
+  const QString path = fileNamedBy(args);
+  if (!path.isEmpty()) openFile(path, false, Errors::Report);
+}
+
+void FileController::openHandedOver(const QStringList& args) {
   // A modal dialog is in charge until it closes: the file waits for it.
   if (QApplication::activeModalWidget()) {
-    QTimer::singleShot(200, this, [this] {
-      if (!pendingHandOver_.isEmpty()) openHandedOver(pendingHandOver_);
-    });
+    QTimer::singleShot(200, this, [this, args] { openHandedOver(args); });
     return;
   }
-  pendingHandOver_.clear();
   window_->showNormal();
   window_->raise();
   window_->activateWindow();
-  std::vector<std::string> parts;
-  for (const QString& a : args) parts.push_back(a.toStdString());
-  const auto named = commandLinePath(parts);
-  if (named) openDropped(QFileInfo(QString::fromStdString(resolveIgnoringCase(*named))).absoluteFilePath());
+  openDropped(fileNamedBy(args));
 }
 
 bool FileController::eventFilter(QObject* watched, QEvent* event) {

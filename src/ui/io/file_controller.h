@@ -80,7 +80,6 @@ class FileController : public QObject {
   RecentFiles recent_{};
   std::unique_ptr<SaveOptions> saveOptions_;
   QPointer<HotspotDialog> hotspot_;
-  QStringList pendingHandOver_;
 };
 
 }  // namespace quillet::ui
