@@ -92,5 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IconSize s = readIconSize(bytes.first(std::min<std::size_t>(size, 30)), path);
     require(s.width >= 1 && s.width <= 64 && s.height >= 1 && s.height <= 64);
   }
+  // Run for the sanitizers: any answer is valid, a read past the end is not.
+  (void)bitmapFileIsComplete(bytes);
   return 0;
 }

@@ -73,6 +73,12 @@ IconSize openedImageSize(std::span<const std::uint8_t> header, std::string_view 
 // bytes, 2835 pixels per metre). Empty for an image without pixels.
 std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image);
 
+// False when `bytes` are an uncompressed BMP file (BI_RGB or bit fields, with
+// a header of at least 40 bytes) whose pixel rows do not all fit in them; true
+// for complete bitmaps and anything else. Some readers fill a cut-off pixel
+// array with black and report success.
+bool bitmapFileIsComplete(std::span<const std::uint8_t> bytes);
+
 // Whether `bytes` start like an icon (type 1) or cursor (type 2) directory
 // listing at least one image.
 bool looksLikeIconFile(std::span<const std::uint8_t> bytes);

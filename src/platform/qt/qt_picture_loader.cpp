@@ -3,8 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QtEndian>
-#include <cstdlib>
 #include <span>
 
 #include "core/io/icon_file.h"
@@ -37,30 +35,9 @@ LoadedPicture finished(const QImage& source) {
   return picture;
 }
 
-// Qt's bitmap reader fills a cut-off pixel array with black and reports
-// success; for the uncompressed kinds the array's length is known, so a short
-// file is caught here. true when the file holds all of it, or is no such bitmap.
-bool bitmapIsComplete(const QByteArray& bytes) {
-  constexpr qsizetype kFileHeaderBytes = 14;
-  constexpr qsizetype kInfoHeaderBytes = 40;
-  if (bytes.size() < kFileHeaderBytes + kInfoHeaderBytes || !bytes.startsWith("BM")) return true;
-  const auto* data = bytes.constData();
-  const quint32 pixelsAt = qFromLittleEndian<quint32>(data + 10);
-  if (qFromLittleEndian<quint32>(data + 14) < kInfoHeaderBytes) return true;  // the old OS/2 header: left to Qt
-  const qint64 width = qFromLittleEndian<qint32>(data + 18);
-  const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(data + 22)));
-  const quint16 bitCount = qFromLittleEndian<quint16>(data + 28);
-  const quint32 compression = qFromLittleEndian<quint32>(data + 30);
-  constexpr quint32 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
-  if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) return true;
-  if (width <= 0 || bitCount == 0) return true;  // Qt refuses these itself
-  const qint64 rowBytes = (width * bitCount + 31) / 32 * 4;
-  if (pixelsAt > quint64(bytes.size())) return false;
-  return height <= (bytes.size() - qint64(pixelsAt)) / rowBytes;
-}
-
-LoadedPicture readWithQt(const QByteArray& bytes) {
-  if (!bitmapIsComplete(bytes)) return failure(QStringLiteral("The bitmap is truncated"));
+LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> data) {
+  // Qt's bitmap reader fills a cut-off pixel array with black and succeeds.
+  if (!bitmapFileIsComplete(data)) return failure(QStringLiteral("The bitmap is truncated"));
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -131,7 +108,7 @@ LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {
   if (looksLikeIconFile(data)) return readIcon(data);
   if (looksLikeEnhancedMetafile(bytes)) return fromMetafile(renderEnhancedMetafile(bytes));
   if (looksLikeWindowsMetafile(bytes)) return fromMetafile(renderWindowsMetafile(bytes));
-  return readWithQt(bytes);
+  return readWithQt(bytes, data);
 }
 
 }  // namespace quillet::platform
