@@ -303,8 +303,22 @@ class PictureLoaderTest : public QObject {
   void rasterAndPictureRoundTrip();
 
  private:
+  // Writes `bytes` to a file whose name says nothing of the format, loads it
+  // and checks its size and probes.
+  void loadsAs(const QString& name, const QByteArray& bytes, QSize size, const Probes& probes, LoadedPicture* loaded);
   QTemporaryDir dir_;
 };
+
+void PictureLoaderTest::loadsAs(const QString& name, const QByteArray& bytes, QSize size, const Probes& probes,
+                                LoadedPicture* loaded) {
+  const QString path = dir_.filePath(name);
+  QVERIFY(writeFile(path, bytes));
+  *loaded = QtPictureLoader().load(path);
+  QVERIFY2(loaded->ok(), qPrintable(loaded->error));
+  QCOMPARE(loaded->image.size(), size);
+  const QString wrong = mismatch(loaded->image, probes, 0);
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
 
 void PictureLoaderTest::readsPictureFiles_data() {
   QTest::addColumn<QString>("fileName");
@@ -390,13 +404,8 @@ void PictureLoaderTest::drawsMetafiles() {
   QFETCH(QByteArray, bytes);
   QFETCH(QSize, size);
   QFETCH(Probes, probes);
-  const QString path = dir_.filePath("drawing.bin");  // the name says nothing of the format
-  QVERIFY(writeFile(path, bytes));
-  const LoadedPicture picture = QtPictureLoader().load(path);
-  QVERIFY2(picture.ok(), qPrintable(picture.error));
-  QCOMPARE(picture.image.size(), size);
-  const QString wrong = mismatch(picture.image, probes, 0);
-  QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  LoadedPicture picture;
+  loadsAs("drawing.bin", bytes, size, probes, &picture);
 }
 
 // "<", "&", a quote and a byte above 127 (an e with an acute accent in the font's code page).
@@ -439,13 +448,9 @@ void PictureLoaderTest::readsIconsAndCursors() {
   QFETCH(Probes, probes);
   QFETCH(bool, isCursor);
   QFETCH(QPoint, hotSpot);
-  const QString path = dir_.filePath("picture.png");  // the name says nothing of the format
-  QVERIFY(writeFile(path, bytes));
-  const LoadedPicture picture = QtPictureLoader().load(path);
-  QVERIFY2(picture.ok(), qPrintable(picture.error));
-  QCOMPARE(picture.image.size(), size);
-  const QString wrong = mismatch(picture.image, probes, 0);
-  QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  LoadedPicture picture;
+  loadsAs("picture.png", bytes, size, probes, &picture);
+  if (QTest::currentTestFailed()) return;
   QCOMPARE(picture.hotSpot.has_value(), isCursor);
   if (isCursor) QCOMPARE(*picture.hotSpot, hotSpot);
 }
