@@ -15,6 +15,13 @@ struct PixelPos {
   bool operator==(const PixelPos&) const = default;
 };
 
+// Cells of the image, both corners included, in pixels.
+struct PixelRect {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool empty() const { return right < left || bottom < top; }
+  bool operator==(const PixelRect&) const = default;
+};
+
 // The one mapping from a grid position (grid units, real-valued) to the pixel
 // it addresses: round each coordinate half to even, then divide by the cell
 // size dropping the remainder. Every tool goes through this.

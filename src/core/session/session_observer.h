@@ -1,12 +1,7 @@
 #pragma once
+#include "core/document/geometry.h"
 
 namespace quillet {
-
-// Cells of the image, both corners included, in pixels.
-struct PixelRect {
-  int left = 0, top = 0, right = -1, bottom = -1;
-  bool empty() const { return right < left || bottom < top; }
-};
 
 // What the editor session tells the windows. Each call names what changed,
 // so a window repaints that and nothing else. All calls come after the
