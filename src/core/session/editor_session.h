@@ -7,6 +7,7 @@
 #include "core/document/document.h"
 #include "core/document/grid_picture.h"
 #include "core/edit/history.h"
+#include "core/edit/selection.h"
 #include "core/session/session_observer.h"
 #include "core/tools/commands.h"
 #include "core/tools/paint_colors.h"
@@ -34,8 +35,36 @@ struct TextPlacement {
   PixelPos at;
   ColorRef color = 0;
 };
+// The region tool is dragging out a selection from the anchor cell.
+struct Selecting {
+  double anchorX = 0;
+  double anchorY = 0;
+  SelectionCorners corners;
+  bool shown = false;  // the marquee appears with the first move
+};
+// A finished selection: the marquee frames it from one grid unit beyond, and
+// until a filter or a cancel hides it, an overlay over its cells takes the
+// clicks that open its pop-up menu.
+struct Selected {
+  GridRect frame;
+  GridRect overlay;
+  bool overlayShown = true;
+};
+// A pasted block floats over the grid until it is dragged and dropped. Its
+// marquee is 4 grid units larger than the block and leads it.
+struct FloatingBlock {
+  ImageRaster block;
+  ColorRef transparent = 0;  // the block's pixels of this colour are left out
+  GridRect frame;
+  bool frameShown = true;
+  bool moving = false;
+  PixelPos prev;  // the pixel under the pointer at the last drag step
+  double grabX = 0;  // where in the frame the block was grabbed
+  double grabY = 0;
+};
 }  // namespace drag
-using DragState = std::variant<drag::Idle, drag::Stroke, drag::Shape, drag::ColorChange, drag::TextPlacement>;
+using DragState = std::variant<drag::Idle, drag::Stroke, drag::Shape, drag::ColorChange, drag::TextPlacement,
+                               drag::Selecting, drag::Selected, drag::FloatingBlock>;
 
 // Rendered text: non-zero mask bytes are glyph pixels.
 struct TextStamp {
@@ -128,6 +157,39 @@ class EditorSession {
   void chooseMoreColor(int button, ColorRef chosen);
   void setTransparentColor(ColorRef c);
 
+  // Selection and clipboard. The region tool (selectTool(Tool::Region))
+  // drags out selections with press / move / release.
+  // The marquee on the grid, when one is shown.
+  std::optional<GridRect> marquee() const;
+  // The overlay over a finished selection's cells, when shown.
+  std::optional<GridRect> selectionOverlay() const;
+  // The block a paste left floating, if any, and the cell its top-left
+  // pixel is drawn at.
+  const drag::FloatingBlock* floatingBlock() const { return std::get_if<drag::FloatingBlock>(&drag_); }
+  PixelPos floatingBlockCell() const;
+  // Whether the pointer is over a floating block's marquee (the hand pointer).
+  bool pointerOverFloatingBlock(double gridX, double gridY) const;
+  // The last selection's pixels, kept until the next selection is made.
+  const std::optional<PixelRect>& lastSelection() const { return selection_; }
+  // The region tool with every pixel of the image selected.
+  void selectAll();
+  // The selected pixels as they were when the selection was made, for the
+  // clipboard; the selection ends. Copy records the unchanged image.
+  std::optional<ImageRaster> copySelection();
+  std::optional<ImageRaster> cutSelection();
+  // The selected pixels become transparent; the selection ends.
+  void deleteSelection();
+  // Hides the marquee and the overlay: the region tool stays, and a
+  // floating block can still be dragged into place.
+  void hideSelection();
+  // Starts the region tool afresh with `block` floating at the grid's
+  // top-left corner (nothing floats without one). Counts as an edit
+  // already; the drop records it.
+  void paste(const std::optional<ImageRaster>& block);
+  // A transform (flips, quarter turns, shifts) of the whole image, or a
+  // filter (Gray, Inverse, Blur, Sharp) of the selection or the whole image.
+  void applyEffect(Command effect);
+
   void setClipboardHasImage(bool hasImage);
 
   // Whether a command can act now (Undo with something to undo, ...).
@@ -143,6 +205,12 @@ class EditorSession {
   void commitShape(double gridX, double gridY, int button, const drag::Shape& shape);
   void restore(const ImageRaster& picture);
   PixelPos pixelAt(double gridX, double gridY) const;
+  GridFrame gridFrame() const;
+  void finishSelection(const drag::Selecting& selecting);
+  void dropBlock(const drag::FloatingBlock& floating);
+  // The marquee of a finished selection or a floating block, when shown.
+  std::optional<GridRect> shownFrame() const;
+  void tellSelectionChanged();
 
   template <class Notify>
   void tell(Notify&& notify) {
@@ -160,6 +228,9 @@ class EditorSession {
   int brushRadius_ = 0;
   int saveBitDepth_ = 8;
   bool clipboardHasImage_ = false;
+  // The last selection's pixels and the image there when it was made.
+  std::optional<PixelRect> selection_;
+  ImageRaster selectionPicture_;
   int shownWidth_ = 0;  // the size the grid was last drawn at
   int shownHeight_ = 0;
   SessionObserver* observer_ = nullptr;

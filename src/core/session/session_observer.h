@@ -25,6 +25,12 @@ class SessionObserver {
   virtual void documentPathChanged() {}
   // A click of the text tool waits for its text (finishText answers it).
   virtual void textRequested() {}
+  // The marquee, the selection overlay or a floating block changed.
+  virtual void selectionChanged() {}
+  // A message of the message table to show with an OK button.
+  virtual void messageRequested(int messageId) { (void)messageId; }
+  // A right click on a finished selection: its pop-up menu.
+  virtual void selectionMenuRequested() {}
 };
 
 }  // namespace quillet
