@@ -1,8 +1,11 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -59,11 +62,20 @@ class FileDialog {
   virtual std::optional<FileAnswer> saveFile(QWidget* parent, const FileRequest& request) = 0;
 };
 
-// The desktop's clipboard, as far as the editor asks it.
+// The desktop's clipboard, shared with other programs; the editor puts and
+// takes pictures only.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
   virtual bool hasImage() const = 0;
+  // The picture on the clipboard; null when there is none.
+  virtual QImage image() const = 0;
+  // Empties the clipboard, then puts the picture there.
+  virtual void setImage(const QImage& picture) = 0;
+  virtual void clear() = 0;
+  // `changed` runs whenever the clipboard's content changes, whichever
+  // program changed it, for as long as `context` lives.
+  virtual void watch(QObject* context, std::function<void()> changed) = 0;
 };
 
 }  // namespace quillet::platform

@@ -246,10 +246,11 @@ class DrawingTest : public QObject {
   void pasteButtonFollowsTheClipboardOverTheBareWindow() {
     Editor e;
     QVERIFY(e.window->toolBar()->isButtonDisabled("Paste"));
-    e.fakes.clipboard.image = true;
+    // Set behind the watchers' back: only the move over the window notices.
+    e.fakes.clipboard.picture = QImage(2, 2, QImage::Format_RGB32);
     QTest::mouseMove(e.window->centralWidget(), QPoint(470, 40));
     QTRY_VERIFY(!e.window->toolBar()->isButtonDisabled("Paste"));
-    e.fakes.clipboard.image = false;
+    e.fakes.clipboard.picture = QImage();
     QTest::mouseMove(e.window->centralWidget(), QPoint(480, 45));
     QTRY_VERIFY(e.window->toolBar()->isButtonDisabled("Paste"));
   }

@@ -170,6 +170,20 @@ bool QtClipboard::hasImage() const {
   return data && data->hasImage();
 }
 
+QImage QtClipboard::image() const { return hasImage() ? QGuiApplication::clipboard()->image() : QImage(); }
+
+void QtClipboard::setImage(const QImage& picture) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setImage(picture);
+}
+
+void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }
+
+void QtClipboard::watch(QObject* context, std::function<void()> changed) {
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, context, std::move(changed));
+}
+
 DisplayInfo QtDisplay::primary() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};

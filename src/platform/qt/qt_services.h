@@ -55,6 +55,10 @@ class QtFileDialog final : public FileDialog {
 class QtClipboard final : public Clipboard {
  public:
   bool hasImage() const override;
+  QImage image() const override;
+  void setImage(const QImage& picture) override;
+  void clear() override;
+  void watch(QObject* context, std::function<void()> changed) override;
 };
 
 // The Qt implementations together, for main().

@@ -1,9 +1,13 @@
 #pragma once
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/services.h"
@@ -86,10 +90,24 @@ class ScriptedFileDialog final : public FileDialog {
   QList<FileRequest> requests;
 };
 
+// A clipboard of this process alone; `put` stands for another program
+// copying a picture.
 class FakeClipboard final : public Clipboard {
  public:
-  bool hasImage() const override { return image; }
-  bool image = false;
+  bool hasImage() const override { return !picture.isNull(); }
+  QImage image() const override { return picture; }
+  void setImage(const QImage& p) override { put(p); }
+  void clear() override { put(QImage()); }
+  void watch(QObject* context, std::function<void()> changed) override {
+    watchers.push_back({context, std::move(changed)});
+  }
+  void put(const QImage& p) {
+    picture = p;
+    for (const auto& [context, changed] : watchers)
+      if (context) changed();
+  }
+  QImage picture;
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
 };
 
 // Remembers which locale the toolkit's texts were asked to use.

@@ -321,7 +321,8 @@ void MainForm::buildMenus(QMainWindow* window) {
   command(addItem(popup, "mnuPopPaste", "&Paste"), Command::Paste);
   addSeparator(popup, "sep6");
   command(addItem(popup, "mnuPopDelete", "&Delete"), Command::Delete);
-  command(addItem(popup, "mnuPopCancel", "C&ancel Select"), Command::CancelSelect);
+  // The pop-up's cancel starts the region tool afresh; the Edit menu's only hides.
+  command(addItem(popup, "mnuPopCancel", "C&ancel Select"), Command::Region);
 }
 
 }  // namespace quillet::ui

@@ -13,7 +13,9 @@
 #include "ui/document/canvas_controller.h"
 #include "ui/document/icon_size_controller.h"
 #include "ui/document/title_controller.h"
+#include "ui/edit/effects_controller.h"
 #include "ui/edit/history_controller.h"
+#include "ui/edit/selection_controller.h"
 #include "ui/io/file_controller.h"
 #include "ui/shell/language_controller.h"
 #include "ui/shell/skin_panel.h"
@@ -39,6 +41,8 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   text_ = std::make_unique<TextToolController>(*ui_, this);
   palette_ = std::make_unique<PalettePanel>(*ui_);
   history_ = std::make_unique<HistoryController>(*ui_);
+  selection_ = std::make_unique<SelectionController>(*ui_, this);
+  effects_ = std::make_unique<EffectsController>(*ui_);
   iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   files_ = std::make_unique<FileController>(*ui_, this);
   router_.add(Command::Exit, this, [this] { close(); });
@@ -57,6 +61,8 @@ MainWindow::~MainWindow() {
   // Controllers first, then the views, while the session they show lives.
   files_.reset();
   iconSize_.reset();
+  effects_.reset();
+  selection_.reset();
   history_.reset();
   palette_.reset();
   text_.reset();

@@ -17,7 +17,9 @@ namespace quillet::ui {
 struct MainForm;
 class CanvasController;
 class FileController;
+class EffectsController;
 class HistoryController;
+class SelectionController;
 class IconSizeController;
 class LanguageController;
 class PalettePanel;
@@ -75,6 +77,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<TextToolController> text_;
   std::unique_ptr<PalettePanel> palette_;
   std::unique_ptr<HistoryController> history_;
+  std::unique_ptr<SelectionController> selection_;
+  std::unique_ptr<EffectsController> effects_;
   std::unique_ptr<IconSizeController> iconSize_;
   std::unique_ptr<FileController> files_;
 };

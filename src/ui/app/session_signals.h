@@ -23,6 +23,9 @@ class SessionSignals : public QObject, public SessionObserver {
   void toolChanged() override { emit toolChangedSignal(); }
   void documentPathChanged() override { emit documentPathChangedSignal(); }
   void textRequested() override { emit textRequestedSignal(); }
+  void selectionChanged() override { emit selectionChangedSignal(); }
+  void messageRequested(int messageId) override { emit messageRequestedSignal(messageId); }
+  void selectionMenuRequested() override { emit selectionMenuRequestedSignal(); }
 
  signals:
   void cellsRepainted(int left, int top, int right, int bottom);
@@ -36,6 +39,9 @@ class SessionSignals : public QObject, public SessionObserver {
   void toolChangedSignal();
   void documentPathChangedSignal();
   void textRequestedSignal();
+  void selectionChangedSignal();
+  void messageRequestedSignal(int messageId);
+  void selectionMenuRequestedSignal();
 };
 
 }  // namespace quillet::ui

@@ -101,6 +101,7 @@ void GridView::paintEvent(QPaintEvent*) {
     // line is one screen pixel wide.
     p.drawImage(QPointF(0, 0), screenPicture(ratio));
   }
+  drawSelection(p);
   if (!band_ || !band_->visible) return;
   const double sx = double(kGridDevicePixels) / picture_.unitsWide();
   const double sy = double(kGridDevicePixels) / picture_.unitsHigh();
@@ -116,6 +117,42 @@ void GridView::paintEvent(QPaintEvent*) {
     case RubberBand::Kind::Rect: p.drawRect(box); break;
     case RubberBand::Kind::Oval: p.drawEllipse(box); break;
   }
+}
+
+void GridView::setMarquee(const std::optional<QRectF>& marquee, bool dashDot) {
+  if (marquee_ == marquee && marqueeDashDot_ == dashDot) return;
+  marquee_ = marquee;
+  marqueeDashDot_ = dashDot;
+  update();
+}
+
+void GridView::setFloatingBlock(const QImage& block, const QRectF& area) {
+  block_ = block;
+  blockArea_ = area;
+  update();
+}
+
+void GridView::drawSelection(QPainter& p) const {
+  const auto onDevice = [&](const QRectF& r) {
+    return QRectF(QPointF(toDevice(r.left(), r.top())), QPointF(toDevice(r.right(), r.bottom())));
+  };
+  if (!block_.isNull()) {
+    // Solid cells without grid lines; the image shows where the block is transparent.
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(onDevice(blockArea_), block_);
+    p.restore();
+  }
+  if (!marquee_) return;
+  p.save();
+  // White XOR the grid inverts it, so the border shows on any colour.
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  QPen pen(Qt::white, 0, marqueeDashDot_ ? Qt::DashDotLine : Qt::DotLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  const QRectF r = onDevice(*marquee_);
+  p.drawRect(QRectF(r.left(), r.top(), std::max(0.0, r.width() - 1), std::max(0.0, r.height() - 1)));
+  p.restore();
 }
 
 void GridView::mouseMoveEvent(QMouseEvent* e) {

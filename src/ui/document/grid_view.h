@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QWidget>
+#include <optional>
 
 #include "core/document/grid_picture.h"
 #include "core/tools/shapes.h"
@@ -24,6 +25,14 @@ class GridView : public QWidget {
   // The shape tools' rubber band, drawn over the grid when visible.
   void setRubberBand(const RubberBand* band) { band_ = band; }
 
+  // The selection's marquee in grid units, drawn by inverting the grid
+  // under a dotted or a dash-dot border; nullopt hides it.
+  void setMarquee(const std::optional<QRectF>& marquee, bool dashDot);
+  // A pasted block floating over the grid: `block` has one pixel per image
+  // pixel (transparent where the image shows through), drawn as solid cells
+  // covering the grid units of `area`. A null block hides it.
+  void setFloatingBlock(const QImage& block, const QRectF& area);
+
  signals:
   void gridMouseMove(double gridX, double gridY, Qt::MouseButtons buttons);
   void gridMousePress(double gridX, double gridY, Qt::MouseButton button);
@@ -40,7 +49,13 @@ class GridView : public QWidget {
   QImage screenPicture(qreal ratio) const;
 
   const GridPicture& picture_;
+  void drawSelection(QPainter& p) const;
+
   const RubberBand* band_ = nullptr;
+  std::optional<QRectF> marquee_;
+  bool marqueeDashDot_ = false;
+  QImage block_;
+  QRectF blockArea_;
 };
 
 }  // namespace quillet::ui

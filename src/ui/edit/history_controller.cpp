@@ -1,6 +1,5 @@
 #include "ui/edit/history_controller.h"
 
-#include <QEvent>
 #include <QPushButton>
 
 #include "ui/app/command_router.h"
@@ -24,19 +23,12 @@ HistoryController::HistoryController(UiContext& ui) : ui_(ui) {
     ui_.form.grid->setFocus();
   });
   connect(&ui.events, &SessionSignals::commandStatesChangedSignal, this, &HistoryController::showAvailability);
-  ui.form.surface->installEventFilter(this);
   showAvailability();
 }
 
 void HistoryController::showAvailability() {
   ui_.form.cmdUndo->setVisible(ui_.session.isAvailable(Command::Undo));
   ui_.form.cmdRedo->setVisible(ui_.session.isAvailable(Command::Redo));
-}
-
-bool HistoryController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_.form.surface && event->type() == QEvent::MouseMove)
-    ui_.session.setClipboardHasImage(ui_.services.clipboard->hasImage());
-  return false;
 }
 
 }  // namespace quillet::ui
