@@ -18,6 +18,7 @@
 #include "core/io/icon_file.h"
 #include "editor_harness.h"
 #include "ui/app/main_form.h"
+#include "ui/import/import_window.h"
 #include "ui/io/file_controller.h"
 
 using namespace quillet;
@@ -109,8 +110,10 @@ class FilesTest : public QObject {
   void theSaveQuestionNeverLosesEdits();
   void openMakesTheIconTheDocument();
   void cancellingOpenKeepsTheHistory();
-  void badAndLargePicturesLeaveTheDocument_data();
-  void badAndLargePicturesLeaveTheDocument();
+  void badPicturesLeaveTheDocument_data();
+  void badPicturesLeaveTheDocument();
+  void aLargePictureOpensThroughTheImport();
+  void aCancelledImportLeavesTheDocument();
   void dropOpensTheFirstFileWithoutAsking();
   void recentFilesListTheLastSixNewestFirst();
   void commandLineOpensCaseBlind();
@@ -400,22 +403,15 @@ void FilesTest::cancellingOpenKeepsTheHistory() {
   QCOMPARE(e.px(2, 2), std::int32_t(kRed));
 }
 
-void FilesTest::badAndLargePicturesLeaveTheDocument_data() {
+void FilesTest::badPicturesLeaveTheDocument_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
   QTest::newRow("garbage") << "junk.ico" << QByteArray("\x00\x00\x01\x00\x05\x00garbage", 15);
   QTest::newRow("empty") << "empty.bmp" << QByteArray();
   QTest::newRow("missing") << "" << QByteArray();
-  QImage large(640, 480, QImage::Format_RGB32);
-  large.fill(Qt::green);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  large.save(&buffer, "PNG");
-  QTest::newRow("larger than an icon") << "large.png" << png;
 }
 
-void FilesTest::badAndLargePicturesLeaveTheDocument() {
+void FilesTest::badPicturesLeaveTheDocument() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
   Editor e;
@@ -433,6 +429,74 @@ void FilesTest::badAndLargePicturesLeaveTheDocument() {
   QCOMPARE(e.window->session().document().width(), 32);
   QCOMPARE(e.entries(), std::size_t(2));
   QVERIFY(e.fakes.settings.values.value("RecentFiles/0").isEmpty());
+}
+
+namespace {
+
+// A 640 x 480 picture: green, with a red top-left quarter.
+QString writeLargePicture(const QString& file) {
+  QImage large(640, 480, QImage::Format_RGB32);
+  large.fill(Qt::green);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) large.setPixel(x, y, qRgb(255, 0, 0));
+  large.save(file, "PNG");
+  return file;
+}
+
+}  // namespace
+
+void FilesTest::aLargePictureOpensThroughTheImport() {
+  Editor e;
+  QVERIFY(e.ok);
+  const QString file = writeLargePicture(path("large.png"));
+  e.fakes.files.queue(file, 1);
+  bool shown = false;
+  whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* w) {
+    shown = true;
+    auto* picture = w->findChild<QWidget*>("picInner");
+    QTest::mouseDClick(picture, Qt::LeftButton, {}, QPoint(10, 10));
+    w->findChild<QRadioButton*>("OptRatio")->click();
+    w->findChild<QPushButton*>("Command1")->click();
+  });
+  e.find<QAction>("mnuOpen")->trigger();
+  QVERIFY(shown);
+  const Document& doc = e.window->session().document();
+  QCOMPARE(doc.width(), 64);
+  QCOMPARE(doc.height(), 64);
+  // The whole picture at 64 x 48; the 16 rows below it are transparent.
+  QCOMPARE(e.px(5, 5), std::int32_t(rgb(255, 0, 0)));
+  QCOMPARE(e.px(50, 40), std::int32_t(rgb(0, 255, 0)));
+  for (int x = 0; x < 64; x += 9) {
+    QCOMPARE(e.px(x, 47), std::int32_t(rgb(0, 255, 0)));
+    QCOMPARE(e.px(x, 48), std::int32_t(doc.transparentColor()));
+    QCOMPARE(e.px(x, 63), std::int32_t(doc.transparentColor()));
+  }
+  QVERIFY(!doc.modified());
+  QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), file);
+  QVERIFY(QString::fromStdString(doc.path()).endsWith("large.ico"));
+}
+
+void FilesTest::aCancelledImportLeavesTheDocument() {
+  Editor e;
+  QVERIFY(e.ok);
+  e.click(2, 2);
+  const QString file = writeLargePicture(path("large.png"));
+  for (const char* how : {"Cancel", "close"}) {
+    e.fakes.messages.queue(Answer::No);
+    e.fakes.files.queue(file, 1);
+    whenShown<ImportWindow>("MDIForm1", [how](ImportWindow* w) {
+      QTest::mouseDClick(w->findChild<QWidget*>("picInner"), Qt::LeftButton, {}, QPoint(10, 10));
+      if (QByteArray(how) == "Cancel")
+        w->findChild<QPushButton*>("Command2")->click();
+      else
+        w->close();
+    });
+    e.find<QAction>("mnuOpen")->trigger();
+    QCOMPARE(e.px(2, 2), std::int32_t(kRed));
+    QCOMPARE(e.window->session().document().width(), 32);
+    QCOMPARE(e.entries(), std::size_t(2));
+    QVERIFY(e.fakes.settings.values.value("RecentFiles/0").isEmpty());
+  }
 }
 
 void FilesTest::dropOpensTheFirstFileWithoutAsking() {

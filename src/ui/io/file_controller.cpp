@@ -6,12 +6,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/io/icon_file.h"
 #include "core/session/editor_session.h"
@@ -25,6 +27,7 @@
 #include "ui/document/grid_view.h"
 #include "ui/cursor/hotspot_dialog.h"
 #include "ui/document/picture_raster.h"
+#include "ui/import/import_window.h"
 #include "ui/io/save_options_dialog.h"
 #include "ui/shell/localization.h"
 
@@ -149,21 +152,23 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
     return false;
   }
   const QSize size = picture.image.size();
-  if (size.width() > kMaxImageSize || size.height() > kMaxImageSize) {
-    // Choosing an area of a large picture is the picture import's work.
-    if (errors == Errors::Report)
-      ui_.services.messages->show(
-          window_,
-          QString("Error:the picture is %1 x %2 pixels; an icon holds at most 64 x 64.").arg(size.width()).arg(size.height()),
-          QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
-    return false;
-  }
   QFile file(path);
   const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(32) : QByteArray();
-  const IconSize docSize = openedImageSize(bytesOf(head), path.toStdString(), size.width(), size.height());
+  IconSize docSize = openedImageSize(bytesOf(head), path.toStdString(), size.width(), size.height());
+  docSize = {std::clamp(docSize.width, kMinImageSize, kMaxImageSize),
+             std::clamp(docSize.height, kMinImageSize, kMaxImageSize)};
   const ColorRef transparent = ui_.session.document().transparentColor();
-  ui_.session.openPicture(rasterFromPicture(picture.image, transparent), docSize.width, docSize.height,
-                          icoPathFor(path.toStdString()), clearHistory);
+  ImageRaster opened;
+  if (size.width() > kMaxImageSize || size.height() > kMaxImageSize) {
+    // A large picture: the user picks an area of it, scaled to the document.
+    ImportWindow import(ui_.services.messages, ui_.texts, ui_.skin, window_);
+    const auto chosen = import.choose(picture.image, docSize, transparent, ui_.form.label5->text());
+    if (!chosen) return false;  // the document stays as it was
+    opened = *chosen;
+  } else {
+    opened = rasterFromPicture(picture.image, transparent);
+  }
+  ui_.session.openPicture(opened, docSize.width, docSize.height, icoPathFor(path.toStdString()), clearHistory);
   pushRecentFile(path);
   return true;
 }

@@ -1,0 +1,228 @@
+// The selection, the clipboard and the effects on the real main window.
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/session/editor_session.h"
+#include "editor_harness.h"
+#include "ui/import/import_window.h"
+#include "ui/shell/skin_panel.h"
+
+using namespace quillet;
+using namespace quillet::ui;
+using namespace quillet::ui::testing;
+
+namespace {
+
+constexpr ColorRef kRed = rgb(255, 0, 0);
+constexpr ColorRef kBlue = rgb(0, 0, 255);
+
+// Paints pixels straight into the document, as if drawn and recorded.
+void paintPixels(Editor& e, std::initializer_list<std::pair<QPoint, ColorRef>> pixels) {
+  ImageRaster r = e.window->session().document().raster();
+  for (const auto& [at, c] : pixels) r.pset(at.x(), at.y(), c);
+  e.window->session().openPicture(r, r.width(), r.height(), "", false);
+}
+
+// Selects from one pixel to another with the region tool.
+void selectCells(Editor& e, QPoint from, QPoint to) {
+  e.key(Qt::Key_I);
+  e.drag(from, to);
+}
+
+// Picks an item of the selection's pop-up menu once it is open.
+void whenPopupShown(const char* item, int triesLeft = 300) {
+  QTimer::singleShot(10, qApp, [item, triesLeft] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* menu = qobject_cast<QMenu*>(w);
+      if (!menu || menu->objectName() != "mnuPopUp" || !menu->isVisible()) continue;
+      menu->setActiveAction(menu->findChild<QAction*>(item));
+      QTest::keyClick(menu, Qt::Key_Return);
+      return;
+    }
+    if (triesLeft > 0) whenPopupShown(item, triesLeft - 1);
+  });
+}
+
+bool enabled(Editor& e, const char* item) { return e.find<QAction>(item)->isEnabled(); }
+
+}  // namespace
+
+class SelectionTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void editMenuAndToolBarFollowTheSelection() {
+    Editor e;
+    QVERIFY(e.ok);
+    SkinPanel* bar = e.window->toolBar();
+    const char* selectionItems[] = {"MnuEditOpts_3", "MnuEditOpts_4", "MnuEditOpts_7", "MnuEditOpts_9"};
+    for (const char* item : selectionItems) QVERIFY2(!enabled(e, item), item);
+    QVERIFY(bar->isButtonDisabled("Cut"));
+
+    selectCells(e, {2, 2}, {5, 4});
+    for (const char* item : selectionItems) QVERIFY2(enabled(e, item), item);
+    for (const char* button : {"Cut", "Copy", "Delete"}) QVERIFY2(!bar->isButtonDisabled(button), button);
+    QVERIFY(enabled(e, "mnuSelectAll"));
+
+    // Esc hides the selection; the region tool stays.
+    e.key(Qt::Key_Escape);
+    for (const char* item : selectionItems) QVERIFY2(!enabled(e, item), item);
+    QVERIFY(bar->isButtonDisabled("Copy"));
+    QCOMPARE(e.window->session().tool(), Tool::Region);
+  }
+
+  void pasteFollowsTheClipboardAsItChanges() {
+    Editor e;
+    QVERIFY(e.ok);
+    QVERIFY(!enabled(e, "MnuEditOpts_5"));
+    QVERIFY(!enabled(e, "MnuEditOpts_8"));
+    // Another program copies a picture: no menu is opened meanwhile.
+    e.fakes.clipboard.put(QImage(4, 4, QImage::Format_RGB32));
+    QVERIFY(enabled(e, "MnuEditOpts_5"));
+    QVERIFY(enabled(e, "mnuPopPaste"));
+    QVERIFY(!e.window->toolBar()->isButtonDisabled("Paste"));
+    // Clear Clipboard empties it.
+    e.find<QAction>("MnuEditOpts_8")->trigger();
+    QVERIFY(e.fakes.clipboard.picture.isNull());
+    QVERIFY(!enabled(e, "MnuEditOpts_5"));
+    QVERIFY(e.window->toolBar()->isButtonDisabled("Paste"));
+  }
+
+  void aClickWithoutADragExplainsItself() {
+    Editor e;
+    QVERIFY(e.ok);
+    e.key(Qt::Key_I);
+    e.click(4, 4);
+    QCOMPARE(e.fakes.messages.shown.size(), 1);
+    QCOMPARE(e.fakes.messages.shown[0].text, QString::fromStdString(ShippedLook().texts.messages().text(23)));
+    QVERIFY(!enabled(e, "MnuEditOpts_3"));
+  }
+
+  void copyPutsTheSelectedPixelsOnTheClipboard() {
+    Editor e;
+    QVERIFY(e.ok);
+    paintPixels(e, {{{3, 3}, kRed}, {{4, 4}, kBlue}});
+    selectCells(e, {3, 3}, {4, 5});
+    QTest::keyClick(e.grid, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = e.fakes.clipboard.picture;
+    QCOMPARE(copied.size(), QSize(2, 3));
+    QCOMPARE(copied.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(copied.pixel(1, 1), qRgb(0, 0, 255));
+    QCOMPARE(copied.pixel(1, 0), qRgb(197, 197, 197));
+    QVERIFY(!enabled(e, "MnuEditOpts_4")) << "the selection ended";
+  }
+
+  void thePopupMenuCutsTheSelection() {
+    Editor e;
+    QVERIFY(e.ok);
+    paintPixels(e, {{{3, 3}, kRed}});
+    selectCells(e, {2, 2}, {4, 4});
+    whenPopupShown("mnuPopCut");
+    e.click(3, 3, Qt::RightButton);
+    QCOMPARE(e.fakes.clipboard.picture.size(), QSize(3, 3));
+    QCOMPARE(e.fakes.clipboard.picture.pixel(1, 1), qRgb(255, 0, 0));
+    QCOMPARE(e.px(3, 3), std::int32_t(kStartTransparentColor));
+    // A left click on the selected cells explains the menu instead.
+    selectCells(e, {2, 2}, {4, 4});
+    e.click(3, 3);
+    QCOMPARE(e.fakes.messages.shown.size(), 1);
+    QCOMPARE(e.fakes.messages.shown[0].text, QString::fromStdString(ShippedLook().texts.messages().text(26)));
+  }
+
+  void aPastedBlockIsDraggedAndDropped() {
+    Editor e;
+    QVERIFY(e.ok);
+    // From another program, with alpha: clear pixels stay out, nearly opaque ones count.
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 255, 255));
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    picture.setPixel(1, 0, qRgba(255, 0, 0, 100));
+    picture.setPixel(2, 0, qRgba(255, 0, 0, 200));
+    e.fakes.clipboard.put(picture);
+    QTest::keyClick(e.grid, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(e.window->session().floatingBlock());
+    // It floats over the grid without being written yet.
+    QCOMPARE(e.px(3, 3), std::int32_t(kStartTransparentColor));
+    QCOMPARE(e.grid->grab().toImage().pixel(e.cell(3, 3)), qRgb(0, 0, 255));
+    e.move(1, 1);
+    QCOMPARE(e.grid->cursor().shape(), Qt::OpenHandCursor);
+
+    const std::size_t before = e.entries();
+    e.drag({1, 1}, {6, 2});  // five cells right, one down
+    QCOMPARE(e.entries(), before + 1);
+    QCOMPARE(e.px(5, 1), std::int32_t(kStartTransparentColor));  // clear pixel left out
+    QCOMPARE(e.px(6, 1), std::int32_t(kStartTransparentColor));  // below half opacity
+    QCOMPARE(e.px(7, 1), std::int32_t(kRed));
+    QCOMPARE(e.px(8, 4), std::int32_t(kBlue));
+    QCOMPARE(e.px(9, 4), std::int32_t(kStartTransparentColor));
+    QVERIFY(!e.window->session().floatingBlock());
+  }
+
+  void aLargePastePassesThroughTheImport() {
+    Editor e;
+    QVERIFY(e.ok);
+    QImage big(100, 100, QImage::Format_RGB32);
+    big.fill(qRgb(0, 0, 255));
+    e.fakes.clipboard.put(big);
+
+    whenShown<ImportWindow>("MDIForm1", [](ImportWindow* w) { w->findChild<QPushButton*>("Command2")->click(); });
+    QTest::keyClick(e.grid, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!e.window->session().floatingBlock());
+
+    whenShown<ImportWindow>("MDIForm1", [](ImportWindow* w) {
+      QTest::mouseDClick(w->findChild<QWidget*>("picInner"), Qt::LeftButton, {}, QPoint(5, 5));
+      w->findChild<QPushButton*>("Command1")->click();
+    });
+    QTest::keyClick(e.grid, Qt::Key_V, Qt::ControlModifier);
+    const auto* floating = e.window->session().floatingBlock();
+    QVERIFY(floating);
+    QCOMPARE(floating->block.width(), 32);
+    QCOMPARE(floating->block.height(), 32);
+    e.click(0, 0);
+    QCOMPARE(e.px(31, 31), std::int32_t(kBlue));
+  }
+
+  void effectsRunFromKeysMenusAndButtons() {
+    struct Case {
+      const char* how;
+      std::function<void(Editor&)> run;
+      QPoint redAt;  // where the red pixel from (0, 0) ends up, or its new colour's test
+    } cases[] = {
+        {"Ctrl+Right", [](Editor& e) { e.key(Qt::Key_Right, Qt::ControlModifier); }, {1, 0}},
+        {"Ctrl+Down", [](Editor& e) { e.key(Qt::Key_Down, Qt::ControlModifier); }, {0, 1}},
+        {"Ctrl+Left", [](Editor& e) { e.key(Qt::Key_Left, Qt::ControlModifier); }, {31, 0}},
+        {"Ctrl+Up", [](Editor& e) { e.key(Qt::Key_Up, Qt::ControlModifier); }, {0, 31}},
+        {"F5", [](Editor& e) { e.key(Qt::Key_F5); }, {31, 0}},
+        {"F6", [](Editor& e) { e.key(Qt::Key_F6); }, {0, 31}},
+        {"Rotate +90", [](Editor& e) { e.find<QAction>("mnuRotateLeft")->trigger(); }, {0, 31}},
+        {"Rotate -90", [](Editor& e) { e.find<QAction>("mnuRotateRight")->trigger(); }, {31, 0}},
+        {"tool box MoveR", [](Editor& e) { e.window->toolBox()->buttonClicked("MoveR"); }, {1, 0}},
+    };
+    for (const Case& c : cases) {
+      Editor e;
+      QVERIFY(e.ok);
+      paintPixels(e, {{{0, 0}, kRed}});
+      const std::size_t before = e.entries();
+      c.run(e);
+      QVERIFY2(e.px(c.redAt.x(), c.redAt.y()) == std::int32_t(kRed), c.how);
+      QVERIFY2(e.entries() == before + 1, c.how);
+      QVERIFY2(e.window->session().document().modified(), c.how);
+    }
+    // The filters' hot keys, on a selection: only the selected pixels change.
+    Editor e;
+    QVERIFY(e.ok);
+    paintPixels(e, {{{1, 1}, rgb(10, 20, 31)}, {{8, 8}, rgb(10, 20, 31)}});
+    selectCells(e, {0, 0}, {3, 3});
+    e.key(Qt::Key_Y);
+    QCOMPARE(e.px(1, 1), std::int32_t(rgb(20, 20, 20)));
+    QCOMPARE(e.px(8, 8), std::int32_t(rgb(10, 20, 31)));
+    e.key(Qt::Key_S);
+    QCOMPARE(e.px(1, 1), std::int32_t(rgb(235, 235, 235)));
+    QVERIFY(enabled(e, "MnuEditOpts_3")) << "the marquee stays for the next filter";
+  }
+};
+
+QTEST_MAIN(SelectionTest)
+#include "selection_test.moc"
