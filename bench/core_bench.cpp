@@ -1,12 +1,15 @@
 // Core operations at the largest image size, 64 x 64.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/document/document.h"
+#include "core/edit/filters.h"
 #include "core/edit/history.h"
+#include "core/edit/transforms.h"
 #include "core/io/icon_file.h"
 #include "core/session/editor_session.h"
 #include "core/shell/message_table.h"
@@ -186,6 +189,48 @@ ImageRaster manyColors64() {
   raster.fillBox(0, 0, 7, 7, kStartTransparentColor);
   return raster;
 }
+
+// Each transform of a picture of 4096 colours; every one builds a new raster.
+void BM_Transform64(benchmark::State& state, ImageRaster (*transform)(const ImageRaster&)) {
+  const ImageRaster raster = manyColors64();
+  for (auto _ : state) {
+    ImageRaster out = transform(raster);
+    benchmark::DoNotOptimize(out.pixels().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+ImageRaster shiftedRightAndDown(const ImageRaster& raster) { return shiftedCyclic(raster, 1, 1); }
+BENCHMARK_CAPTURE(BM_Transform64, flipHorizontally, flippedHorizontally);
+BENCHMARK_CAPTURE(BM_Transform64, flipVertically, flippedVertically);
+BENCHMARK_CAPTURE(BM_Transform64, turnLeft, turnedLeft);
+BENCHMARK_CAPTURE(BM_Transform64, turnRight, turnedRight);
+BENCHMARK_CAPTURE(BM_Transform64, shiftCyclic, shiftedRightAndDown);
+
+// Each filter over the whole picture of 4096 colours. Filtering the same
+// raster again and again would drift its colours (gray stays gray, sharpening
+// piles up at the extremes), so every run starts from the original picture;
+// only the filter itself is timed.
+void BM_Filter64(benchmark::State& state, void (*filter)(ImageRaster&, PixelRect)) {
+  const ImageRaster original = manyColors64();
+  const PixelRect whole{0, 0, kSize - 1, kSize - 1};
+  ImageRaster work = original;
+  for (auto _ : state) {
+    work = original;
+    const auto start = std::chrono::steady_clock::now();
+    filter(work, whole);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(work.pixels().data());
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * kSize * kSize);
+}
+void inverseFilter(ImageRaster& raster, PixelRect region) { applyInverse(raster, region, kStartTransparentColor); }
+void sharpFilter(ImageRaster& raster, PixelRect region) { applySharp(raster, region, kStartTransparentColor); }
+BENCHMARK_CAPTURE(BM_Filter64, gray, applyGray)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, inverse, inverseFilter)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, blur, applyBlur)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, sharp, sharpFilter)->UseManualTime();
 
 ImageRaster iconPicture(bool manyColors) {
   if (manyColors) return manyColors64();
