@@ -100,7 +100,7 @@ TEST(Session, EachToolWithEachButton) {
       {"filled rect right", Tool::FilledRect, kRightButton, true,
        {"2,2", "3,2", "4,2", "5,2", "2,3", "3,3", "4,3", "5,3"}, kYellow, 1},
       {"picker adds nothing", Tool::Picker, kLeftButton, false, {}, kRed, 0},
-      {"region adds nothing yet", Tool::Region, kLeftButton, true, {}, kRed, 0},
+      {"region selects and paints nothing", Tool::Region, kLeftButton, true, {}, kRed, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +116,10 @@ TEST(Session, EachToolWithEachButton) {
       EXPECT_EQ(e.px(x, y), c.color) << p;
     }
     EXPECT_EQ(e.entries(), 1u + c.entriesAdded);
-    EXPECT_TRUE(std::holds_alternative<drag::Idle>(e.s.dragState()));
+    if (c.tool == Tool::Region)
+      EXPECT_TRUE(std::holds_alternative<drag::Selected>(e.s.dragState()));
+    else
+      EXPECT_TRUE(std::holds_alternative<drag::Idle>(e.s.dragState()));
     EXPECT_FALSE(e.s.rubberBand().visible);
   }
 }
