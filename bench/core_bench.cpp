@@ -232,6 +232,27 @@ BENCHMARK_CAPTURE(BM_Filter64, inverse, inverseFilter)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Filter64, blur, applyBlur)->UseManualTime();
 BENCHMARK_CAPTURE(BM_Filter64, sharp, sharpFilter)->UseManualTime();
 
+// A paste of a whole 64 x 64 block and its drop through the session: the
+// block's pixels written, the history entry and the repaint that end it.
+void BM_PasteDrop64(benchmark::State& state) {
+  Session64 s(true);
+  EditorSession& session = s.session;
+  ImageRaster block = manyColors64();
+  block.fillBox(0, 0, 9, 9, kStartTransparentColor);  // some pixels left out
+  int dropped = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (++dropped % 256 == 0) session.newImage();  // keeps the history from growing without end
+    session.paste(block);
+    state.ResumeTiming();
+    session.press(10, 10, kLeftButton);
+    session.move(40, 30, kLeftButton);
+    session.release(40, 30, kLeftButton);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PasteDrop64);
+
 ImageRaster iconPicture(bool manyColors) {
   if (manyColors) return manyColors64();
   ImageRaster raster(kSize, kSize, kStartTransparentColor);
