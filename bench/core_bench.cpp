@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/edit/filters.h"
 #include "core/edit/history.h"
 #include "core/edit/transforms.h"
+#include "core/import/import_scaling.h"
 #include "core/io/icon_file.h"
 #include "core/session/editor_session.h"
 #include "core/shell/message_table.h"
@@ -327,5 +329,44 @@ void BM_LoadEnglishIniFromDisk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadEnglishIniFromDisk);
+
+// A photo-sized picture of gradients, shapes, fine noise and transparent
+// holes, so every target pixel averages a real mix.
+ImageRaster variedPicture(int width, int height) {
+  ImageRaster picture(width, height, 0);
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      noise = noise * 1664525u + 1013904223u;
+      picture.pset(x, y, rgb(x * 255 / width, y * 255 / height, static_cast<int>(noise >> 24)));
+    }
+  }
+  picture.fillBox(100, 100, 700, 500, rgb(200, 40, 40));
+  picture.circle(1300, 600, 300, rgb(0, 0, 0), 1.0, rgb(30, 160, 60));
+  picture.fillBox(900, 800, 1100, 1000, kStartTransparentColor);
+  return picture;
+}
+
+// The import's scaling: a whole 1920 x 1080 picture to a 64 x 64 icon.
+void BM_ImportScale1920x1080To64(benchmark::State& state) {
+  const ImageRaster picture = variedPicture(1920, 1080);
+  for (auto _ : state) {
+    ImageRaster out = scaleArea(picture, {0, 0, 1920, 1080}, 64, 64, kStartTransparentColor);
+    benchmark::DoNotOptimize(out.pixels().data());
+  }
+}
+BENCHMARK(BM_ImportScale1920x1080To64)->Unit(benchmark::kMillisecond);
+
+// Both previews the import window draws after each drag.
+void BM_ImportPreviews1920x1080To64(benchmark::State& state) {
+  const ImageRaster picture = variedPicture(1920, 1080);
+  for (auto _ : state) {
+    ImageRaster fill = fillPreview(picture, {0, 0, 1920, 1080}, {64, 64}, kStartTransparentColor);
+    ImageRaster aspect = aspectPreview(picture, {0, 0, 1920, 1080}, {64, 64}, kStartTransparentColor);
+    benchmark::DoNotOptimize(fill.pixels().data());
+    benchmark::DoNotOptimize(aspect.pixels().data());
+  }
+}
+BENCHMARK(BM_ImportPreviews1920x1080To64)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,14 +16,23 @@ struct PictureArea {
 IconSize importTargetSize(int areaWidth, int areaHeight, int imageWidth, int imageHeight);
 
 // The area scaled to `width` x `height` by averaging what each target pixel
+// covers, each source pixel weighted by exactly how much of it the target pixel
 // covers. Pixels of `transparent` stay out of the average; a target pixel
-// mostly covered by them is `transparent` itself.
+// more than half covered by them is `transparent` itself, and an average that
+// happens to equal `transparent` is moved off it by one in its red channel.
+// The area is clipped to the picture first. A width or height of 0 or less
+// gives an empty raster; an area with nothing left after clipping gives the
+// target filled with `transparent`.
 ImageRaster scaleArea(const ImageRaster& picture, PictureArea area, int width, int height, ColorRef transparent);
 
-// "Fill": the area stretched to the whole target.
+// Both previews are importTargetSize(area, target) in size, where `area` is
+// the clipped area and `target` the document's size; an empty area gives an
+// empty raster.
+// "Fill": the area stretched to the whole result.
 ImageRaster fillPreview(const ImageRaster& picture, PictureArea area, IconSize target, ColorRef transparent);
-// "Aspect Ratio": the area's proportions kept, as large as fits in the target,
-// at its top-left corner; the rest is `transparent`.
+// "Aspect Ratio": the area's proportions kept, as large as fits in the
+// result (each side rounded half to even, at least 1 pixel), at its top-left
+// corner; the rest is `transparent`.
 ImageRaster aspectPreview(const ImageRaster& picture, PictureArea area, IconSize target, ColorRef transparent);
 
 }  // namespace quillet

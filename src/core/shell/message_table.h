@@ -23,10 +23,13 @@ inline constexpr int SaveChangesTitle = 25;
 inline constexpr int RightClickSelection = 26;
 inline constexpr int PositionWords = 28;
 inline constexpr int HotspotNotSet = 29;
+inline constexpr int ImportScaledTo = 32;
+inline constexpr int ImportPixels = 33;
 inline constexpr int SizeTooSmall = 35;
 inline constexpr int SizeTooLarge = 36;
 inline constexpr int WidthNotMultipleOfFour = 37;
 inline constexpr int ColorNumberWords = 38;
+inline constexpr int ImportNoArea = 44;
 }  // namespace msg
 
 // Leading number of a text, the way a BASIC Val() reads it: blanks skipped,

@@ -1,0 +1,93 @@
+#pragma once
+#include <QDialog>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <optional>
+
+#include "core/document/color.h"
+#include "core/document/icon_size.h"
+#include "core/document/image_raster.h"
+#include "platform/message_boxes.h"
+
+class QFrame;
+class QLabel;
+class QRadioButton;
+class QScrollBar;
+
+namespace quillet {
+struct Skin;
+}
+
+namespace quillet::ui {
+
+class Localization;
+class ImportPicture;
+class ImportPreview;
+
+// The window that brings a picture larger than the icon into it (MDIForm1):
+// the picture at 1:1 in a scrolled view (frmScroll) where the user drags out
+// an area or double-clicks for all of it, and below (frmSelect) the two ways
+// the area can be scaled, "Fill" and "Aspect Ratio", side by side.
+class ImportWindow : public QDialog {
+  Q_OBJECT
+ public:
+  ImportWindow(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin, QWidget* owner);
+  ~ImportWindow() override;
+
+  // Shows `picture` modally (exec()), afresh: no area, "Fill" chosen, no
+  // rectangle. Returns the chosen area scaled by the chosen rule: the Fill or
+  // the Aspect Ratio preview, importTargetSize(area, target) in size; nothing
+  // on Cancel or the window's close control. `transparentText` is the main
+  // window's text about the transparent colour.
+  std::optional<ImageRaster> choose(const QImage& picture, IconSize target, ColorRef transparent,
+                                    const QString& transparentText);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void layOutScroll();
+  void placePicture();
+  void pressed(QPoint at);
+  void moved(QPoint at);
+  void released();
+  void doubleClicked();
+  void takeArea();
+  void showRectangle();
+  void import();
+
+  platform::MessageBoxes* messages_;
+  const Localization& texts_;
+  const Skin& skin_;
+
+  QWidget* frmScroll_;
+  QFrame* picOuter_;
+  QWidget* view_;  // picOuter's inner area: clips the picture inside its border
+  ImportPicture* picInner_;
+  QWidget* shRect_;
+  QScrollBar* vbarScroller_;
+  QScrollBar* hbarScroller_;
+  QWidget* frmSelect_;
+  ImportPreview* picFill_;
+  ImportPreview* picRatio_;
+  QRadioButton* optFill_;
+  QRadioButton* optRatio_;
+  QLabel* label1_;
+  QLabel* label2_;
+
+  // One choose() at a time: the picture as pixels, converted once.
+  ImageRaster raster_;
+  IconSize target_;
+  ColorRef transparent_ = kStartTransparentColor;
+  bool dragging_ = false;
+  QPoint start_;
+  QPoint current_;
+  QRect rectangle_;  // in picture pixels
+  std::optional<ImageRaster> fill_;
+  std::optional<ImageRaster> aspect_;
+  std::optional<ImageRaster> chosen_;
+};
+
+}  // namespace quillet::ui

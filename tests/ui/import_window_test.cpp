@@ -1,0 +1,407 @@
+// The import window: the scrolled view of a large picture, dragging out an
+// area, the previews and what Import, Cancel and the close control give back.
+#include "ui/import/import_window.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "core/import/import_scaling.h"
+#include "dialog_driver.h"
+#include "platform/testing/fakes.h"
+#include "ui/document/picture_raster.h"
+
+using namespace quillet;
+using namespace quillet::ui;
+using namespace quillet::ui::testing;
+using quillet::platform::Buttons;
+
+Q_DECLARE_METATYPE(std::optional<quillet::ImageRaster>)
+
+namespace {
+
+constexpr ColorRef kHole = kStartTransparentColor;
+const QString kTransparentText = "Transparent Color -  RGB (197, 197, 197)";
+
+// Every pixel its own colour, none of them the transparent one.
+QImage pictureOf(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 64 + (y / 256) * 16));
+  return picture;
+}
+
+// The pixels of `area` of `picture`, as the import reads them.
+ImageRaster crop(const QImage& picture, const QRect& area) {
+  const ImageRaster all = rasterFromPicture(picture, kHole);
+  ImageRaster out(area.width(), area.height(), kHole);
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) out.pset(x, y, static_cast<ColorRef>(all.point(area.x() + x, area.y() + y)));
+  return out;
+}
+
+template <class W>
+W* child(QWidget* d, const char* name) {
+  return d->findChild<W*>(name);
+}
+QWidget* picInner(QWidget* d) { return child<QWidget>(d, "picInner"); }
+QFrame* picOuter(QWidget* d) { return child<QFrame>(d, "picOuter"); }
+void click(QWidget* d, const char* button) { QTest::mouseClick(child<QPushButton>(d, button), Qt::LeftButton); }
+
+void drag(QWidget* d, QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mousePress(picInner(d), button, {}, from);
+  QTest::mouseMove(picInner(d), (from + to) / 2);
+  QTest::mouseMove(picInner(d), to);
+  QTest::mouseRelease(picInner(d), button, {}, to);
+}
+
+// Where the picture's pixel `p` is inside the view's bordered frame.
+QPoint inView(QWidget* d, QPoint p) {
+  return picInner(d)->mapTo(picOuter(d), p) - picOuter(d)->contentsRect().topLeft();
+}
+
+struct Fixture {
+  explicit Fixture(const QString& language = "English") : look(language) {}
+  platform::testing::FakeServices fakes;
+  ShippedLook look;
+  ImportWindow window{&fakes.messages, look.texts, look.skin, nullptr};
+
+  std::optional<ImageRaster> choose(const QImage& picture, IconSize target = {64, 64}) {
+    return window.choose(picture, target, kHole, kTransparentText);
+  }
+};
+
+}  // namespace
+
+class ImportWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void aLargePictureScrollsUnderTheView() {
+    Fixture f;
+    const QImage picture = pictureOf(640, 480);
+    QString failure = "not shown";
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      auto* vbar = child<QScrollBar>(d, "vbarScroller");
+      auto* hbar = child<QScrollBar>(d, "hbarScroller");
+      QVERIFY(vbar->isVisible() && hbar->isVisible());
+      const QRect inner = picOuter(d)->contentsRect();
+      const QRect outer = picOuter(d)->geometry();
+      QCOMPARE(outer.topLeft(), QPoint(0, 0));
+      QCOMPARE(hbar->geometry(), QRect(0, outer.bottom() + 1, outer.width(), hbar->height()));
+      QCOMPARE(vbar->geometry(), QRect(outer.right() + 1, 0, vbar->width(), outer.height()));
+      QCOMPARE(outer.right() + 1 + vbar->width(), child<QWidget>(d, "frmScroll")->width());
+      QCOMPARE(outer.bottom() + 1 + hbar->height(), child<QWidget>(d, "frmScroll")->height());
+      QCOMPARE(vbar->maximum(), 480 - inner.height());
+      QCOMPARE(hbar->maximum(), 640 - inner.width());
+      QCOMPARE(vbar->pageStep(), inner.height());
+      QCOMPARE(vbar->singleStep(), qRound(inner.height() / 5.0));
+      QCOMPARE(hbar->singleStep(), qRound(inner.width() / 5.0));
+      QCOMPARE(inView(d, QPoint(0, 0)), QPoint(0, 0));
+      vbar->setValue(vbar->maximum());
+      // The last row sits on the view's last row; the left edge stays put.
+      QCOMPARE(inView(d, QPoint(0, 479)), QPoint(0, inner.height() - 1));
+      hbar->setValue(100);
+      QCOMPARE(inView(d, QPoint(100, 479)), QPoint(0, inner.height() - 1));
+      failure.clear();
+      click(d, "Command2");
+    });
+    QCOMPARE(f.choose(picture), std::nullopt);
+    QCOMPARE(failure, QString());
+  }
+
+  void aLargerWindowGivesTheViewTheRoom() {
+    Fixture f;
+    QString failure = "not shown";
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QVERIFY(child<QScrollBar>(d, "vbarScroller")->isVisible());
+      d->resize(720, 720);
+      auto* frmScroll = child<QWidget>(d, "frmScroll");
+      auto* frmSelect = child<QWidget>(d, "frmSelect");
+      QCOMPARE(frmScroll->geometry(), QRect(0, 0, 720, 720 - frmSelect->height()));
+      QCOMPARE(frmSelect->geometry().topLeft(), QPoint(0, frmScroll->height()));
+      QCOMPARE(frmSelect->width(), frmScroll->width());
+      QVERIFY(!child<QScrollBar>(d, "vbarScroller")->isVisible());
+      QVERIFY(!child<QScrollBar>(d, "hbarScroller")->isVisible());
+      QCOMPARE(picOuter(d)->size(), frmScroll->size());
+      const QSize view = picOuter(d)->contentsRect().size();
+      QCOMPARE(inView(d, QPoint(0, 0)), QPoint((view.width() - 640) / 2, (view.height() - 480) / 2));
+      failure.clear();
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(640, 480));
+    QCOMPARE(failure, QString());
+  }
+
+  void barsAppearOnlyWhenNeeded_data() {
+    // The picture's size as an offset from the room the view has without
+    // bars; `across` and `down` are the bars expected.
+    QTest::addColumn<int>("dw");
+    QTest::addColumn<int>("dh");
+    QTest::addColumn<bool>("across");
+    QTest::addColumn<bool>("down");
+    QTest::newRow("fits") << -10 << -10 << false << false;
+    QTest::newRow("exactly fits") << 0 << 0 << false << false;
+    QTest::newRow("wider") << 10 << -100 << true << false;
+    QTest::newRow("higher") << -100 << 10 << false << true;
+    QTest::newRow("both") << 10 << 10 << true << true;
+    QTest::newRow("higher, then too wide beside the bar") << -3 << 10 << true << true;
+    QTest::newRow("wider, then too high above the bar") << 10 << -3 << true << true;
+  }
+  void barsAppearOnlyWhenNeeded() {
+    QFETCH(int, dw);
+    QFETCH(int, dh);
+    QFETCH(bool, across);
+    QFETCH(bool, down);
+    Fixture f;
+    const QSize room = f.window.findChild<QWidget*>("frmScroll")->size() -
+                       QSize(2, 2) * f.window.findChild<QFrame*>("picOuter")->frameWidth();
+    QString seen = "not shown";
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      auto* vbar = child<QScrollBar>(d, "vbarScroller");
+      auto* hbar = child<QScrollBar>(d, "hbarScroller");
+      const QSize frame = child<QWidget>(d, "frmScroll")->size();
+      const QSize view = frame - QSize(vbar->isVisible() ? vbar->width() : 0, hbar->isVisible() ? hbar->height() : 0);
+      seen = QString("%1 %2 %3").arg(hbar->isVisible()).arg(vbar->isVisible()).arg(picOuter(d)->size() == view);
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(room.width() + dw, room.height() + dh));
+    QCOMPARE(seen, QString("%1 %2 1").arg(across).arg(down));
+  }
+
+  void aSmallPictureIsCentredWithoutBars() {
+    Fixture f;
+    QString failure = "not shown";
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QVERIFY(!child<QScrollBar>(d, "vbarScroller")->isVisible());
+      QVERIFY(!child<QScrollBar>(d, "hbarScroller")->isVisible());
+      QCOMPARE(picOuter(d)->size(), child<QWidget>(d, "frmScroll")->size());
+      const QSize view = picOuter(d)->contentsRect().size();
+      QCOMPARE(picInner(d)->size(), QSize(100, 80));
+      QCOMPARE(inView(d, QPoint(0, 0)), QPoint((view.width() - 100) / 2, (view.height() - 80) / 2));
+      QVERIFY(!child<QWidget>(d, "shRect")->isVisible());
+      failure.clear();
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(100, 80));
+    QCOMPARE(failure, QString());
+  }
+
+  void dragsInEitherDirectionChooseTheSameArea_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("button");
+    QTest::newRow("forward") << QPoint(10, 20) << QPoint(40, 50) << QRect(10, 20, 30, 30) << int(Qt::LeftButton);
+    QTest::newRow("backward") << QPoint(40, 50) << QPoint(10, 20) << QRect(10, 20, 30, 30) << int(Qt::LeftButton);
+    QTest::newRow("up and right") << QPoint(10, 50) << QPoint(40, 20) << QRect(10, 20, 30, 30) << int(Qt::LeftButton);
+    QTest::newRow("right button") << QPoint(40, 20) << QPoint(10, 50) << QRect(10, 20, 30, 30) << int(Qt::RightButton);
+    QTest::newRow("beyond the far corner")
+        << QPoint(60, 50) << QPoint(150, 130) << QRect(60, 50, 40, 30) << int(Qt::LeftButton);
+    QTest::newRow("beyond the near corner")
+        << QPoint(30, 20) << QPoint(-40, -35) << QRect(0, 0, 30, 20) << int(Qt::LeftButton);
+  }
+  void dragsInEitherDirectionChooseTheSameArea() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QRect, area);
+    QFETCH(int, button);
+    Fixture f;
+    const QImage picture = pictureOf(100, 80);
+    QRect outline;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      drag(d, from, to, Qt::MouseButton(button));
+      auto* shRect = child<QWidget>(d, "shRect");
+      if (shRect->isVisible()) outline = shRect->geometry();
+      click(d, "Command1");
+    });
+    // Within the 64 x 64 icon nothing is scaled: the area comes back as it is.
+    QCOMPARE(f.choose(picture), std::optional<ImageRaster>(crop(picture, area)));
+    QCOMPARE(outline, area);
+    QVERIFY(f.fakes.messages.shown.isEmpty());
+  }
+
+  void thePreviewsShowTheAreaPixelForPixel() {
+    Fixture f;
+    const QImage picture = pictureOf(100, 80);
+    QImage fill, ratio;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      drag(d, QPoint(5, 6), QPoint(35, 26));
+      fill = child<QWidget>(d, "picFill")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ratio = child<QWidget>(d, "picRatio")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      click(d, "Command2");
+    });
+    f.choose(picture);
+    const QImage expected = pictureFromRaster(crop(picture, QRect(5, 6, 30, 20)));
+    QCOMPARE(fill.size(), QSize(64, 64));
+    for (const QImage& shown : {fill, ratio}) {
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const QRgb want = x < 30 && y < 20 ? expected.pixel(x, y) : toDisplayRgb(kHole);
+          if (shown.pixel(x, y) != want) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+        }
+    }
+  }
+
+  void aThinDragKeepsTheLastArea() {
+    Fixture f;
+    const QImage picture = pictureOf(100, 80);
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      drag(d, QPoint(10, 10), QPoint(30, 40));
+      drag(d, QPoint(50, 10), QPoint(51, 60));  // one pixel wide
+      drag(d, QPoint(50, 10), QPoint(50, 10));  // a click
+      click(d, "Command1");
+    });
+    QCOMPARE(f.choose(picture), std::optional<ImageRaster>(crop(picture, QRect(10, 10, 20, 30))));
+  }
+
+  void doubleClickTakesTheWholePicture() {
+    Fixture f;
+    const QImage picture = pictureOf(100, 80);
+    QRect outline;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      drag(d, QPoint(10, 10), QPoint(30, 40));
+      QTest::mouseDClick(picInner(d), Qt::LeftButton, {}, QPoint(50, 50));
+      outline = child<QWidget>(d, "shRect")->geometry();
+      click(d, "Command1");
+    });
+    const ImageRaster all = rasterFromPicture(picture, kHole);
+    QCOMPARE(f.choose(picture), std::optional<ImageRaster>(fillPreview(all, {0, 0, 100, 80}, {64, 64}, kHole)));
+    QCOMPARE(outline, QRect(0, 0, 100, 80));
+  }
+
+  void aspectRatioOfALandscapeLeavesTransparentRowsBelow() {
+    Fixture f;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QTest::mouseDClick(picInner(d), Qt::LeftButton, {}, QPoint(20, 20));
+      QTest::mouseClick(child<QRadioButton>(d, "OptRatio"), Qt::LeftButton);
+      click(d, "Command1");
+    });
+    const std::optional<ImageRaster> result = f.choose(pictureOf(640, 480));
+    QVERIFY(result);
+    QCOMPARE(result->width(), 64);
+    QCOMPARE(result->height(), 64);
+    QString rows;
+    for (int y = 0; y < 64; ++y) {
+      int holes = 0;
+      for (int x = 0; x < 64; ++x) holes += static_cast<ColorRef>(result->point(x, y)) == kHole;
+      rows += holes == 0 ? '#' : holes == 64 ? '.' : '?';
+    }
+    QCOMPARE(rows, QString(48, '#') + QString(16, '.'));
+  }
+
+  void importWithoutAnAreaAsksForOne() {
+    Fixture f;
+    bool openAfterImport = false;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      click(d, "Command1");
+      openAfterImport = d->isVisible();
+      click(d, "Command2");
+    });
+    QCOMPARE(f.choose(pictureOf(200, 100)), std::nullopt);
+    QVERIFY(openAfterImport);
+    QCOMPARE(f.fakes.messages.shown.size(), 1);
+    const auto& shown = f.fakes.messages.shown.front();
+    QCOMPARE(shown.text, f.look.entry("MSGX", "44"));
+    QCOMPARE(shown.title, QString("Quillet"));
+    QCOMPARE(shown.buttons, Buttons::Ok);
+  }
+
+  void cancelAndCloseGiveNothing_data() {
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("close control") << true;
+  }
+  void cancelAndCloseGiveNothing() {
+    QFETCH(bool, close);
+    Fixture f;
+    bool areaShown = false;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      drag(d, QPoint(10, 10), QPoint(60, 60));
+      areaShown = child<QWidget>(d, "shRect")->isVisible();
+      if (close)
+        d->close();
+      else
+        click(d, "Command2");
+    });
+    QCOMPARE(f.choose(pictureOf(200, 100)), std::nullopt);
+    QVERIFY(areaShown);
+    QVERIFY(!f.window.isVisible());
+    QVERIFY(f.fakes.messages.shown.isEmpty());
+  }
+
+  void everyShowingStartsAfresh() {
+    Fixture f;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      drag(d, QPoint(10, 10), QPoint(60, 60));
+      QTest::mouseClick(child<QRadioButton>(d, "OptRatio"), Qt::LeftButton);
+      child<QScrollBar>(d, "hbarScroller")->setValue(50);
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(600, 100));
+    QString state = "not shown";
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      state = QString("fill %1, rectangle %2, scrolled %3, preview %4")
+                  .arg(child<QRadioButton>(d, "OptFill")->isChecked())
+                  .arg(child<QWidget>(d, "shRect")->isVisible())
+                  .arg(child<QScrollBar>(d, "hbarScroller")->value())
+                  .arg(child<QWidget>(d, "picFill")->grab().toImage().pixel(0, 0) == toDisplayRgb(kHole) ? "empty"
+                                                                                                         : "drawn");
+      click(d, "Command1");  // no area yet
+      click(d, "Command2");
+    });
+    QCOMPARE(f.choose(pictureOf(600, 100)), std::nullopt);
+    QCOMPARE(state, QString("fill 1, rectangle 0, scrolled 0, preview empty"));
+    QCOMPARE(f.fakes.messages.shown.size(), 1);
+  }
+
+  void labelsTellTheSizeAndTheTransparentColour() {
+    Fixture f;
+    QString label1, label2;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      label1 = child<QLabel>(d, "Label1")->text();
+      label2 = child<QLabel>(d, "Label2")->text();
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(200, 100), {32, 48});
+    QCOMPARE(label1, QString("The chosen area will be scaled to 32X48 pixels."));
+    QCOMPARE(label1, f.look.entry("MSGX", "32") + " 32X48 " + f.look.entry("MSGX", "33"));
+    QCOMPARE(label2, kTransparentText);
+  }
+
+  void captionsComeFromTheLanguageFile_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("German") << "German";
+  }
+  void captionsComeFromTheLanguageFile() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    QStringList shown;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      shown << d->windowTitle() << child<QWidget>(d, "frmScroll")->windowTitle()
+            << child<QGroupBox>(d, "Frame1")->title();
+      for (const char* name : {"OptFill", "OptRatio", "Command1", "Command2"})
+        shown << child<QAbstractButton>(d, name)->text();
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(200, 100));
+    const QStringList expected{"Click and Drag to Select area- Doubl Click to select all",
+                               f.look.entry("frmScroll", "frmScroll"),
+                               f.look.entry("frmSelect", "Frame1"),
+                               f.look.entry("frmSelect", "OptFill"),
+                               f.look.entry("frmSelect", "OptRatio"),
+                               f.look.entry("frmSelect", "Command1"),
+                               f.look.entry("frmSelect", "Command2")};
+    QCOMPARE(shown, expected);
+    if (language == "English")
+      QCOMPARE(shown.mid(1), (QStringList{"Click and Drag to Select area to import.", "Check Image to Import", "Fill",
+                                          "Aspect Ratio", "Import", "Cancel"}));
+  }
+};
+
+QTEST_MAIN(ImportWindowTest)
+#include "import_window_test.moc"
