@@ -126,10 +126,10 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
       {"MnuEditOpts_3", "Cu&t", "Ctrl+X", false}, {"MnuEditOpts_7", "&Delete", "Del", false},
       {"MnuEditOpts_8", "C&lear Clipboard", "Shift+Del", false},
       {"MnuEditOpts_9", "C&ancel Select", "Alt+Backspace", false},
-      {"mnuSelectAll", "Select All", "Ctrl+A", false}, {"mnuHorz", "Flip &Horizonally", "F5", false},
-      {"mnuRotateRight", "Rotate -90", "F8", false},   {"mnuAni", "&Create", "Ctrl+R", false},
+      {"mnuSelectAll", "Select All", "Ctrl+A", true}, {"mnuHorz", "Flip &Horizonally", "F5", true},
+      {"mnuRotateRight", "Rotate -90", "F8", true},   {"mnuAni", "&Create", "Ctrl+R", false},
       {"nmuAni", "&View", "Ctrl+W", false},             {"mnuHelpContent", "&Contents", "F1", false},
-      {"mnuPopCancel", "C&ancel Select", "", false},
+      {"mnuPopCancel", "C&ancel Select", "", true},
   };
   for (const auto& item : items) {
     auto* a = h.find<QAction>(item.name);

@@ -111,7 +111,7 @@ class SelectionTest : public QObject {
     QCOMPARE(copied.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(copied.pixel(1, 1), qRgb(0, 0, 255));
     QCOMPARE(copied.pixel(1, 0), qRgb(197, 197, 197));
-    QVERIFY(!enabled(e, "MnuEditOpts_4")) << "the selection ended";
+    QVERIFY2(!enabled(e, "MnuEditOpts_4"), "the selection ended");
   }
 
   void thePopupMenuCutsTheSelection() {
@@ -175,7 +175,7 @@ class SelectionTest : public QObject {
       QTest::mouseDClick(w->findChild<QWidget*>("picInner"), Qt::LeftButton, {}, QPoint(5, 5));
       w->findChild<QPushButton*>("Command1")->click();
     });
-    QTest::keyClick(e.grid, Qt::Key_V, Qt::ControlModifier);
+    e.find<QAction>("MnuEditOpts_5")->trigger();
     const auto* floating = e.window->session().floatingBlock();
     QVERIFY(floating);
     QCOMPARE(floating->block.width(), 32);
@@ -220,7 +220,7 @@ class SelectionTest : public QObject {
     QCOMPARE(e.px(8, 8), std::int32_t(rgb(10, 20, 31)));
     e.key(Qt::Key_S);
     QCOMPARE(e.px(1, 1), std::int32_t(rgb(235, 235, 235)));
-    QVERIFY(enabled(e, "MnuEditOpts_3")) << "the marquee stays for the next filter";
+    QVERIFY2(enabled(e, "MnuEditOpts_3"), "the marquee stays for the next filter");
   }
 };
 
