@@ -307,25 +307,33 @@ TEST(SessionPaste, ABlockDraggedFiveCellsRightWritesItsOpaquePixelsThere) {
   EXPECT_EQ(e.px(5, 5), kGrey) << "undo right after the drop returns to the image before it";
 }
 
-TEST(SessionPaste, ABlockDroppedOverTheEdgeKeepsOnlyItsPartInside) {
-  Editor e;
-  e.s.paste(ImageRaster(4, 4, kBlue));
-  e.s.press(e.g(1), e.g(1), kLeftButton);
-  e.s.move(e.g(30), e.g(1), kLeftButton);
-  e.s.release(e.g(30), e.g(1), kLeftButton);
-  EXPECT_EQ(e.px(29, 0), kBlue);
-  EXPECT_EQ(e.px(31, 3), kBlue);
-  EXPECT_EQ(e.px(28, 0), kGrey);
-}
-
-TEST(SessionPaste, APressAndReleaseWithoutMovingDropsItWhereItFloats) {
-  Editor e;
-  e.s.paste(ImageRaster(2, 2, kBlue));
-  e.s.press(e.g(20), e.g(20), kLeftButton);
-  e.s.release(e.g(20), e.g(20), kLeftButton);
-  EXPECT_EQ(e.px(0, 0), kBlue);
-  EXPECT_EQ(e.px(1, 1), kBlue);
-  EXPECT_EQ(e.px(2, 2), kGrey);
+TEST(SessionPaste, TheDropLandsWhereTheBlockWasLastDrawn) {
+  // A 3 x 2 block grabbed at one pixel and released at another, on 32 x 32.
+  struct Case {
+    const char* what;
+    PixelPos grab, release;
+    PixelRect written;  // the blue pixels, clipped to the image
+  } cases[] = {
+      {"press and release without moving", {20, 20}, {20, 20}, {0, 0, 2, 1}},
+      {"five cells right, three down", {1, 1}, {6, 4}, {5, 3, 7, 4}},
+      {"over the right edge", {1, 1}, {31, 1}, {30, 0, 31, 1}},
+      {"over the bottom edge", {0, 0}, {4, 31}, {4, 31, 6, 31}},
+      // Two cells left of the edge: the cell mapping drops the remainder
+      // toward zero, so the block hangs over by one column.
+      {"held past the left edge", {2, 0}, {0, 0}, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.s.paste(ImageRaster(3, 2, kBlue));
+    e.s.press(e.g(c.grab.x), e.g(c.grab.y), kLeftButton);
+    e.s.move(e.g(c.release.x), e.g(c.release.y), kLeftButton);
+    e.s.release(e.g(c.release.x), e.g(c.release.y), kLeftButton);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const bool inside = x >= c.written.left && x <= c.written.right && y >= c.written.top && y <= c.written.bottom;
+        ASSERT_EQ(e.px(x, y), inside ? kBlue : kGrey) << c.what << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST(SessionPaste, ChoosingAnotherToolDiscardsTheBlock) {
