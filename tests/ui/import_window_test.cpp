@@ -236,11 +236,13 @@ class ImportWindowTest : public QObject {
     });
     f.choose(picture);
     const QImage expected = pictureFromRaster(crop(picture, QRect(5, 6, 30, 20)));
-    QCOMPARE(fill.size(), QSize(64, 64));
+    // An area smaller than the target is not enlarged: both are the area itself.
+    QCOMPARE(fill.size(), QSize(30, 20));
+    QCOMPARE(ratio.size(), QSize(30, 20));
     for (const QImage& shown : {fill, ratio}) {
-      for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-          const QRgb want = x < 30 && y < 20 ? expected.pixel(x, y) : toDisplayRgb(kHole);
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+          const QRgb want = expected.pixel(x, y);
           if (shown.pixel(x, y) != want) QFAIL(qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
         }
     }
@@ -361,12 +363,15 @@ class ImportWindowTest : public QObject {
   void labelsTellTheSizeAndTheTransparentColour() {
     Fixture f;
     QString label1, label2;
+    QSize previewAtFirst;
     whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
       label1 = child<QLabel>(d, "Label1")->text();
       label2 = child<QLabel>(d, "Label2")->text();
+      previewAtFirst = child<QWidget>(d, "picFill")->size();
       click(d, "Command2");
     });
     f.choose(pictureOf(200, 100), {32, 48});
+    QCOMPARE(previewAtFirst, QSize(32, 48));
     QCOMPARE(label1, QString("The chosen area will be scaled to 32X48 pixels."));
     QCOMPARE(label1, f.look.entry("MSGX", "32") + " 32X48 " + f.look.entry("MSGX", "33"));
     QCOMPARE(label2, kTransparentText);

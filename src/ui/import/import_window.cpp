@@ -100,7 +100,9 @@ class ImportPicture : public QWidget {
   ColorRef transparent_ = kStartTransparentColor;
 };
 
-// A preview, one screen pixel per pixel, on the transparent colour.
+// A preview, one screen pixel per pixel, on the transparent colour; it takes
+// the size of what it shows, so Fill visibly fills and Aspect Ratio shows
+// its transparent margin.
 class ImportPreview : public QWidget {
  public:
   ImportPreview(QWidget* parent, const char* name, const QRect& place) : QWidget(parent) {
@@ -112,11 +114,14 @@ class ImportPreview : public QWidget {
   void showPreview(const ImageRaster& preview, ColorRef transparent) {
     picture_ = pictureFromRaster(preview);
     transparent_ = transparent;
+    resize(picture_.size());
     update();
   }
-  void clear(ColorRef transparent) {
+  // Empty, at the size the result will have at most.
+  void clear(ColorRef transparent, QSize size) {
     picture_ = QImage();
     transparent_ = transparent;
+    resize(size);
     update();
   }
   const QImage& picture() const { return picture_; }
@@ -253,8 +258,9 @@ std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize 
   chosen_.reset();
   shRect_->hide();
   optFill_->setChecked(true);
-  picFill_->clear(transparent);
-  picRatio_->clear(transparent);
+  const QSize most(std::clamp(target.width, 1, 64), std::clamp(target.height, 1, 64));
+  picFill_->clear(transparent, most);
+  picRatio_->clear(transparent, most);
   picInner_->setPicture(picture, transparent);
   for (QScrollBar* bar : {vbarScroller_, hbarScroller_}) {
     const QSignalBlocker quiet(bar);
