@@ -3,6 +3,8 @@
 #include "platform/display.h"
 #include "platform/message_boxes.h"
 #include "platform/picture_loader.h"
+#include "platform/pointer.h"
+#include "platform/shell.h"
 #include "platform/settings_store.h"
 #include "platform/toolkit_texts.h"
 
@@ -20,6 +22,10 @@ struct Services {
   ToolkitTexts* toolkitTexts = nullptr;
   FileDialog* files = nullptr;
   PictureLoader* pictures = nullptr;
+  LivePointer* pointer = nullptr;
+  ShellIcons* shellIcons = nullptr;
+  FileAssociation* association = nullptr;
+  HelpViewer* help = nullptr;
 };
 
 }  // namespace quillet::platform

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 
+#include "platform/qt/qt_live_pointer.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "platform/qt/qt_shell.h"
 #include "platform/qt/qt_translations.h"
 #include "platform/services.h"
 
@@ -72,8 +74,13 @@ struct QtServices {
   QtTranslations translations;
   QtFileDialog files;
   QtPictureLoader pictures;
+  QtLivePointer pointer;
+  QtShellIcons shellIcons;
+  QtFileAssociation association;
+  QtHelpViewer help;
   Services services() {
-    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &translations, &files, &pictures};
+    return {&messages, &settings, &display,    &colors,     &fonts,        &clipboard, &translations,
+            &files,    &pictures, &pointer, &shellIcons, &association, &help};
   }
 };
 

@@ -120,6 +120,50 @@ class RecordingToolkitTexts final : public ToolkitTexts {
   QStringList locales;
 };
 
+// Remembers the pointers shown; a test ends them as a click would.
+class FakeLivePointer final : public LivePointer {
+ public:
+  void show(QWidget*, const QList<PointerFrame>& frames) override {
+    shown.append(frames);
+    active = true;
+  }
+  bool showing() const override { return active; }
+  void end() override { active = false; }
+  QList<QList<PointerFrame>> shown;
+  bool active = false;
+};
+
+// Every file's icon is `picture`; the paths asked for are kept.
+class FakeShellIcons final : public ShellIcons {
+ public:
+  QImage iconFor(const QString& path, int) const override {
+    asked.append(path);
+    return picture;
+  }
+  QImage picture;
+  mutable QStringList asked;
+};
+
+class FakeFileAssociation final : public FileAssociation {
+ public:
+  QString associate(const QString& programPath) override {
+    programs.append(programPath);
+    return failure;
+  }
+  QString failure;  // what associate answers
+  QStringList programs;
+};
+
+class FakeHelpViewer final : public HelpViewer {
+ public:
+  bool open(const QUrl& page) override {
+    pages.append(page);
+    return opens;
+  }
+  bool opens = true;
+  QList<QUrl> pages;
+};
+
 struct FakeServices {
   ScriptedMessageBoxes messages;
   MemorySettingsStore settings;
@@ -131,8 +175,13 @@ struct FakeServices {
   ScriptedFileDialog files;
   // Reading pictures needs no double: it is the same offscreen.
   QtPictureLoader pictures;
+  FakeLivePointer pointer;
+  FakeShellIcons shellIcons;
+  FakeFileAssociation association;
+  FakeHelpViewer help;
   Services services() {
-    return {&messages, &settings, &display, &colors, &fonts, &clipboard, &toolkitTexts, &files, &pictures};
+    return {&messages, &settings, &display,    &colors,     &fonts,        &clipboard, &toolkitTexts,
+            &files,    &pictures, &pointer, &shellIcons, &association, &help};
   }
 };
 
