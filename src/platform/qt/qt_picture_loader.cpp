@@ -55,7 +55,17 @@ LoadedPicture readIcon(std::span<const std::uint8_t> bytes) {
   const IconDecodeResult result = decodeIcon(bytes);
   if (!result.icon)
     return failure(QStringLiteral("The icon cannot be read: %1").arg(QString::fromStdString(result.error)));
-  const DecodedIcon& icon = *result.icon;
+  return pictureFromIcon(*result.icon);
+}
+
+LoadedPicture fromMetafile(const MetafilePicture& metafile) {
+  if (!metafile.error.isEmpty()) return failure(metafile.error);
+  return finished(metafile.image);
+}
+
+}  // namespace
+
+LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
   LoadedPicture picture;
   if (!icon.png.empty()) {
     const QImage png = QImage::fromData(QByteArrayView(icon.png.data(), qsizetype(icon.png.size())), "PNG");
@@ -79,13 +89,6 @@ LoadedPicture readIcon(std::span<const std::uint8_t> bytes) {
   if (picture.ok() && icon.isCursor) picture.hotSpot = QPoint(icon.hotX, icon.hotY);
   return picture;
 }
-
-LoadedPicture fromMetafile(const MetafilePicture& metafile) {
-  if (!metafile.error.isEmpty()) return failure(metafile.error);
-  return finished(metafile.image);
-}
-
-}  // namespace
 
 LoadedPicture QtPictureLoader::load(const QString& path) {
   QFile file(path);

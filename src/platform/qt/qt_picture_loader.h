@@ -1,7 +1,12 @@
 #pragma once
+#include "core/io/icon_file.h"
 #include "platform/picture_loader.h"
 
 namespace quillet::platform {
+
+// One decoded icon or cursor image as a picture (a PNG entry decoded by Qt),
+// with its hot spot for a cursor.
+LoadedPicture pictureFromIcon(const DecodedIcon& icon);
 
 // Reads icons and cursors with the core's codec, Windows metafiles with libwmf,
 // enhanced metafiles with libemf2svg, and everything else Qt's image readers
