@@ -10,11 +10,16 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # The core and its tests again, with AddressSanitizer and UBSan and no Qt.
 ASAN_DIR ?= $(BUILD_DIR)-asan
-# The icon reader under libFuzzer (clang), with its own scratch corpus; the
-# committed seeds in tests/fuzz/corpus are only read.
+# The icon and animated cursor readers under libFuzzer (clang), each with its
+# own scratch corpus; the committed seeds in tests/fuzz/corpus and
+# tests/fuzz/ani_corpus are only read. The animated cursor target also starts
+# from the icon seeds, which it writes as frames.
 FUZZ_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SEEDS := tests/fuzz/corpus
+ANI_FUZZ_SEEDS := tests/fuzz/ani_corpus
 FUZZ_TIME ?= 600
+FUZZ_QUICK_TIME ?= 15
+FUZZ_FLAGS = -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/
 
 .PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan build-fuzz fuzz-quick fuzz \
         fuzz-corpus bench clean
@@ -68,22 +73,22 @@ test-asan: build-asan
 build-fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) --target icon_fuzz
+	@cmake --build $(FUZZ_DIR) --target icon_fuzz ani_fuzz
 
-# About 30 seconds of fuzzing, part of `make test`; `make fuzz` runs longer.
-fuzz-quick: build-fuzz
-	@mkdir -p $(FUZZ_DIR)/corpus
-	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ \
-	  $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
-
-fuzz: build-fuzz
-	@mkdir -p $(FUZZ_DIR)/corpus
-	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ \
-	  $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
+# About 15 seconds of fuzzing per reader, part of `make test`; `make fuzz`
+# runs each for FUZZ_TIME seconds.
+fuzz-quick: FUZZ_RUN_TIME = $(FUZZ_QUICK_TIME)
+fuzz: FUZZ_RUN_TIME = $(FUZZ_TIME)
+fuzz-quick fuzz: build-fuzz
+	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/ani_corpus
+	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
+	./$(FUZZ_DIR)/bin/ani_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) \
+	  $(FUZZ_DIR)/ani_corpus $(ANI_FUZZ_SEEDS) $(FUZZ_SEEDS)
 
 # Rewrites the committed seeds from the current writer.
 fuzz-corpus: build
 	./$(BUILD_DIR)/bin/write_samples --corpus $(FUZZ_SEEDS)
+	./$(BUILD_DIR)/bin/write_samples --ani-corpus $(ANI_FUZZ_SEEDS)
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

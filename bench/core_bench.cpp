@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/cursor/ani_file.h"
 #include "core/document/document.h"
 #include "core/edit/filters.h"
 #include "core/edit/history.h"
@@ -290,6 +292,44 @@ BENCHMARK_CAPTURE(BM_DecodeIcon64, depth4, 4, false);
 BENCHMARK_CAPTURE(BM_DecodeIcon64, depth8FewColors, 8, false);
 BENCHMARK_CAPTURE(BM_DecodeIcon64, depth8ManyColors, 8, true);
 BENCHMARK_CAPTURE(BM_DecodeIcon64, depth24, 24, false);
+
+// An animated cursor of 16 frames of 32 x 32 cursors at 24 bits, each frame a
+// different picture with its own hot spot, as Create makes one.
+std::vector<std::vector<std::uint8_t>> cursorFrames16() {
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int i = 0; i < 16; ++i) {
+    ImageRaster raster(32, 32, kStartTransparentColor);
+    raster.fillBox(i, 4, i + 12, 20, rgb(255, i * 16, 0));
+    raster.circle(16, 16, 4 + i / 2, rgb(0, 0, 255), 1.0, rgb(0, 255, i * 8));
+    raster.line(0, 31, 31, i, rgb(0, 0, 0));
+    frames.push_back(*cursorFromIcon(encodeIcon(raster, kStartTransparentColor, 24), i, 31 - i, nullptr));
+  }
+  return frames;
+}
+
+// Writing the file from the frames' cursor files.
+void BM_EncodeAni16Frames32(benchmark::State& state) {
+  const auto frames = cursorFrames16();
+  std::size_t written = 0;
+  for (auto _ : state) {
+    auto bytes = encodeAni(frames, 5);
+    written = bytes.size();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written));
+}
+BENCHMARK(BM_EncodeAni16Frames32);
+
+// Reading it back: the chunks and every frame's picture.
+void BM_DecodeAni16Frames32(benchmark::State& state) {
+  const auto bytes = encodeAni(cursorFrames16(), 5);
+  for (auto _ : state) {
+    AniDecodeResult result = decodeAni(bytes);
+    benchmark::DoNotOptimize(result.cursor->frames.back().pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_DecodeAni16Frames32);
 
 const std::string kEnglishIni = std::string(QUILLET_SOURCE_DIR) + "/data/Languages/English.ini";
 

@@ -4,7 +4,9 @@
 // cursor_<w>x<h>_<bits>_<hotX>_<hotY>.cur, bitmap_<w>x<h>.bmp.
 //
 // With --corpus it writes small seeds for the icon fuzzer instead, adding the
-// shapes the writer never makes (32-bit, PNG and longer-header entries).
+// shapes the writer never makes (32-bit, PNG and longer-header entries); with
+// --ani-corpus, seeds for the animated cursor fuzzer (the writer's own file,
+// and rate, sequence and info chunks, a PNG frame, a missing pad).
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/cursor/ani_file.h"
 #include "core/io/icon_file.h"
+#include "support/ani_bytes.h"
 #include "support/icon_bytes.h"
 
 using namespace quillet;
@@ -107,16 +111,35 @@ bool writeCorpus(const std::filesystem::path& dir) {
   return ok;
 }
 
+bool writeAniCorpus(const std::filesystem::path& dir) {
+  using namespace quillet::testing;
+  const auto first = cursorFromIcon(encodeIcon(picture(4, 4), kTransparent, 4), 2, 1, nullptr);
+  const auto second = cursorFromIcon(encodeIcon(picture(3, 2), kTransparent, 1), 0, 1, nullptr);
+  if (!first || !second) return false;
+  bool ok = save(dir / "written_2_frames.ani", encodeAni({*first, *second}, 3));
+  const AniBytes header = aniHeaderChunk({.frames = 2, .steps = 3, .rate = 6, .flags = 3});
+  const AniBytes frames = frameList({*first, *second});
+  ok &= save(dir / "rate_seq_info.ani",
+             aniFileAround({riffList("INFO", {riffChunk("INAM", {'x', 0, 'y'})}), header,
+                            riffChunk("rate", u32Values({1, 0, 2})), riffChunk("seq ", u32Values({1, 0, 1})), frames}));
+  ok &= save(dir / "frames_first.ani", aniFileAround({frames, riffChunk("seq ", u32Values({0, 1})), header}));
+  ok &= save(dir / "png_frame.ani", encodeAni({iconFileAround(tinyPng(), 1, 1, 2, 0, 0)}, 0));
+  ok &= save(dir / "unpadded.ani", aniFileAround({riffChunk("junk", {1, 2, 3}, false), header, frames}, 0xFFFFFFFF));
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool corpus = argc == 3 && std::strcmp(argv[1], "--corpus") == 0;
-  if (argc != 2 && !corpus) {
-    std::fprintf(stderr, "usage: %s [--corpus] FOLDER\n", argv[0]);
+  const bool aniCorpus = argc == 3 && std::strcmp(argv[1], "--ani-corpus") == 0;
+  if (argc != 2 && !corpus && !aniCorpus) {
+    std::fprintf(stderr, "usage: %s [--corpus | --ani-corpus] FOLDER\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  return (corpus ? writeCorpus(dir) : writeSamples(dir)) ? 0 : 1;
+  const bool ok = corpus ? writeCorpus(dir) : aniCorpus ? writeAniCorpus(dir) : writeSamples(dir);
+  return ok ? 0 : 1;
 }
