@@ -1,0 +1,493 @@
+#include "ui/cursor/ani_builder_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QStyle>
+#include <QTreeView>
+#include <algorithm>
+#include <vector>
+
+#include "core/cursor/ani_file.h"
+#include "core/shell/message_table.h"
+#include "core/shell/settings_keys.h"
+#include "ui/app/twips.h"
+#include "ui/cursor/pointer_frames.h"
+#include "ui/shell/dialog_look.h"
+#include "ui/shell/localization.h"
+
+namespace quillet::ui {
+
+// The folder tree of one place: the place itself is its only top item, so
+// the user can always go back to it, and nothing outside it shows.
+class FolderTreeFilter : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  void setPlace(const QString& place) {
+    place_ = place;
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override {
+    if (place_ == "/") return true;
+    const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
+    const QString path = model->filePath(model->index(row, 0, sourceParent));
+    // The place's ancestors stay, or the place itself would have no row.
+    const QString ancestor = path.endsWith('/') ? path : path + '/';
+    return path == place_ || path.startsWith(place_ + '/') || place_.startsWith(ancestor);
+  }
+
+ private:
+  QString place_ = "/";
+};
+
+// The clicked cursor at 1:1 on white, in a box the size of the document.
+class FramePreview : public QWidget {
+ public:
+  explicit FramePreview(QWidget* parent) : QWidget(parent) { setObjectName("picPrev"); }
+
+  void reset(QSize size) {
+    picture_ = QImage();
+    resize(size);
+    update();
+  }
+  void setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(0, 0, picture_);
+  }
+
+ private:
+  QImage picture_;
+};
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+const QString kNoFileSelected = "You must select a file to add !";
+// The interval's captions as laid out; a long translation grows from there.
+const QRect kIntervalCaption = twipsRect(2400, 2550, 960, 195);
+const QRect kUnitCaption = twipsRect(3960, 2550, 540, 195);
+
+// A frame drawn partly above the window (the layout hides a frame's caption
+// that way) comes down to the window's top edge, shortened by as much so its
+// bottom stays; `shift` moves its controls up by the same, so they keep
+// their places on the window.
+struct Frame {
+  QGroupBox* box;
+  int shift;
+  QRect place(int left, int top, int width, int height) const {
+    return twipsRect(left, top, width, height).translated(0, -shift);
+  }
+};
+
+Frame makeFrame(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  auto* box = new QGroupBox(parent);
+  box->setObjectName(name);
+  const QRect r = twipsRect(left, top, width, height);
+  const int shift = std::max(0, -r.top());
+  box->setGeometry(r.left(), r.top() + shift, r.width(), r.height() - shift);
+  return {box, shift};
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* text, const QRect& rect) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(rect);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setGeometry(rect);
+  return label;
+}
+
+QListWidget* makeList(QWidget* parent, const char* name, const QRect& rect) {
+  auto* list = new QListWidget(parent);
+  list->setObjectName(name);
+  list->setGeometry(rect);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  return list;
+}
+
+// The dialog's font for `control`, or a smaller one (down to 8 pixels) when
+// `shown` is wider than `room` at that size. Starts from the dialog's font,
+// as the last language may have shrunk it.
+void shrinkToFit(QWidget* control, const QString& shown, int room) {
+  control->setFont(QFont());
+  QFont font = control->font();
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(shown) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  control->setFont(font);
+}
+
+// A caption longer than its place takes the free room on its open side (left
+// for one aligned right, right for one aligned left, up to `farthest`), then
+// a smaller font, so no language's text is cut off.
+void fitCaption(QLabel* label, const QRect& place, int farthest) {
+  label->setGeometry(place);
+  shrinkToFit(label, label->text(), 1 << 20);
+  const int wanted = label->fontMetrics().horizontalAdvance(label->text());
+  if (wanted > place.width()) {
+    if (label->alignment() & Qt::AlignRight)
+      label->setGeometry(
+          QRect(QPoint(std::max(farthest, place.right() + 1 - wanted), place.top()), place.bottomRight()));
+    else
+      label->setGeometry(QRect(place.topLeft(), QPoint(std::min(farthest, place.left() + wanted - 1), place.bottom())));
+  }
+  shrinkToFit(label, label->text(), label->width());
+}
+
+// A button's caption fits inside its frame and margins.
+void fitButton(QPushButton* button) {
+  const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) +
+                    button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+  // "&&" shows as one "&".
+  shrinkToFit(button, QString(button->text()).replace("&&", "&"), button->width() - frame);
+}
+
+bool usableFolder(const QString& path) {
+  const QFileInfo info(path);
+  return info.isAbsolute() && info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
+
+// A frame file's bytes; nothing, and why in `*why`, when it cannot be used.
+std::optional<std::vector<std::uint8_t>> readFrame(const QString& path, QString* why) {
+  QFile file(path);
+  if (!file.exists()) {
+    *why = QString("The frame file \"%1\" no longer exists.").arg(path);
+    return std::nullopt;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    *why = QString("The frame file \"%1\" cannot be read (%2).").arg(path, file.errorString());
+    return std::nullopt;
+  }
+  // Read one byte past the limit: the size a device or pipe reports can lie.
+  const QByteArray data = file.read(AniBuilderDialog::kMaxFrameFileBytes + 1);
+  if (file.error() != QFileDevice::NoError) {
+    *why = QString("The frame file \"%1\" cannot be read (%2).").arg(path, file.errorString());
+    return std::nullopt;
+  }
+  if (data.size() > AniBuilderDialog::kMaxFrameFileBytes) {
+    *why = QString("The frame file \"%1\" is larger than %2 MB.")
+               .arg(path)
+               .arg(AniBuilderDialog::kMaxFrameFileBytes / (1024 * 1024));
+    return std::nullopt;
+  }
+  if (data.isEmpty()) {
+    *why = QString("The frame file \"%1\" is empty.").arg(path);
+    return std::nullopt;
+  }
+  return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+}  // namespace
+
+AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Localization& texts, const Skin& skin,
+                                   QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      services_(services),
+      texts_(texts),
+      skin_(skin) {
+  setObjectName("frmAni");
+  setWindowTitle("Create Animated Cursor");
+  setModal(true);
+  setFixedSize(px(7500), px(2925));
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
+
+  const Frame places = makeFrame(this, "Frame4", 90, -240, 2205, 2985);
+  drvDrive_ = new QComboBox(places.box);
+  drvDrive_->setObjectName("drvDrive");
+  drvDrive_->setGeometry(places.place(75, 390, 2055, 315));
+  drDir_ = new QTreeView(places.box);
+  drDir_->setObjectName("drDir");
+  drDir_->setGeometry(places.place(60, 780, 2055, 2115));
+  folders_ = new QFileSystemModel(this);
+  folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+  folders_->setReadOnly(true);
+  treeFilter_ = new FolderTreeFilter(this);
+  treeFilter_->setSourceModel(folders_);
+  drDir_->setModel(treeFilter_);
+  drDir_->setHeaderHidden(true);
+  // Deep folders scroll sideways instead of losing their names.
+  drDir_->header()->setStretchLastSection(false);
+  drDir_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  for (int column = 1; column < folders_->columnCount(); ++column) drDir_->hideColumn(column);
+  drDir_->setSelectionMode(QAbstractItemView::SingleSelection);
+
+  const Frame files = makeFrame(this, "Frame1", 2400, -210, 4995, 2535);
+  fleFile_ = makeList(files.box, "fleFile", files.place(60, 420, 1935, 2040));
+  // Made before the buttons and the frame list: a large document's preview
+  // reaches under them, and they must stay usable.
+  picPrev_ = new FramePreview(files.box);
+  picPrev_->move(files.place(2160, 630, 0, 0).topLeft());
+  auto* add = makeButton(files.box, "cmdAdd", "->", files.place(2070, 1260, 735, 285));
+  auto* addAll = makeButton(files.box, "cmdAddAll", "->>>", files.place(2070, 1560, 735, 285));
+  auto* remove = makeButton(files.box, "cmdDelete", "<-", files.place(2070, 1860, 735, 285));
+  auto* removeAll = makeButton(files.box, "cmdDeleteAll", "<<<-", files.place(2070, 2160, 735, 285));
+  lstFiles_ = makeList(files.box, "lstFiles", files.place(2850, 420, 2055, 2010));
+
+  label1_ = makeLabel(this, "Label1", "Time Interval:", kIntervalCaption);
+  label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  txtInterval_ = new QLineEdit("10", this);
+  txtInterval_->setObjectName("txtInterval");
+  txtInterval_->setGeometry(twipsRect(3420, 2490, 495, 285));
+  label2_ = makeLabel(this, "Label2", "msecs.", kUnitCaption);
+  label2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  auto* create = makeButton(this, "cmdCreate", "Create ANI && Test", twipsRect(4770, 2460, 1785, 345));
+  create->setDefault(true);  // Enter builds, wherever the focus is
+  auto* exit = makeButton(this, "cmdExit", "Exit", twipsRect(6630, 2460, 750, 345));
+
+  connect(drvDrive_, &QComboBox::activated, this, &AniBuilderDialog::choosePlace);
+  connect(drDir_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { folderPicked(current); });
+  connect(fleFile_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { preview(item->data(kPathRole).toString()); });
+  connect(fleFile_, &QListWidget::itemDoubleClicked, this, &AniBuilderDialog::addFile);
+  connect(lstFiles_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { preview(item->data(kPathRole).toString()); });
+  // Arrow keys move through a list as clicks would.
+  for (QListWidget* list : {fleFile_, lstFiles_})
+    connect(list, &QListWidget::currentItemChanged, this, [this, list](QListWidgetItem* item) {
+      if (item && list->hasFocus()) preview(item->data(kPathRole).toString());
+    });
+  connect(add, &QPushButton::clicked, this, &AniBuilderDialog::addSelected);
+  connect(addAll, &QPushButton::clicked, this, &AniBuilderDialog::addAll);
+  connect(remove, &QPushButton::clicked, this, &AniBuilderDialog::deleteSelected);
+  connect(removeAll, &QPushButton::clicked, this, &AniBuilderDialog::deleteAll);
+  connect(create, &QPushButton::clicked, this, &AniBuilderDialog::createAndTest);
+  connect(exit, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void AniBuilderDialog::run(QSize previewSize) {
+  lstFiles_->clear();
+  picPrev_->reset(previewSize);
+  prepareDialog(this, "frmAni", texts_, skin_);
+  // Between the places frame and the interval box, and between that box and
+  // the Create button.
+  fitCaption(label1_, kIntervalCaption, px(90 + 2205) + 2);
+  fitCaption(label2_, kUnitCaption, px(4770) - 4);
+  for (QPushButton* button : findChildren<QPushButton*>()) fitButton(button);
+
+  places_ = folderPlaces();
+  drvDrive_->clear();
+  for (const FolderPlace& place : places_) drvDrive_->addItem(place.label, place.path);
+
+  // Back where the user last was; whatever no longer exists is ignored.
+  const QString savedPlace =
+      QDir::cleanPath(services_.settings->get(settings::kDialogSection, settings::kBuilderDrive));
+  const QString savedFolder = services_.settings->get(settings::kDialogSection, settings::kBuilderDir);
+  int place = -1;
+  for (int i = 0; i < places_.size(); ++i)
+    if (places_[i].path == savedPlace && usableFolder(savedPlace)) place = i;
+  QString folder = savedFolder.isEmpty() ? QString() : QDir::cleanPath(savedFolder);
+  if (!usableFolder(folder)) folder.clear();
+  if (!folder.isEmpty() && (place < 0 || placeHolding({places_[place]}, folder) < 0))
+    place = placeHolding(places_, folder);
+  if (place < 0) place = 0;
+  if (folder.isEmpty()) folder = places_[place].path;
+  moveTree(place, folder, false);
+
+  const QScreen* screen =
+      parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen) move(screen->availableGeometry().center() - rect().center());
+  exec();
+}
+
+void AniBuilderDialog::done(int result) {
+  if (services_.pointer && services_.pointer->showing()) services_.pointer->end();
+  QDialog::done(result);
+}
+
+// ---- places and folders ------------------------------------------------------------
+
+void AniBuilderDialog::choosePlace(int index) {
+  if (index < 0 || index >= places_.size()) return;
+  if (usableFolder(places_[index].path))
+    moveTree(index, places_[index].path, true);
+  else
+    moveTree(0, places_[0].path, true);  // gone or locked: back home
+}
+
+void AniBuilderDialog::moveTree(int place, const QString& folder, bool remember) {
+  const QString& root = places_[place].path;
+  movingTree_ = true;
+  drvDrive_->setCurrentIndex(place);
+  folders_->setRootPath(root);
+  treeFilter_->setPlace(root);
+  drDir_->setRootIndex(treeFilter_->mapFromSource(folders_->index(root).parent()));
+  const QModelIndex at = treeFilter_->mapFromSource(folders_->index(folder));
+  drDir_->setCurrentIndex(at);
+  if (at.isValid()) {
+    drDir_->expand(at);
+    drDir_->scrollTo(at);
+  }
+  movingTree_ = false;
+  showFolder(folder, remember);
+}
+
+void AniBuilderDialog::folderPicked(const QModelIndex& current) {
+  if (movingTree_ || !current.isValid()) return;
+  showFolder(folders_->filePath(treeFilter_->mapToSource(current)), true);
+}
+
+void AniBuilderDialog::showFolder(const QString& folder, bool remember) {
+  folder_ = folder;
+  fleFile_->clear();
+  const QFileInfoList entries = QDir(folder).entryInfoList({"*.cur"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& entry : entries) {
+    auto* item = new QListWidgetItem(entry.fileName(), fleFile_);
+    item->setData(kPathRole, entry.absoluteFilePath());
+  }
+  if (!remember) return;
+  services_.settings->save(settings::kDialogSection, settings::kBuilderDir, folder);
+  const int place = drvDrive_->currentIndex();
+  if (place >= 0 && place < places_.size())
+    services_.settings->save(settings::kDialogSection, settings::kBuilderDrive, places_[place].path);
+}
+
+void AniBuilderDialog::preview(const QString& path) {
+  const platform::LoadedPicture picture = services_.pictures->load(path);
+  if (picture.ok()) picPrev_->setPicture(picture.image);
+}
+
+// ---- the frame list ----------------------------------------------------------------
+
+void AniBuilderDialog::addFile(QListWidgetItem* file) {
+  // The frame keeps where its file is: the folder shown may change before
+  // the cursor is built.
+  const QString path = file->data(kPathRole).toString();
+  auto* frame = new QListWidgetItem(file->text(), lstFiles_);
+  frame->setData(kPathRole, path);
+  frame->setToolTip(path);
+  lstFiles_->scrollToItem(frame);
+}
+
+void AniBuilderDialog::addSelected() {
+  QListWidgetItem* file = fleFile_->currentItem();
+  if (!file || !file->isSelected()) {
+    services_.messages->show(this, kNoFileSelected, messageTitle(), platform::Buttons::Ok, platform::Icon::Warning);
+    return;
+  }
+  addFile(file);
+}
+
+void AniBuilderDialog::addAll() {
+  for (int i = 0; i < fleFile_->count(); ++i) addFile(fleFile_->item(i));
+}
+
+void AniBuilderDialog::deleteSelected() {
+  QListWidgetItem* frame = lstFiles_->currentItem();
+  if (!frame || !frame->isSelected()) return;
+  const int removed = lstFiles_->row(frame);
+  delete lstFiles_->takeItem(removed);
+  const int left = lstFiles_->count();
+  if (left == 0) return;
+  // The one before; after the first, the second of those left when there is one.
+  lstFiles_->setCurrentRow(removed > 0 ? removed - 1 : (left >= 2 ? 1 : 0));
+}
+
+void AniBuilderDialog::deleteAll() { lstFiles_->clear(); }
+
+// ---- building and testing ----------------------------------------------------------
+
+void AniBuilderDialog::createAndTest() {
+  const std::string interval = txtInterval_->text().toStdString();
+  if (leadingNumber(interval) < 1) {
+    services_.messages->show(this, texts_.message(msg::IntervalTooSmall), messageTitle(), platform::Buttons::Ok,
+                             platform::Icon::Critical);
+    return;
+  }
+  if (lstFiles_->count() == 0) {
+    services_.messages->show(this, texts_.message(msg::NoFrames), messageTitle(), platform::Buttons::Ok,
+                             platform::Icon::Warning);
+    return;
+  }
+
+  platform::FileRequest request;
+  request.caption = windowTitle();
+  request.folder = services_.settings->get(settings::kDialogSection, settings::kAniDir);
+  request.fileName = "My Ani";
+  request.filters = {{"Animated Cursors (*.ani)", "*.ani"}};
+  const auto answer = services_.files->saveFile(this, request);
+  if (!answer) return;
+  const QString target = answer->path;
+  services_.settings->save(settings::kDialogSection, settings::kAniDir, folderOf(target));
+
+  // Every frame is read before anything is written: one that is gone leaves
+  // the target as it was.
+  std::vector<std::vector<std::uint8_t>> frames;
+  for (int i = 0; i < lstFiles_->count(); ++i) {
+    QString why;
+    auto bytes = readFrame(lstFiles_->item(i)->data(kPathRole).toString(), &why);
+    if (!bytes) return reportError(why);
+    frames.push_back(std::move(*bytes));
+  }
+  const std::vector<std::uint8_t> ani = encodeAni(frames, aniDisplayRate(interval));
+  if (ani.empty()) return reportError("The animated cursor could not be made from these frames.");
+  if (!writeAni(target, QByteArray(reinterpret_cast<const char*>(ani.data()), static_cast<qsizetype>(ani.size()))))
+    return;
+
+  // The test plays the file as written, read back by the same codec that
+  // reads any animated cursor.
+  const AniDecodeResult decoded = decodeAni(ani);
+  const QList<platform::PointerFrame> steps =
+      decoded.cursor ? pointerFrames(*decoded.cursor) : QList<platform::PointerFrame>();
+  if (steps.isEmpty()) {
+    const QString reason = decoded.cursor ? QString("a frame is not a picture") : QString::fromStdString(decoded.error);
+    return reportError(QString("\"%1\" was written, but it cannot be shown as a pointer (%2).").arg(target, reason));
+  }
+  services_.pointer->show(this, steps);
+}
+
+bool AniBuilderDialog::writeAni(const QString& target, const QByteArray& bytes) {
+  // A temporary file beside the target, renamed over it on commit: a failed
+  // write leaves no partial file and an old target whole.
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    reportError(QString("\"%1\" could not be written (%2).").arg(target, out.errorString()));
+    return false;
+  }
+  return true;
+}
+
+void AniBuilderDialog::reportError(const QString& description) {
+  services_.messages->show(this, "Error: " + description, messageTitle(), platform::Buttons::Ok,
+                           platform::Icon::Critical);
+}
+
+QString AniBuilderDialog::messageTitle() const {
+  return QString::fromLatin1(kAniArtistText.data(), static_cast<qsizetype>(kAniArtistText.size()));
+}
+
+}  // namespace quillet::ui
