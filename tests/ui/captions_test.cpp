@@ -26,6 +26,7 @@
 #include "ui/cursor/hotspot_dialog.h"
 #include "ui/document/icon_size_dialog.h"
 #include "ui/io/save_options_dialog.h"
+#include "ui/shell/about_dialog.h"
 #include "ui/shell/dialog_look.h"
 #include "ui/shell/localization.h"
 
@@ -248,6 +249,8 @@ class CaptionsTest : public QObject {
   void textDialogCaptionsFit();
   void fileAndSizeDialogCaptionsFit_data() { addLanguageRows(); }
   void fileAndSizeDialogCaptionsFit();
+  void aboutCaptionsFit_data() { addLanguageRows(); }
+  void aboutCaptionsFit();
 };
 
 void CaptionsTest::mainWindowCaptionsFit() {
@@ -334,6 +337,25 @@ void CaptionsTest::fileAndSizeDialogCaptionsFit() {
     for (const QString& p : captionProblems(dialog)) problems << QString(section) + ": " + p;
     dialog->hide();
   }
+  QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
+}
+
+// The About box as it is shown, its version filled in.
+void CaptionsTest::aboutCaptionsFit() {
+  QFETCH(QString, language);
+  Localization texts;
+  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
+  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+  AboutDialog about(texts, skin);
+  QStringList problems;
+  bool seen = false;
+  QTimer::singleShot(0, &about, [&] {
+    seen = QTest::qWaitForWindowExposed(&about);
+    problems = captionProblems(&about);
+    about.accept();
+  });
+  about.run();
+  QVERIFY(seen);
   QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
 }
 

@@ -1,10 +1,14 @@
 #include "platform/qt/qt_shell.h"
 
+#include <QDesktopServices>
+
 namespace quillet::platform {
 
 // Not built yet.
 QImage QtShellIcons::iconFor(const QString&, int) const { return {}; }
-QString QtFileAssociation::associate(const QString&) { return "not available yet"; }
-bool QtHelpViewer::open(const QUrl&) { return false; }
+
+// QtFileAssociation::associate: qt_file_association.cpp.
+
+bool QtHelpViewer::open(const QUrl& page) { return QDesktopServices::openUrl(page); }
 
 }  // namespace quillet::platform

@@ -18,6 +18,7 @@
 #include "ui/edit/selection_controller.h"
 #include "ui/io/file_controller.h"
 #include "ui/shell/language_controller.h"
+#include "ui/shell/shell_controller.h"
 #include "ui/shell/skin_panel.h"
 #include "ui/tools/palette_panel.h"
 #include "ui/tools/text_tool_controller.h"
@@ -45,6 +46,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   effects_ = std::make_unique<EffectsController>(*ui_);
   iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   files_ = std::make_unique<FileController>(*ui_, this);
+  shell_ = std::make_unique<ShellController>(*ui_, this, dataDir_);
   router_.add(Command::Exit, this, [this] { close(); });
 
   for (const auto& [command, action] : form_->commandActions) router_.bindAction(command, action);
@@ -59,6 +61,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
 
 MainWindow::~MainWindow() {
   // Controllers first, then the views, while the session they show lives.
+  shell_.reset();
   files_.reset();
   iconSize_.reset();
   effects_.reset();

@@ -20,6 +20,7 @@ class FileController;
 class EffectsController;
 class HistoryController;
 class SelectionController;
+class ShellController;
 class IconSizeController;
 class LanguageController;
 class PalettePanel;
@@ -81,6 +82,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<EffectsController> effects_;
   std::unique_ptr<IconSizeController> iconSize_;
   std::unique_ptr<FileController> files_;
+  std::unique_ptr<ShellController> shell_;
 };
 
 }  // namespace quillet::ui
