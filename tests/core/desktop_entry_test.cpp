@@ -83,7 +83,7 @@ TEST(DesktopEntry, TheEntryOpensTheProgramWithEachFileType) {
       {"Icon", "image-x-generic"},
       {"Terminal", "false"},
       {"Categories", "Graphics;"},
-      {"MimeType", "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;application/x-navi-animation;"},
+      {"MimeType", "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;"},
   };
   for (const auto& [key, value] : keys) EXPECT_EQ(valueOf(text, key), value) << key;
   EXPECT_NE(valueOf(text, "Comment"), "<missing>");

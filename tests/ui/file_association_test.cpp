@@ -16,7 +16,7 @@ using quillet::platform::QtFileAssociation;
 
 namespace {
 
-const QByteArray kTypes = "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;application/x-navi-animation;";
+const QByteArray kTypes = "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;";
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -83,7 +83,7 @@ class FileAssociationTest : public QObject {
 
     const QByteArray list = readAll(mimeapps());
     QVERIFY2(list.startsWith("# kept\n[Default Applications]\ntext/plain=gedit.desktop\n"), list.constData());
-    for (const char* type : {"image/vnd.microsoft.icon", "image/x-icon", "image/x-win-bitmap", "application/x-navi-animation"}) {
+    for (const char* type : {"image/vnd.microsoft.icon", "image/x-icon", "image/x-win-bitmap"}) {
       QVERIFY2(list.contains(QByteArray("\n") + type + "=quillet.desktop\n"), type);
       QVERIFY2(list.contains(QByteArray("\n") + type + "=quillet.desktop;\n"), type);
     }
@@ -109,7 +109,7 @@ class FileAssociationTest : public QObject {
     QVERIFY(writeTool(bin() + "/update-desktop-database", updateRecord, 0));
     QCOMPARE(QtFileAssociation().associate("/usr/bin/quillet"), QString());
     QCOMPARE(readAll(record), QByteArray("default\nquillet.desktop\nimage/vnd.microsoft.icon\nimage/x-icon\n"
-                                         "image/x-win-bitmap\napplication/x-navi-animation\n"));
+                                         "image/x-win-bitmap\n"));
     QVERIFY(!QFile::exists(mimeapps()));  // xdg-mime's own business
     QCOMPARE(readAll(updateRecord), QFile::encodeName(data() + "/applications") + "\n");
     QVERIFY(readAll(entryPath()).contains("\nExec=/usr/bin/quillet /open %f\n"));

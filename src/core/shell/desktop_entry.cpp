@@ -142,8 +142,10 @@ std::optional<std::string> rewritten(Section section, const std::string& line, c
 
 }  // namespace
 
+// Icons and cursors, which the editor opens; animated cursors it only builds
+// and views, so it does not claim them.
 std::vector<std::string> iconFileMimeTypes() {
-  return {"image/vnd.microsoft.icon", "image/x-icon", "image/x-win-bitmap", "application/x-navi-animation"};
+  return {"image/vnd.microsoft.icon", "image/x-icon", "image/x-win-bitmap"};
 }
 
 std::string execQuoted(std::string_view path) {
