@@ -4,16 +4,19 @@
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev \
             xvfb xdotool x11-apps imagemagick fonts-dejavu-core icoutils clang libclang-rt-14-dev \
-            pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev xclip
+            pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev xclip \
+            adwaita-icon-theme hicolor-icon-theme
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # The core and its tests again, with AddressSanitizer and UBSan and no Qt.
 ASAN_DIR ?= $(BUILD_DIR)-asan
-# The icon reader under libFuzzer (clang), with its own scratch corpus; the
-# committed seeds in tests/fuzz/corpus are only read.
+# The icon reader and the program icon reader under libFuzzer (clang), each
+# with its own scratch corpus; the committed seeds in tests/fuzz/corpus and
+# tests/fuzz/program_corpus are only read.
 FUZZ_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SEEDS := tests/fuzz/corpus
+PROGRAM_FUZZ_SEEDS := tests/fuzz/program_corpus
 FUZZ_TIME ?= 600
 
 .PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan build-fuzz fuzz-quick fuzz \
@@ -68,22 +71,28 @@ test-asan: build-asan
 build-fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) --target icon_fuzz
+	@cmake --build $(FUZZ_DIR) --target icon_fuzz pe_fuzz
 
-# About 30 seconds of fuzzing, part of `make test`; `make fuzz` runs longer.
+# About 30 seconds of fuzzing each for the icon reader and 20 for the program
+# icon reader, both run by `make test`; `make fuzz` runs longer.
 fuzz-quick: build-fuzz
-	@mkdir -p $(FUZZ_DIR)/corpus
+	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/program-corpus
 	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ \
 	  $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
+	./$(FUZZ_DIR)/bin/pe_fuzz -max_total_time=20 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/pe- \
+	  $(FUZZ_DIR)/program-corpus $(PROGRAM_FUZZ_SEEDS)
 
 fuzz: build-fuzz
-	@mkdir -p $(FUZZ_DIR)/corpus
+	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/program-corpus
 	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/ \
 	  $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
+	./$(FUZZ_DIR)/bin/pe_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/pe- \
+	  $(FUZZ_DIR)/program-corpus $(PROGRAM_FUZZ_SEEDS)
 
 # Rewrites the committed seeds from the current writer.
 fuzz-corpus: build
 	./$(BUILD_DIR)/bin/write_samples --corpus $(FUZZ_SEEDS)
+	./$(BUILD_DIR)/bin/write_samples --program-corpus $(PROGRAM_FUZZ_SEEDS)
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -4,7 +4,8 @@
 // cursor_<w>x<h>_<bits>_<hotX>_<hotY>.cur, bitmap_<w>x<h>.bmp.
 //
 // With --corpus it writes small seeds for the icon fuzzer instead, adding the
-// shapes the writer never makes (32-bit, PNG and longer-header entries).
+// shapes the writer never makes (32-bit, PNG and longer-header entries); with
+// --program-corpus, small programs with icons for the program icon fuzzer.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "core/io/icon_file.h"
 #include "support/icon_bytes.h"
+#include "support/pe_bytes.h"
 
 using namespace quillet;
 
@@ -107,16 +109,40 @@ bool writeCorpus(const std::filesystem::path& dir) {
   return ok;
 }
 
+// A 32-bit program whose one group lists two images, and a 64-bit one with a
+// named group in two languages beside a second group.
+bool writeProgramCorpus(const std::filesystem::path& dir) {
+  using namespace quillet::testing;
+  const auto image = [](int w, int h, int depth) {
+    return iconImageOf(encodeIcon(picture(w, h), kTransparent, depth));
+  };
+  GroupImage small{16, 16, 16, 4, 0, 1};
+  GroupImage large{32, 32, 2, 1, 0, 2};
+  bool ok = save(dir / "program32_two_images.exe",
+                 programFile(programWithIcons({small, large}, {image(16, 16, 4), image(32, 32, 1)})).bytes);
+
+  ProgramLayout layout;
+  layout.pe32Plus = true;
+  GroupImage tiny{5, 3, 16, 4, static_cast<std::uint32_t>(image(5, 3, 4).size()), 7};
+  layout.resources = {{kResourceIcon, 7, {}, {image(5, 3, 4)}},
+                      {kResourceIconGroup, 0, u"APP", {iconGroupBytes({tiny}), iconGroupBytes({tiny})}},
+                      {kResourceIconGroup, 3, {}, {iconGroupBytes({tiny})}}};
+  ok &= save(dir / "program64_named_group.dll", programFile(layout).bytes);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool corpus = argc == 3 && std::strcmp(argv[1], "--corpus") == 0;
-  if (argc != 2 && !corpus) {
-    std::fprintf(stderr, "usage: %s [--corpus] FOLDER\n", argv[0]);
+  const bool programCorpus = argc == 3 && std::strcmp(argv[1], "--program-corpus") == 0;
+  if (argc != 2 && !corpus && !programCorpus) {
+    std::fprintf(stderr, "usage: %s [--corpus | --program-corpus] FOLDER\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  if (programCorpus) return writeProgramCorpus(dir) ? 0 : 1;
   return (corpus ? writeCorpus(dir) : writeSamples(dir)) ? 0 : 1;
 }
