@@ -4,19 +4,22 @@
 
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev \
             xvfb xdotool x11-apps imagemagick fonts-dejavu-core icoutils clang libclang-rt-14-dev \
-            pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev xclip
+            pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev xclip \
+            adwaita-icon-theme hicolor-icon-theme
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # The core and its tests again, with AddressSanitizer and UBSan and no Qt.
 ASAN_DIR ?= $(BUILD_DIR)-asan
-# The icon and animated cursor readers under libFuzzer (clang), each with its
-# own scratch corpus; the committed seeds in tests/fuzz/corpus and
-# tests/fuzz/ani_corpus are only read. The animated cursor target also starts
-# from the icon seeds, which it writes as frames.
+# The icon, animated cursor and program icon readers under libFuzzer (clang),
+# each with its own scratch corpus; the committed seeds in tests/fuzz/corpus,
+# tests/fuzz/ani_corpus and tests/fuzz/program_corpus are only read. The
+# animated cursor target also starts from the icon seeds, which it writes as
+# frames.
 FUZZ_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SEEDS := tests/fuzz/corpus
 ANI_FUZZ_SEEDS := tests/fuzz/ani_corpus
+PROGRAM_FUZZ_SEEDS := tests/fuzz/program_corpus
 FUZZ_TIME ?= 600
 FUZZ_QUICK_TIME ?= 15
 FUZZ_FLAGS = -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/
@@ -73,22 +76,25 @@ test-asan: build-asan
 build-fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) --target icon_fuzz ani_fuzz
+	@cmake --build $(FUZZ_DIR) --target icon_fuzz ani_fuzz pe_fuzz
 
 # About 15 seconds of fuzzing per reader, part of `make test`; `make fuzz`
 # runs each for FUZZ_TIME seconds.
 fuzz-quick: FUZZ_RUN_TIME = $(FUZZ_QUICK_TIME)
 fuzz: FUZZ_RUN_TIME = $(FUZZ_TIME)
 fuzz-quick fuzz: build-fuzz
-	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/ani_corpus
+	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/ani_corpus $(FUZZ_DIR)/program-corpus
 	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
 	./$(FUZZ_DIR)/bin/ani_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) \
 	  $(FUZZ_DIR)/ani_corpus $(ANI_FUZZ_SEEDS) $(FUZZ_SEEDS)
+	./$(FUZZ_DIR)/bin/pe_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) \
+	  $(FUZZ_DIR)/program-corpus $(PROGRAM_FUZZ_SEEDS)
 
 # Rewrites the committed seeds from the current writer.
 fuzz-corpus: build
 	./$(BUILD_DIR)/bin/write_samples --corpus $(FUZZ_SEEDS)
 	./$(BUILD_DIR)/bin/write_samples --ani-corpus $(ANI_FUZZ_SEEDS)
+	./$(BUILD_DIR)/bin/write_samples --program-corpus $(PROGRAM_FUZZ_SEEDS)
 
 bench: deps
 	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

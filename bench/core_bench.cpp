@@ -15,9 +15,11 @@
 #include "core/edit/transforms.h"
 #include "core/import/import_scaling.h"
 #include "core/io/icon_file.h"
+#include "core/io/pe_icons.h"
 #include "core/session/editor_session.h"
 #include "core/shell/message_table.h"
 #include "core/shell/profile_file.h"
+#include "support/pe_bytes.h"
 
 #ifndef QUILLET_SOURCE_DIR
 #error "QUILLET_SOURCE_DIR must name the source tree"
@@ -330,6 +332,27 @@ void BM_DecodeAni16Frames32(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_DecodeAni16Frames32);
+
+// Extract Icon from a 1 MB program: its group lists 16 x 16, 32 x 32 and
+// 48 x 48 images, and filler pads its resource section to the size.
+void BM_IconFromProgram1MB(benchmark::State& state) {
+  using namespace quillet::testing;
+  const auto image = [](int side, int depth) {
+    ImageRaster raster(side, side, kStartTransparentColor);
+    drawSomething(raster);
+    return iconImageOf(encodeIcon(raster, kStartTransparentColor, depth));
+  };
+  ProgramLayout layout = programWithIcons({{16, 16, 16, 4, 0, 1}, {32, 32, 0, 8, 0, 2}, {48, 48, 0, 24, 0, 3}},
+                                          {image(16, 4), image(32, 8), image(48, 24)});
+  layout.filler = 1 << 20;
+  const std::vector<std::uint8_t> program = programFile(layout).bytes;
+  for (auto _ : state) {
+    auto icon = iconFileFromProgram(program, nullptr);
+    benchmark::DoNotOptimize(icon->data());
+  }
+  state.SetLabel(std::to_string(program.size() >> 10) + " KiB");
+}
+BENCHMARK(BM_IconFromProgram1MB);
 
 const std::string kEnglishIni = std::string(QUILLET_SOURCE_DIR) + "/data/Languages/English.ini";
 

@@ -6,7 +6,8 @@
 // With --corpus it writes small seeds for the icon fuzzer instead, adding the
 // shapes the writer never makes (32-bit, PNG and longer-header entries); with
 // --ani-corpus, seeds for the animated cursor fuzzer (the writer's own file,
-// and rate, sequence and info chunks, a PNG frame, a missing pad).
+// and rate, sequence and info chunks, a PNG frame, a missing pad); with
+// --program-corpus, small programs with icons for the program icon fuzzer.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "core/io/icon_file.h"
 #include "support/ani_bytes.h"
 #include "support/icon_bytes.h"
+#include "support/pe_bytes.h"
 
 using namespace quillet;
 
@@ -128,18 +130,42 @@ bool writeAniCorpus(const std::filesystem::path& dir) {
   return ok;
 }
 
+// A 32-bit program whose one group lists two images, and a 64-bit one with a
+// named group in two languages beside a second group.
+bool writeProgramCorpus(const std::filesystem::path& dir) {
+  using namespace quillet::testing;
+  const auto image = [](int w, int h, int depth) {
+    return iconImageOf(encodeIcon(picture(w, h), kTransparent, depth));
+  };
+  GroupImage small{16, 16, 16, 4, 0, 1};
+  GroupImage large{32, 32, 2, 1, 0, 2};
+  bool ok = save(dir / "program32_two_images.exe",
+                 programFile(programWithIcons({small, large}, {image(16, 16, 4), image(32, 32, 1)})).bytes);
+
+  ProgramLayout layout;
+  layout.pe32Plus = true;
+  GroupImage tiny{5, 3, 16, 4, static_cast<std::uint32_t>(image(5, 3, 4).size()), 7};
+  layout.resources = {{kResourceIcon, 7, {}, {image(5, 3, 4)}},
+                      {kResourceIconGroup, 0, u"APP", {iconGroupBytes({tiny}), iconGroupBytes({tiny})}},
+                      {kResourceIconGroup, 3, {}, {iconGroupBytes({tiny})}}};
+  ok &= save(dir / "program64_named_group.dll", programFile(layout).bytes);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool corpus = argc == 3 && std::strcmp(argv[1], "--corpus") == 0;
   const bool aniCorpus = argc == 3 && std::strcmp(argv[1], "--ani-corpus") == 0;
-  if (argc != 2 && !corpus && !aniCorpus) {
-    std::fprintf(stderr, "usage: %s [--corpus | --ani-corpus] FOLDER\n", argv[0]);
+  const bool programCorpus = argc == 3 && std::strcmp(argv[1], "--program-corpus") == 0;
+  if (argc != 2 && !corpus && !aniCorpus && !programCorpus) {
+    std::fprintf(stderr, "usage: %s [--corpus | --ani-corpus | --program-corpus] FOLDER\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  if (programCorpus) return writeProgramCorpus(dir) ? 0 : 1;
   const bool ok = corpus ? writeCorpus(dir) : aniCorpus ? writeAniCorpus(dir) : writeSamples(dir);
   return ok ? 0 : 1;
 }

@@ -119,7 +119,7 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
   struct Item { const char* name; const char* text; const char* shortcut; bool enabled; };
   const Item items[] = {
       {"mnuNew", "&New", "Ctrl+N", true},       {"mnuOpen", "&Open", "Ctrl+O", true},
-      {"mnuExtract", "&Extract Icon from a file", "Ctrl+E", false},
+      {"mnuExtract", "&Extract Icon from a file", "Ctrl+E", true},
       {"mnuNormalSave", "Save", "Ctrl+S", true}, {"mnuSave", "&Save As", "Ctrl+U", true},
       {"mnuSize", "Icon Size", "Ctrl+I", true},   {"mnuExit", "E&xit", "Ctrl+Q", true},
       {"MnuEditOpts_0", "&Undo", "Ctrl+Z", false}, {"MnuEditOpts_1", "&Redo", "Ctrl+Y", false},

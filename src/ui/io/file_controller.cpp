@@ -16,16 +16,18 @@
 #include <algorithm>
 
 #include "core/io/icon_file.h"
+#include "core/io/pe_icons.h"
 #include "core/session/editor_session.h"
 #include "core/shell/language.h"
 #include "core/shell/settings_keys.h"
 #include "platform/app_paths.h"
 #include "platform/picture_loader.h"
+#include "platform/shell.h"
 #include "ui/app/command_router.h"
 #include "ui/app/main_form.h"
 #include "ui/app/program_title.h"
-#include "ui/document/grid_view.h"
 #include "ui/cursor/hotspot_dialog.h"
+#include "ui/document/grid_view.h"
 #include "ui/document/picture_raster.h"
 #include "ui/import/import_window.h"
 #include "ui/io/save_options_dialog.h"
@@ -36,6 +38,8 @@ namespace quillet::ui {
 namespace {
 
 constexpr const char* kScratchName = "temp.ico";
+// Extract Icon makes a document of this size.
+constexpr int kExtractedSize = 32;
 
 // The hourglass for as long as a command works.
 struct BusyPointer {
@@ -69,6 +73,7 @@ FileController::FileController(UiContext& ui, QMainWindow* window)
     : QObject(window), ui_(ui), window_(window), saveOptions_(std::make_unique<SaveOptions>(ui.texts, ui.skin)) {
   ui.router.add(Command::New, this, [this] { newImage(); });
   ui.router.add(Command::Open, this, [this] { open(); });
+  ui.router.add(Command::Extract, this, [this] { extract(); });
   ui.router.add(Command::Save, this, [this] { save(); });
   ui.router.add(Command::SaveAs, this, [this] { saveAs(); });
 
@@ -173,10 +178,84 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   return true;
 }
 
+void FileController::extract() {
+  if (!askSaveChanges()) return;
+  platform::FileRequest request;
+  request.caption = "Extract Icon";
+  request.filters = {{"All Files (*.*)", "*"}};
+  const QString folder = ui_.services.settings->get(settings::kDialogSection, settings::kExtractDir);
+  const QString index = ui_.services.settings->get(settings::kDialogSection, settings::kExtractIndex);
+  if (!folder.isEmpty() && !index.isEmpty()) {
+    request.folder = folder;
+    request.filterIndex = index.toInt();
+  }
+  // A cancel leaves the document, its history and its unsaved edits alone.
+  const auto answer = ui_.services.files->openFile(window_, request);
+  if (!answer) return;
+  ui_.services.settings->save(settings::kDialogSection, settings::kExtractDir, folderOf(answer->path));
+  ui_.services.settings->save(settings::kDialogSection, settings::kExtractIndex, QString::number(answer->filterIndex));
+  extractFile(answer->path, true, Errors::Report);
+}
+
+namespace {
+
+// The icon a program carries, as a picture with its transparency; null for
+// other files, and for programs without an icon that opens.
+QImage programIcon(QFile& file, platform::PictureLoader& pictures) {
+  if (!looksLikeProgram(bytesOf(file.peek(2)))) return {};
+  // Programs can be large: mapped, only the pages the reader touches are read.
+  const qint64 size = file.size();
+  uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+  QByteArray read;
+  if (!mapped) read = file.readAll();
+  const std::span<const std::uint8_t> bytes =
+      mapped ? std::span<const std::uint8_t>(mapped, static_cast<std::size_t>(size)) : bytesOf(read);
+  const auto icon = iconFileFromProgram(bytes, nullptr);
+  if (mapped) file.unmap(mapped);
+  if (!icon) return {};
+  const platform::LoadedPicture loaded =
+      pictures.loadBytes(QByteArray(reinterpret_cast<const char*>(icon->data()), static_cast<qsizetype>(icon->size())));
+  return loaded.ok() ? loaded.image : QImage();
+}
+
+}  // namespace
+
+bool FileController::extractFile(const QString& path, bool clearHistory, Errors errors) {
+  const BusyPointer busy;
+  QImage picture;
+  const QFileInfo info(path);
+  // Folders, and pipes or devices that could block or never end, are not
+  // read: the desktop's picture stands for them.
+  if (info.isFile() || !info.exists()) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      if (errors == Errors::Report)
+        ui_.services.messages->show(window_,
+                                    "Error:" + QString("The file cannot be opened (%1)").arg(file.errorString()),
+                                    QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
+      return false;
+    }
+    picture = programIcon(file, *ui_.services.pictures);
+  }
+  if (picture.isNull()) picture = ui_.services.shellIcons->iconFor(path, kExtractedSize);
+  if (picture.width() > kExtractedSize || picture.height() > kExtractedSize)
+    picture = picture.scaled(kExtractedSize, kExtractedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  // A file with no picture at all leaves a blank document.
+  const ColorRef transparent = ui_.session.document().transparentColor();
+  const ImageRaster extracted = picture.isNull() ? ImageRaster() : rasterFromPicture(picture, transparent);
+  ui_.session.openPicture(extracted, kExtractedSize, kExtractedSize, icoPathFor(path.toStdString()), clearHistory);
+  pushRecentFile(path);
+  return true;
+}
+
+bool FileController::openOrExtract(const QString& path, bool clearHistory, Errors errors) {
+  if (routeFor(path.toStdString()) == OpenRoute::FileIcon) return extractFile(path, clearHistory, errors);
+  return openFile(path, clearHistory, errors);
+}
+
 void FileController::openDropped(const QString& path) {
   if (path.isEmpty()) return;
-  // Other files are pictures to the loader too when their bytes are one.
-  openFile(path, false, Errors::Ignore);
+  openOrExtract(path, false, Errors::Ignore);
 }
 
 namespace {
@@ -193,7 +272,7 @@ QString fileNamedBy(const QStringList& args) {
 
 void FileController::openCommandLine(const QStringList& args) {
   const QString path = fileNamedBy(args);
-  if (!path.isEmpty()) openFile(path, false, Errors::Report);
+  if (!path.isEmpty()) openOrExtract(path, false, Errors::Report);
 }
 
 void FileController::openHandedOver(const QStringList& args) {
@@ -416,7 +495,8 @@ void FileController::loadRecentFiles() {
 
 void FileController::openRecent(int index) {
   if (index < 0 || index >= kRecentFileCount || recent_[static_cast<std::size_t>(index)].empty()) return;
-  openFile(QString::fromStdString(recent_[static_cast<std::size_t>(index)]), false, Errors::Report);
+  // A program listed there gives its icon again.
+  openOrExtract(QString::fromStdString(recent_[static_cast<std::size_t>(index)]), false, Errors::Report);
 }
 
 }  // namespace quillet::ui

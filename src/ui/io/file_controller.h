@@ -20,9 +20,9 @@ namespace quillet::ui {
 class HotspotDialog;
 class SaveOptions;
 
-// The File menu's files: New, Open, Save, Save As with their dialogs, the
-// recent files, dropped files, the command line and files handed over by a
-// second copy, and the question about unsaved edits.
+// The File menu's files: New, Open, Extract Icon, Save, Save As with their
+// dialogs, the recent files, dropped files, the command line and files handed
+// over by a second copy, and the question about unsaved edits.
 class FileController : public QObject {
   Q_OBJECT
  public:
@@ -50,6 +50,7 @@ class FileController : public QObject {
  private:
   void newImage();
   void open();
+  void extract();
   bool save();
   bool saveAs();
   bool askSaveChanges();
@@ -59,6 +60,13 @@ class FileController : public QObject {
   enum class Errors { Report, Ignore };
   // Makes the picture at `path` the document; false when it was not opened.
   bool openFile(const QString& path, bool clearHistory, Errors errors);
+  // Makes the icon of the file or folder at `path` a 32 x 32 document: a
+  // program's own icon, else the desktop's picture of its type. False when
+  // the file cannot be read.
+  bool extractFile(const QString& path, bool clearHistory, Errors errors);
+  // A file from a drop, a hand-over or the command line: a picture is
+  // opened, any other file gives its icon.
+  bool openOrExtract(const QString& path, bool clearHistory, Errors errors);
   // A dropped or handed-over file.
   void openDropped(const QString& path);
 
