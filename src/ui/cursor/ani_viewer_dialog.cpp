@@ -1,0 +1,127 @@
+#include "ui/cursor/ani_viewer_dialog.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <span>
+#include <variant>
+
+#include "core/cursor/ani_file.h"
+#include "core/shell/settings_keys.h"
+#include "ui/app/program_title.h"
+#include "ui/app/twips.h"
+#include "ui/cursor/pointer_frames.h"
+#include "ui/shell/dialog_look.h"
+#include "ui/shell/localization.h"
+
+namespace quillet::ui {
+
+namespace {
+
+// The folder part of a path, ending in "/", as the dialog settings keep it.
+QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
+
+// The file's steps as pointer frames, or what keeps it from being shown.
+std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The file cannot be opened (%1)").arg(file.errorString());
+  const QString tooLarge =
+      QStringLiteral("The file is larger than %1 MB").arg(AniViewerDialog::kMaxFileBytes / (1024 * 1024));
+  if (file.size() > AniViewerDialog::kMaxFileBytes) return tooLarge;
+  // One byte more than allowed tells a file that grew since from one of the
+  // largest size allowed.
+  const QByteArray bytes = file.read(AniViewerDialog::kMaxFileBytes + 1);
+  if (file.error() != QFileDevice::NoError)
+    return QStringLiteral("The file cannot be read (%1)").arg(file.errorString());
+  if (bytes.size() > AniViewerDialog::kMaxFileBytes) return tooLarge;
+  const AniDecodeResult decoded = decodeAni(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+  if (!decoded.cursor)
+    return QStringLiteral("The file is not an animated cursor Quillet can read: %1")
+        .arg(QString::fromStdString(decoded.error));
+  QList<platform::PointerFrame> frames = pointerFrames(*decoded.cursor);
+  if (frames.isEmpty()) return QStringLiteral("The animated cursor has no frame that can be shown");
+  return frames;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* text, const QRect& rect) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(rect);
+  return button;
+}
+
+}  // namespace
+
+AniViewerDialog::AniViewerDialog(const platform::Services& services, const Localization& texts, const Skin& skin,
+                                 QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      services_(services),
+      texts_(texts),
+      skin_(skin) {
+  setObjectName("ViewAni");
+  setWindowTitle("View Animated Cursor");
+  setModal(true);
+  setFixedSize(px(2730), px(2055));
+  QFont small = font();
+  small.setPixelSize(11);
+  setFont(small);
+
+  auto* open = makeButton(this, "cmdOpen", "Open .ani file", twipsRect(630, 330, 1380, 435));
+  auto* exit = makeButton(this, "cmdExit", "Exit", twipsRect(630, 1380, 1380, 435));
+  connect(open, &QPushButton::clicked, this, &AniViewerDialog::openFile);
+  connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+AniViewerDialog::~AniViewerDialog() { endPointer(); }
+
+void AniViewerDialog::run() {
+  prepareDialog(this, "ViewAni", texts_, skin_);
+  const QScreen* screen =
+      parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (screen) move(screen->availableGeometry().center() - rect().center());
+  exec();
+}
+
+void AniViewerDialog::done(int result) {
+  endPointer();
+  QDialog::done(result);
+}
+
+void AniViewerDialog::endPointer() {
+  if (!pointerShown_) return;
+  pointerShown_ = false;
+  services_.pointer->end();
+}
+
+void AniViewerDialog::openFile() {
+  // Open can be pressed from the keyboard while a pointer shows: that one
+  // ends first, or it would hold the mouse over the file dialog.
+  endPointer();
+  platform::FileRequest request;
+  request.caption = "Open";
+  request.filters = {{"Animated Cursors (*.ani)", "*.ani"}};
+  const QString folder = services_.settings->get(settings::kDialogSection, settings::kViewAniDir);
+  const QString index = services_.settings->get(settings::kDialogSection, settings::kViewAniIndex);
+  if (!folder.isEmpty() && !index.isEmpty()) {
+    request.folder = folder;
+    request.filterIndex = index.toInt();
+  }
+  const auto answer = services_.files->openFile(this, request);
+  if (!answer) return;
+  services_.settings->save(settings::kDialogSection, settings::kViewAniDir, folderOf(answer->path));
+  services_.settings->save(settings::kDialogSection, settings::kViewAniIndex, QString::number(answer->filterIndex));
+
+  const auto read = readAnimatedPointer(answer->path);
+  if (const QString* error = std::get_if<QString>(&read)) {
+    services_.messages->show(this, "Error:" + *error, QString(kProgramTitle), platform::Buttons::Ok,
+                             platform::Icon::Critical);
+    return;
+  }
+  services_.pointer->show(this, std::get<QList<platform::PointerFrame>>(read));
+  pointerShown_ = true;
+}
+
+}  // namespace quillet::ui
+
