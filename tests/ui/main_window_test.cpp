@@ -127,8 +127,8 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
       {"MnuEditOpts_8", "C&lear Clipboard", "Shift+Del", false},
       {"MnuEditOpts_9", "C&ancel Select", "Alt+Backspace", false},
       {"mnuSelectAll", "Select All", "Ctrl+A", true}, {"mnuHorz", "Flip &Horizonally", "F5", true},
-      {"mnuRotateRight", "Rotate -90", "F8", true},   {"mnuAni", "&Create", "Ctrl+R", false},
-      {"nmuAni", "&View", "Ctrl+W", false},             {"mnuHelpContent", "&Contents", "F1", true},
+      {"mnuRotateRight", "Rotate -90", "F8", true},   {"mnuAni", "&Create", "Ctrl+R", true},
+      {"nmuAni", "&View", "Ctrl+W", true},             {"mnuHelpContent", "&Contents", "F1", true},
       {"mnuHelpAbout", "&About", "", true},          {"mnuAssoc", "A&ssociate program with ico files", "", true},
       {"mnuPopCancel", "C&ancel Select", "", true},
   };

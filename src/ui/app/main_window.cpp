@@ -10,6 +10,7 @@
 #include "ui/app/form_widgets.h"
 #include "ui/app/main_form.h"
 #include "ui/app/program_title.h"
+#include "ui/cursor/cursor_controller.h"
 #include "ui/document/canvas_controller.h"
 #include "ui/document/icon_size_controller.h"
 #include "ui/document/title_controller.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   history_ = std::make_unique<HistoryController>(*ui_);
   selection_ = std::make_unique<SelectionController>(*ui_, this);
   effects_ = std::make_unique<EffectsController>(*ui_);
+  cursors_ = std::make_unique<CursorController>(*ui_, this);
   iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   files_ = std::make_unique<FileController>(*ui_, this);
   shell_ = std::make_unique<ShellController>(*ui_, this, dataDir_);
@@ -64,6 +66,7 @@ MainWindow::~MainWindow() {
   shell_.reset();
   files_.reset();
   iconSize_.reset();
+  cursors_.reset();
   effects_.reset();
   selection_.reset();
   history_.reset();

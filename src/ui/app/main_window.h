@@ -17,6 +17,7 @@ namespace quillet::ui {
 struct MainForm;
 class CanvasController;
 class FileController;
+class CursorController;
 class EffectsController;
 class HistoryController;
 class SelectionController;
@@ -80,6 +81,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<HistoryController> history_;
   std::unique_ptr<SelectionController> selection_;
   std::unique_ptr<EffectsController> effects_;
+  std::unique_ptr<CursorController> cursors_;
   std::unique_ptr<IconSizeController> iconSize_;
   std::unique_ptr<FileController> files_;
   std::unique_ptr<ShellController> shell_;
