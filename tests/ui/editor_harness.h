@@ -2,6 +2,9 @@
 // A started main window over the platform's test doubles, driven in pixels
 // of the document: shared by the widget tests that draw.
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -65,6 +68,19 @@ struct Editor {
   GridView* grid = nullptr;
   bool ok = false;
 };
+
+// Files dragged from a file manager and dropped on `target`.
+inline void dropFiles(QWidget* target, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  data.setUrls(urls);
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent dropEvent(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &dropEvent);
+}
 
 // Runs `act` once the text dialog is on the screen (it is shown modally).
 inline void whenTextDialogShown(MainWindow*, std::function<void(TextDialog*)> act) {

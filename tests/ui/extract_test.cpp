@@ -71,16 +71,6 @@ QImage desktopPicture(int side) {
   return p;
 }
 
-void drop(QWidget* target, const QString& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(path)});
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &enter);
-  QDropEvent dropEvent(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &dropEvent);
-}
-
 }  // namespace
 
 class ExtractTest : public QObject {
@@ -265,18 +255,18 @@ void ExtractTest::dropsAndTheCommandLineExtractWhatIsNoPicture() {
     QVERIFY(e.ok);
     e.fakes.shellIcons.picture = desktopPicture(32);
     e.click(2, 2);
-    drop(e.grid, tool);
+    dropFiles(e.grid, {tool});
     QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().path() == path("tool.ico").toStdString(); }));
     QCOMPARE(e.px(31, 31), std::int32_t(kBlue));
     QCOMPARE(e.px(2, 2), std::int32_t(kGrey));
     QVERIFY(e.fakes.messages.shown.isEmpty());
     QCOMPARE(e.entries(), std::size_t(3));  // as any drop, one more step
-    drop(e.window.get(), notes);
+    dropFiles(e.window.get(), {notes});
     QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().path() == path("notes.ico").toStdString(); }));
     QCOMPARE(e.fakes.shellIcons.asked, QStringList{notes});
     QCOMPARE(e.px(31, 0), std::int32_t(kGreen));
     // A file that cannot be read is ignored quietly.
-    drop(e.grid, path("gone.exe"));
+    dropFiles(e.grid, {path("gone.exe")});
     QTest::qWait(50);
     QVERIFY(e.fakes.messages.shown.isEmpty());
     QCOMPARE(e.window->session().document().path(), path("notes.ico").toStdString());

@@ -76,18 +76,6 @@ void answerHotspot(int x, int y) {
   });
 }
 
-void drop(QWidget* target, const QStringList& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-  data.setUrls(urls);
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &enter);
-  QDropEvent dropEvent(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &dropEvent);
-}
-
 }  // namespace
 
 class FilesTest : public QObject {
@@ -509,7 +497,7 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   QVERIFY(photo.save(first, "JPEG", 100));
   const QString second = path("second.ico");
   writeAll(second, sampleIcon());
-  drop(e.grid, {first, second});
+  dropFiles(e.grid, {first, second});
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 20; }));
   QCOMPARE(e.window->session().document().height(), 10);
   QVERIFY(e.fakes.messages.shown.isEmpty());
@@ -519,10 +507,10 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   // The window takes drops as the grid does; a bad file is ignored quietly.
   const QString bad = path("bad.ico");
   writeAll(bad, "no icon");
-  drop(e.window.get(), {bad});
+  dropFiles(e.window.get(), {bad});
   QTest::qWait(50);
   QVERIFY(e.fakes.messages.shown.isEmpty());
-  drop(e.window.get(), {second});
+  dropFiles(e.window.get(), {second});
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
 }
 
