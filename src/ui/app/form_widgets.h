@@ -1,8 +1,10 @@
 #pragma once
 #include <QColor>
 #include <QEvent>
+#include <QLabel>
 #include <QObject>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 #include "core/document/color.h"
@@ -10,6 +12,28 @@
 namespace quillet::ui {
 
 inline QColor toQColor(ColorRef c) { return QColor::fromRgb(toDisplayRgb(c)); }
+
+// A dialog's plain-text label at its place; a wrapped one breaks long texts
+// onto lines from its top-left corner.
+inline QLabel* makeDialogLabel(QWidget* parent, const char* name, const char* text, const QRect& place,
+                               bool wrapped = false) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  if (wrapped) {
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  }
+  label->setGeometry(place);
+  return label;
+}
+
+inline QPushButton* makeDialogButton(QWidget* parent, const char* name, const char* text, const QRect& place) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(place);
+  return button;
+}
 inline ColorRef fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
 
 // Swatches and panels hold their colour as their background.

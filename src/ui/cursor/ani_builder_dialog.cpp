@@ -1,3 +1,4 @@
+#include "ui/app/form_widgets.h"
 #include "ui/cursor/ani_builder_dialog.h"
 
 #include <QComboBox>
@@ -112,21 +113,13 @@ Frame makeFrame(QWidget* parent, const char* name, int left, int top, int width,
   return {box, shift};
 }
 
+// Only Create is the default button: no other takes Enter on focus.
 QPushButton* makeButton(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(rect);
+  QPushButton* button = makeDialogButton(parent, name, text, rect);
   button->setAutoDefault(false);
   return button;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setGeometry(rect);
-  return label;
-}
 
 QListWidget* makeList(QWidget* parent, const char* name, const QRect& rect) {
   auto* list = new QListWidget(parent);
@@ -257,12 +250,12 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   auto* removeAll = makeButton(files.box, "cmdDeleteAll", "<<<-", files.place(2070, 2160, 735, 285));
   lstFiles_ = makeList(files.box, "lstFiles", files.place(2850, 420, 2055, 2010));
 
-  label1_ = makeLabel(this, "Label1", "Time Interval:", kIntervalCaption);
+  label1_ = makeDialogLabel(this, "Label1", "Time Interval:", kIntervalCaption);
   label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   txtInterval_ = new QLineEdit("10", this);
   txtInterval_->setObjectName("txtInterval");
   txtInterval_->setGeometry(twipsRect(3420, 2490, 495, 285));
-  label2_ = makeLabel(this, "Label2", "msecs.", kUnitCaption);
+  label2_ = makeDialogLabel(this, "Label2", "msecs.", kUnitCaption);
   label2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   auto* create = makeButton(this, "cmdCreate", "Create ANI && Test", twipsRect(4770, 2460, 1785, 345));
   create->setDefault(true);  // Enter builds, wherever the focus is

@@ -1,3 +1,4 @@
+#include "ui/app/form_widgets.h"
 #include "ui/cursor/ani_viewer_dialog.h"
 
 #include <QFile>
@@ -45,12 +46,6 @@ std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const Q
   return frames;
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(rect);
-  return button;
-}
 
 }  // namespace
 
@@ -68,8 +63,8 @@ AniViewerDialog::AniViewerDialog(const platform::Services& services, const Local
   small.setPixelSize(11);
   setFont(small);
 
-  auto* open = makeButton(this, "cmdOpen", "Open .ani file", twipsRect(630, 330, 1380, 435));
-  auto* exit = makeButton(this, "cmdExit", "Exit", twipsRect(630, 1380, 1380, 435));
+  auto* open = makeDialogButton(this, "cmdOpen", "Open .ani file", twipsRect(630, 330, 1380, 435));
+  auto* exit = makeDialogButton(this, "cmdExit", "Exit", twipsRect(630, 1380, 1380, 435));
   connect(open, &QPushButton::clicked, this, &AniViewerDialog::openFile);
   connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 }

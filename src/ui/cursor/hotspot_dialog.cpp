@@ -1,3 +1,4 @@
+#include "ui/app/form_widgets.h"
 #include "ui/cursor/hotspot_dialog.h"
 
 #include <QFrame>
@@ -95,13 +96,6 @@ class HotspotTestArea : public QWidget {
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setGeometry(rect);
-  return label;
-}
 
 QLineEdit* makeReadout(QWidget* parent, const char* name, const QRect& rect) {
   auto* box = new QLineEdit(parent);
@@ -130,11 +124,11 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   small.setPixelSize(11);
   setFont(small);
 
-  makeLabel(this, "lblX", "X", twipsRect(1200, 120, 195, 240));
+  makeDialogLabel(this, "lblX", "X", twipsRect(1200, 120, 195, 240));
   txtX_ = makeReadout(this, "txtX", twipsRect(1485, 90, 420, 285));
-  makeLabel(this, "lblY", "Y", twipsRect(1200, 450, 195, 270));
+  makeDialogLabel(this, "lblY", "Y", twipsRect(1200, 450, 195, 270));
   txtY_ = makeReadout(this, "txtY", twipsRect(1485, 450, 420, 285));
-  picCur_ = makeLabel(this, "picCur", "", twipsRect(2520, 180, 480, 480));
+  picCur_ = makeDialogLabel(this, "picCur", "", twipsRect(2520, 180, 480, 480));
   picCur_->hide();
   // Made after the readouts: a picture 64 pixels wide reaches under "X" and
   // "Y", and every one of its pixels must take clicks.
@@ -142,13 +136,13 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
       this, [this](std::optional<QPoint> pixel) { showPixel(pixel); }, [this] { writeHotspot(); });
   picIco_->move(px(405), px(180));
 
-  makeLabel(this, "Label2", "Click On Image To Set X,Y Hotspots", twipsRect(390, 1170, 3390, 285));
+  makeDialogLabel(this, "Label2", "Click On Image To Set X,Y Hotspots", twipsRect(390, 1170, 3390, 285));
   auto* line = new QFrame(this);
   line->setObjectName("Line1");
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(0, px(1575) - 1, px(4680), 2);
-  auto* testCaption = makeLabel(this, "Label3", "Hotspot Test Area - Click && Drag", twipsRect(480, 1770, 3165, 195));
+  auto* testCaption = makeDialogLabel(this, "Label3", "Hotspot Test Area - Click && Drag", twipsRect(480, 1770, 3165, 195));
   picTestArea_ = new HotspotTestArea(this, twipsRect(495, 2025, 3165, 1815));
   // With a buddy the label reads "&&" as one "&", as the language files write it.
   testCaption->setBuddy(picTestArea_);

@@ -44,15 +44,6 @@ void paintBackground(QWidget* w, ColorRef color) {
   setBoxColor(w, color);
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(rect);
-  return label;
-}
 
 }  // namespace
 
@@ -225,8 +216,8 @@ ImportWindow::ImportWindow(platform::MessageBoxes* messages, const Localization&
   optRatio_->setGeometry(122, 81, 126, 16);
   optFill_->setChecked(true);
 
-  label1_ = makeLabel(frmSelect_, "Label1", "", QRect(264, 4, 185, 28));
-  label2_ = makeLabel(frmSelect_, "Label2", "", QRect(264, 36, 185, 28));
+  label1_ = makeDialogLabel(frmSelect_, "Label1", "", QRect(264, 4, 185, 28), true);
+  label2_ = makeDialogLabel(frmSelect_, "Label2", "", QRect(264, 36, 185, 28), true);
   auto* importButton = new QPushButton("Import", frmSelect_);
   importButton->setObjectName("Command1");
   importButton->setGeometry(264, 70, 88, 25);

@@ -1,3 +1,4 @@
+#include "ui/app/form_widgets.h"
 #include "ui/shell/about_dialog.h"
 
 #include <QFont>
@@ -20,15 +21,6 @@ namespace {
 // Where a language's version text wants the build's version.
 constexpr const char* kVersionPlaceholder = "{version}";
 
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, const QRect& rect) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setWordWrap(true);
-  label->setGeometry(rect);
-  return label;
-}
 
 }  // namespace
 
@@ -42,16 +34,16 @@ AboutDialog::AboutDialog(const Localization& texts, const Skin& skin, QWidget* o
   small.setPixelSize(11);
   setFont(small);
 
-  QLabel* name = makeLabel(this, "Label2", "Icon Editor", twipsRect(630, 75, 3465, 435));
+  QLabel* name = makeDialogLabel(this, "Label2", "Icon Editor", twipsRect(630, 75, 3465, 435), true);
   QFont large = small;
   large.setPixelSize(20);
   large.setBold(true);
   name->setFont(large);
   name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  version_ = makeLabel(this, "Label1", "Version {version}", twipsRect(630, 555, 3465, 240));
-  makeLabel(this, "Label4", "Copyright (c) 2024 Vexa", twipsRect(630, 840, 3465, 285));
-  makeLabel(this, "Label3", "A Program For Create And Edit Icons And Cursors ", twipsRect(645, 1185, 3465, 585));
-  contact_ = makeLabel(this, "Label5", "", twipsRect(630, 1845, 3510, 705));
+  version_ = makeDialogLabel(this, "Label1", "Version {version}", twipsRect(630, 555, 3465, 240), true);
+  makeDialogLabel(this, "Label4", "Copyright (c) 2024 Vexa", twipsRect(630, 840, 3465, 285), true);
+  makeDialogLabel(this, "Label3", "A Program For Create And Edit Icons And Cursors ", twipsRect(645, 1185, 3465, 585), true);
+  contact_ = makeDialogLabel(this, "Label5", "", twipsRect(630, 1845, 3510, 705), true);
   // An address may be copied from it.
   contact_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
