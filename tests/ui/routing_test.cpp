@@ -144,8 +144,13 @@ class RoutingTest : public QObject {
     chooser->setCurrentIndex(chooser->findText("German"));
     QString typed, okCaption, fontCaption;
     whenTextDialogShown(e.window.get(), [&](TextDialog* dlg) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-      QTest::keyClicks(QApplication::focusWidget(), "ab");
+      // The keys go wherever the focus is once the dialog is active; on a busy
+      // machine that can come a moment after it shows. Without a focus the
+      // dialog closes and the checks below fail.
+      if (!QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; })) return;
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus, Qt::Key_End);
+      QTest::keyClicks(focus, "ab");
       typed = dlg->textBox()->text();
       okCaption = dlg->findChild<QPushButton*>("cmdOK")->text();
       fontCaption = dlg->findChild<QPushButton*>("cmdFont")->text();
