@@ -7,7 +7,10 @@
 // shapes the writer never makes (32-bit, PNG and longer-header entries); with
 // --ani-corpus, seeds for the animated cursor fuzzer (the writer's own file,
 // and rate, sequence and info chunks, a PNG frame, a missing pad); with
-// --program-corpus, small programs with icons for the program icon fuzzer.
+// --program-corpus, small programs with icons for the program icon fuzzer;
+// with --cursor-pair, just two 24-bit 32x32 cursors that differ in picture
+// and hot spot (the coarse one at 5,7, the fine-grained one at 20,11), as
+// frames for building an animated cursor.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -130,6 +133,13 @@ bool writeAniCorpus(const std::filesystem::path& dir) {
   return ok;
 }
 
+bool writeCursorPair(const std::filesystem::path& dir) {
+  const auto coarse = cursorFromIcon(encodeIcon(picture(32, 32), kTransparent, 24), 5, 7, nullptr);
+  const auto fine = cursorFromIcon(encodeIcon(picture(32, 32, true), kTransparent, 24), 20, 11, nullptr);
+  if (!coarse || !fine) return false;
+  return save(dir / "cursor_32x32_24_5_7.cur", *coarse) & save(dir / "cursor_32x32_24_20_11_many.cur", *fine);
+}
+
 // A 32-bit program whose one group lists two images, and a 64-bit one with a
 // named group in two languages beside a second group.
 bool writeProgramCorpus(const std::filesystem::path& dir) {
@@ -158,14 +168,16 @@ int main(int argc, char** argv) {
   const bool corpus = argc == 3 && std::strcmp(argv[1], "--corpus") == 0;
   const bool aniCorpus = argc == 3 && std::strcmp(argv[1], "--ani-corpus") == 0;
   const bool programCorpus = argc == 3 && std::strcmp(argv[1], "--program-corpus") == 0;
-  if (argc != 2 && !corpus && !aniCorpus && !programCorpus) {
-    std::fprintf(stderr, "usage: %s [--corpus | --ani-corpus | --program-corpus] FOLDER\n", argv[0]);
+  const bool cursorPair = argc == 3 && std::strcmp(argv[1], "--cursor-pair") == 0;
+  if (argc != 2 && !corpus && !aniCorpus && !programCorpus && !cursorPair) {
+    std::fprintf(stderr, "usage: %s [--corpus | --ani-corpus | --program-corpus | --cursor-pair] FOLDER\n", argv[0]);
     return 2;
   }
   const std::filesystem::path dir = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (programCorpus) return writeProgramCorpus(dir) ? 0 : 1;
+  if (cursorPair) return writeCursorPair(dir) ? 0 : 1;
   const bool ok = corpus ? writeCorpus(dir) : aniCorpus ? writeAniCorpus(dir) : writeSamples(dir);
   return ok ? 0 : 1;
 }
