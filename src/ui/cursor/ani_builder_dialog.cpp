@@ -1,4 +1,3 @@
-#include "ui/app/form_widgets.h"
 #include "ui/cursor/ani_builder_dialog.h"
 
 #include <QComboBox>
@@ -26,8 +25,10 @@
 #include "core/cursor/ani_file.h"
 #include "core/shell/message_table.h"
 #include "core/shell/settings_keys.h"
+#include "ui/app/form_widgets.h"
 #include "ui/app/twips.h"
 #include "ui/cursor/pointer_frames.h"
+#include "ui/io/file_names.h"
 #include "ui/shell/dialog_look.h"
 #include "ui/shell/localization.h"
 
@@ -169,8 +170,6 @@ bool usableFolder(const QString& path) {
   const QFileInfo info(path);
   return info.isAbsolute() && info.isDir() && info.isReadable() && info.isExecutable();
 }
-
-QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
 
 // A frame file's bytes; nothing, and why in `*why`, when it cannot be used.
 std::optional<std::vector<std::uint8_t>> readFrame(const QString& path, QString* why) {
@@ -453,13 +452,10 @@ void AniBuilderDialog::createAndTest() {
 
   // The test plays the file as written, read back by the same codec that
   // reads any animated cursor.
-  const AniDecodeResult decoded = decodeAni(ani);
-  const QList<platform::PointerFrame> steps =
-      decoded.cursor ? pointerFrames(*decoded.cursor) : QList<platform::PointerFrame>();
-  if (steps.isEmpty()) {
-    const QString reason = decoded.cursor ? QString("a frame is not a picture") : QString::fromStdString(decoded.error);
+  QString reason;
+  const QList<platform::PointerFrame> steps = animatedPointerFrames(ani, &reason);
+  if (steps.isEmpty())
     return reportError(QString("\"%1\" was written, but it cannot be shown as a pointer (%2).").arg(target, reason));
-  }
   services_.pointer->show(this, steps);
 }
 

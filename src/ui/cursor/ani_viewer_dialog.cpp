@@ -1,4 +1,3 @@
-#include "ui/app/form_widgets.h"
 #include "ui/cursor/ani_viewer_dialog.h"
 
 #include <QFile>
@@ -10,18 +9,17 @@
 
 #include "core/cursor/ani_file.h"
 #include "core/shell/settings_keys.h"
+#include "ui/app/form_widgets.h"
 #include "ui/app/program_title.h"
 #include "ui/app/twips.h"
 #include "ui/cursor/pointer_frames.h"
+#include "ui/io/file_names.h"
 #include "ui/shell/dialog_look.h"
 #include "ui/shell/localization.h"
 
 namespace quillet::ui {
 
 namespace {
-
-// The folder part of a path, ending in "/", as the dialog settings keep it.
-QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
 
 // The file's steps as pointer frames, or what keeps it from being shown.
 std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const QString& path) {
@@ -36,13 +34,9 @@ std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const Q
   if (file.error() != QFileDevice::NoError)
     return QStringLiteral("The file cannot be read (%1)").arg(file.errorString());
   if (bytes.size() > AniViewerDialog::kMaxFileBytes) return tooLarge;
-  const AniDecodeResult decoded = decodeAni(std::span<const std::uint8_t>(
-      reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
-  if (!decoded.cursor)
-    return QStringLiteral("The file is not an animated cursor Quillet can read: %1")
-        .arg(QString::fromStdString(decoded.error));
-  QList<platform::PointerFrame> frames = pointerFrames(*decoded.cursor);
-  if (frames.isEmpty()) return QStringLiteral("The animated cursor has no frame that can be shown");
+  QString why;
+  QList<platform::PointerFrame> frames = animatedPointerFrames(bytesOf(bytes), &why);
+  if (frames.isEmpty()) return QStringLiteral("The file is not an animated cursor Quillet can read: %1").arg(why);
   return frames;
 }
 

@@ -1,4 +1,3 @@
-#include "ui/app/form_widgets.h"
 #include "ui/cursor/hotspot_dialog.h"
 
 #include <QFrame>
@@ -11,6 +10,7 @@
 #include <QScreen>
 
 #include "core/shell/message_table.h"
+#include "ui/app/form_widgets.h"
 #include "ui/app/program_title.h"
 #include "ui/app/twips.h"
 #include "ui/shell/dialog_look.h"

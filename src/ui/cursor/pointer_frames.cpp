@@ -28,4 +28,15 @@ QList<platform::PointerFrame> pointerFrames(const AnimatedCursor& cursor) {
   return steps;
 }
 
+QList<platform::PointerFrame> animatedPointerFrames(std::span<const std::uint8_t> bytes, QString* why) {
+  const AniDecodeResult decoded = decodeAni(bytes);
+  if (!decoded.cursor) {
+    *why = QString::fromStdString(decoded.error);
+    return {};
+  }
+  QList<platform::PointerFrame> frames = pointerFrames(*decoded.cursor);
+  if (frames.isEmpty()) *why = QStringLiteral("a frame is not a picture");
+  return frames;
+}
+
 }  // namespace quillet::ui

@@ -30,6 +30,7 @@
 #include "ui/document/grid_view.h"
 #include "ui/document/picture_raster.h"
 #include "ui/import/import_window.h"
+#include "ui/io/file_names.h"
 #include "ui/io/save_options_dialog.h"
 #include "ui/shell/localization.h"
 
@@ -49,16 +50,9 @@ struct BusyPointer {
   BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
-// The folder part of a path, ending in "/", as the dialog settings keep it.
-QString folderOf(const QString& path) { return path.left(path.lastIndexOf('/') + 1); }
-
 QString fileNameOf(const std::string& path) {
   const QString p = QString::fromStdString(path);
   return p.mid(p.lastIndexOf('/') + 1);
-}
-
-std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
-  return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
 }
 
 QString firstDroppedFile(const QMimeData* data) {

@@ -1,4 +1,3 @@
-#include "ui/app/form_widgets.h"
 #include "ui/shell/about_dialog.h"
 
 #include <QFont>
@@ -7,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/app/form_widgets.h"
 #include "ui/app/twips.h"
 #include "ui/shell/dialog_look.h"
 
