@@ -13,6 +13,7 @@
 #include "ui/app/program_title.h"
 #include "ui/app/twips.h"
 #include "ui/cursor/pointer_frames.h"
+#include "ui/io/dialog_place.h"
 #include "ui/io/file_names.h"
 #include "ui/shell/dialog_look.h"
 #include "ui/shell/localization.h"
@@ -91,16 +92,11 @@ void AniViewerDialog::openFile() {
   platform::FileRequest request;
   request.caption = "Open";
   request.filters = {{"Animated Cursors (*.ani)", "*.ani"}};
-  const QString folder = services_.settings->get(settings::kDialogSection, settings::kViewAniDir);
-  const QString index = services_.settings->get(settings::kDialogSection, settings::kViewAniIndex);
-  if (!folder.isEmpty() && !index.isEmpty()) {
-    request.folder = folder;
-    request.filterIndex = index.toInt();
-  }
+  const DialogPlace place{settings::kViewAniDir, settings::kViewAniIndex};
+  place.startFrom(request, *services_.settings);
   const auto answer = services_.files->openFile(this, request);
   if (!answer) return;
-  services_.settings->save(settings::kDialogSection, settings::kViewAniDir, folderOf(answer->path));
-  services_.settings->save(settings::kDialogSection, settings::kViewAniIndex, QString::number(answer->filterIndex));
+  place.remember(*answer, *services_.settings);
 
   const auto read = readAnimatedPointer(answer->path);
   if (const QString* error = std::get_if<QString>(&read)) {

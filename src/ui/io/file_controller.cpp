@@ -30,6 +30,7 @@
 #include "ui/document/grid_view.h"
 #include "ui/document/picture_raster.h"
 #include "ui/import/import_window.h"
+#include "ui/io/dialog_place.h"
 #include "ui/io/file_names.h"
 #include "ui/io/save_options_dialog.h"
 #include "ui/shell/localization.h"
@@ -127,16 +128,11 @@ void FileController::open() {
   platform::FileRequest request;
   request.caption = "Open";
   request.filters = {{"Icons (*.ico;*.cur)", "*.ico *.cur"}, {"Images (*.bmp)", "*.bmp"}};
-  const QString folder = ui_.services.settings->get(settings::kDialogSection, settings::kOpenDir);
-  const QString index = ui_.services.settings->get(settings::kDialogSection, settings::kOpenIndex);
-  if (!folder.isEmpty() && !index.isEmpty()) {
-    request.folder = folder;
-    request.filterIndex = index.toInt();
-  }
+  const DialogPlace place{settings::kOpenDir, settings::kOpenIndex};
+  place.startFrom(request, *ui_.services.settings);
   const auto answer = ui_.services.files->openFile(window_, request);
   if (!answer) return;
-  ui_.services.settings->save(settings::kDialogSection, settings::kOpenDir, folderOf(answer->path));
-  ui_.services.settings->save(settings::kDialogSection, settings::kOpenIndex, QString::number(answer->filterIndex));
+  place.remember(*answer, *ui_.services.settings);
   // The history starts afresh only once the new picture is in.
   openFile(answer->path, true, Errors::Report);
 }
@@ -177,17 +173,12 @@ void FileController::extract() {
   platform::FileRequest request;
   request.caption = "Extract Icon";
   request.filters = {{"All Files (*.*)", "*"}};
-  const QString folder = ui_.services.settings->get(settings::kDialogSection, settings::kExtractDir);
-  const QString index = ui_.services.settings->get(settings::kDialogSection, settings::kExtractIndex);
-  if (!folder.isEmpty() && !index.isEmpty()) {
-    request.folder = folder;
-    request.filterIndex = index.toInt();
-  }
+  const DialogPlace place{settings::kExtractDir, settings::kExtractIndex};
+  place.startFrom(request, *ui_.services.settings);
   // A cancel leaves the document, its history and its unsaved edits alone.
   const auto answer = ui_.services.files->openFile(window_, request);
   if (!answer) return;
-  ui_.services.settings->save(settings::kDialogSection, settings::kExtractDir, folderOf(answer->path));
-  ui_.services.settings->save(settings::kDialogSection, settings::kExtractIndex, QString::number(answer->filterIndex));
+  place.remember(*answer, *ui_.services.settings);
   extractFile(answer->path, true, Errors::Report);
 }
 
@@ -321,17 +312,12 @@ bool FileController::saveAs() {
   platform::FileRequest request;
   request.caption = "Save As";
   request.filters = {{"Icons (*.ico)", "*.ico"}, {"Bitmaps (*.bmp)", "*.bmp"}, {"Cursors (*.cur)", "*.cur"}};
-  const QString folder = ui_.services.settings->get(settings::kDialogSection, settings::kSaveAsDir);
-  const QString index = ui_.services.settings->get(settings::kDialogSection, settings::kSaveAsIndex);
-  if (!folder.isEmpty() && !index.isEmpty()) {
-    request.folder = folder;
-    request.filterIndex = index.toInt();
-  }
+  const DialogPlace place{settings::kSaveAsDir, settings::kSaveAsIndex};
+  place.startFrom(request, *ui_.services.settings);
   request.fileName = fileNameOf(ui_.session.document().path());
   const auto answer = ui_.services.files->saveFile(window_, request);
   if (!answer) return false;
-  ui_.services.settings->save(settings::kDialogSection, settings::kSaveAsDir, folderOf(answer->path));
-  ui_.services.settings->save(settings::kDialogSection, settings::kSaveAsIndex, QString::number(answer->filterIndex));
+  place.remember(*answer, *ui_.services.settings);
 
   bool saved = false;
   switch (answer->filterIndex) {
