@@ -8,7 +8,10 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-de
             adwaita-icon-theme hicolor-icon-theme libx11-dev libxfixes-dev python3
 
 BUILD_DIR ?= build
-BUILD_TYPE ?= RelWithDebInfo
+# Release, the build a packager runs, so its warnings are checked too.
+BUILD_TYPE ?= Release
+# Warnings are errors in every build the Makefile makes.
+CMAKE_FLAGS ?= -DQUILLET_WERROR=ON
 # The core and its tests again, with AddressSanitizer and UBSan and no Qt.
 ASAN_DIR ?= $(BUILD_DIR)-asan
 # The icon, animated cursor and program icon readers under libFuzzer (clang),
@@ -45,7 +48,7 @@ deps:
 	fi
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR)
@@ -67,7 +70,7 @@ test-e2e: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -L e2e
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON -DQUILLET_CORE_ONLY=ON >/dev/null
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) -DQUILLET_SANITIZE=ON -DQUILLET_CORE_ONLY=ON >/dev/null
 	@cmake --build $(ASAN_DIR)
 
 test-asan: build-asan
@@ -75,7 +78,7 @@ test-asan: build-asan
 
 build-fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
+	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON $(CMAKE_FLAGS) -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) --target icon_fuzz ani_fuzz pe_fuzz
 
 # About 15 seconds of fuzzing per reader, part of `make test`; `make fuzz`
@@ -96,11 +99,9 @@ fuzz-corpus: build
 	./$(BUILD_DIR)/bin/write_samples --ani-corpus $(ANI_FUZZ_SEEDS)
 	./$(BUILD_DIR)/bin/write_samples --program-corpus $(PROGRAM_FUZZ_SEEDS)
 
-bench: deps
-	@cmake -S . -B $(BUILD_DIR)-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD_DIR)-release
-	./$(BUILD_DIR)-release/bin/core_bench
-	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)-release/bin/startup_bench
+bench: build
+	./$(BUILD_DIR)/bin/core_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bin/startup_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-release $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

@@ -33,7 +33,8 @@ std::vector<std::string> channels(const ImageRaster& r) {
     std::string row;
     for (int x = 0; x < r.width(); ++x) {
       const auto c = static_cast<ColorRef>(r.point(x, y));
-      row += "(" + std::to_string(redOf(c)) + "," + std::to_string(greenOf(c)) + "," + std::to_string(blueOf(c)) + ")";
+      row.append("(").append(std::to_string(redOf(c))).append(",").append(std::to_string(greenOf(c)));
+      row.append(",").append(std::to_string(blueOf(c))).append(")");
     }
     rows.push_back(row);
   }

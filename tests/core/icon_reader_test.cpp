@@ -22,7 +22,8 @@ Bytes thirtyTwoBitIcon(const std::uint8_t (&topFirst)[4][4], std::uint8_t maskBo
   s.width = 2;
   s.storedHeight = 4;
   s.bitCount = 32;
-  for (int row : {2, 3, 0, 1}) s.rows.insert(s.rows.end(), topFirst[row], topFirst[row] + 4);
+  for (int row : {2, 3, 0, 1})
+    for (std::uint8_t byte : topFirst[row]) s.rows.push_back(byte);
   if (withMask) s.rows.insert(s.rows.end(), {maskBottom, 0, 0, 0, maskTop, 0, 0, 0});
   return iconFileAround(bitmapBytes(s), 2, 2);
 }

@@ -236,7 +236,7 @@ std::string withDefaultOpener(std::string_view mimeappsText, std::string_view de
 
   auto appendSection = [&](std::string_view name, const std::vector<std::string>& lines) {
     if (!out.empty() && !trimmed(out.back()).empty()) out.emplace_back();
-    out.push_back("[" + std::string(name) + "]");
+    out.push_back(std::string("[").append(name).append("]"));
     out.insert(out.end(), lines.begin(), lines.end());
   };
   if (!found[0].insertAt) appendSection(kDefaultSection, newDefaults);

@@ -181,7 +181,7 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
     if (lines_.back().eol.empty()) lines_.back().eol = eol;
     if (!trim(lines_.back().text).empty()) lines_.push_back(classify({}, eol));
   }
-  lines_.push_back(classify("[" + std::string(section) + "]", eol));
+  lines_.push_back(classify(std::string("[").append(section).append("]"), eol));
   lines_.push_back(std::move(entry));
   return true;
 }

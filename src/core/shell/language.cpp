@@ -50,7 +50,7 @@ int chooserIndexFor(const std::vector<LanguageEntry>& entries, std::string_view 
 
 std::string controlKey(std::string_view name, std::optional<int> index) {
   std::string key(name);
-  if (index) key += "_" + std::to_string(*index);
+  if (index) key.append("_").append(std::to_string(*index));
   return key;
 }
 
