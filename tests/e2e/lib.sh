@@ -210,39 +210,43 @@ e2e_wait_still() {
 
 # --- X server ----------------------------------------------------------------
 
-# Starts a private Xvfb on the first free display in :90..:120; sets DISPLAY.
+# How long Xvfb may take to accept connections.
+E2E_XVFB_WAIT=20
+
+# Starts a private Xvfb and sets DISPLAY. The server picks a free display
+# number itself (-displayfd: it takes the number's lock file atomically and
+# writes the number once it accepts connections), so runs side by side on one
+# machine never collide. QUILLET_E2E_DISPLAY (":95" or "95") names the number
+# instead; the test then fails if that number is taken.
 e2e_start_xvfb() {
-  local d
-  for d in $(seq 90 120); do
-    [[ -e /tmp/.X$d-lock || -e /tmp/.X11-unix/X$d ]] && continue
-    Xvfb ":$d" -nolisten tcp -screen 0 1024x768x24 >"$E2E_TMP/xvfb.$d.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local ok=0 owner
-    for _ in $(seq 1 100); do   # up to 5 s
-      if ! e2e_alive "$E2E_XVFB_PID"; then break; fi
-      # The display is ours only if our server holds its lock (another test
-      # may have started a server on the same number at the same moment).
-      owner=$(tr -dc '0-9' 2>/dev/null <"/tmp/.X$d-lock")
-      [[ -n $owner && $owner != "$E2E_XVFB_PID" ]] && break
-      if [[ $owner == "$E2E_XVFB_PID" && -e /tmp/.X11-unix/X$d ]] &&
-        DISPLAY=":$d" xdotool getdisplaygeometry >/dev/null 2>&1 && e2e_alive "$E2E_XVFB_PID"; then
-        ok=1
-        break
-      fi
-      sleep 0.05
-    done
-    if ((ok)); then
-      export DISPLAY=":$d"
-      read -r E2E_SCREEN_W E2E_SCREEN_H < <(xdotool getdisplaygeometry)
-      log "Xvfb on $DISPLAY (${E2E_SCREEN_W}x${E2E_SCREEN_H})"
-      return 0
-    fi
-    # Lost a race for this number (or the server failed): try the next one.
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    E2E_XVFB_PID=""
-  done
-  fail "could not start Xvfb on any display :90..:120"
+  local numfile="$E2E_TMP/xvfb.display" d="" wanted=${QUILLET_E2E_DISPLAY:-}
+  local args=(-nolisten tcp -screen 0 1024x768x24 -displayfd 3)
+  if [[ -n $wanted ]]; then
+    wanted=${wanted#:}
+    [[ $wanted =~ ^[0-9]+$ ]] ||
+      fail "QUILLET_E2E_DISPLAY must be a display number such as :95, not '$QUILLET_E2E_DISPLAY'"
+    args=(":$wanted" "${args[@]}")
+  fi
+  : >"$numfile" || fail "cannot create $numfile"
+  Xvfb "${args[@]}" 3>"$numfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  e2e_until "$E2E_XVFB_WAIT" e2e_xvfb_ready "$numfile"
+  d=$(head -n 1 "$numfile" | tr -dc '0-9')
+  if [[ -z $d ]] || ! e2e_alive "$E2E_XVFB_PID"; then
+    [[ -n $wanted ]] && fail "could not start Xvfb on display :$wanted (QUILLET_E2E_DISPLAY; taken?): $(tail -n 3 "$E2E_TMP/xvfb.log")"
+    fail "Xvfb did not start within $E2E_XVFB_WAIT s: $(tail -n 3 "$E2E_TMP/xvfb.log")"
+  fi
+  export DISPLAY=":$d"
+  read -r E2E_SCREEN_W E2E_SCREEN_H < <(xdotool getdisplaygeometry 2>/dev/null) ||
+    fail "Xvfb reported display $DISPLAY, but xdotool cannot reach it"
+  log "Xvfb on $DISPLAY (${E2E_SCREEN_W}x${E2E_SCREEN_H})"
+}
+
+# True once Xvfb has written its display number (a whole line) to file $1, or
+# has ended, which the caller reports.
+e2e_xvfb_ready() {
+  e2e_alive "$E2E_XVFB_PID" || return 0
+  (($(wc -l <"$1") >= 1))
 }
 
 # --- private home ------------------------------------------------------------------

@@ -394,7 +394,10 @@ void FilesTest::cancellingOpenKeepsTheHistory() {
 void FilesTest::badPicturesLeaveTheDocument_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
-  QTest::newRow("garbage") << "junk.ico" << QByteArray("\x00\x00\x01\x00\x05\x00garbage", 15);
+  // An icon header that promises five pictures, then junk; sized from the
+  // array, since the bytes hold NULs and the literal ends with one more.
+  static constexpr char kGarbage[] = "\x00\x00\x01\x00\x05\x00garbage";
+  QTest::newRow("garbage") << "junk.ico" << QByteArray(kGarbage, sizeof kGarbage - 1);
   QTest::newRow("empty") << "empty.bmp" << QByteArray();
   QTest::newRow("missing") << "" << QByteArray();
 }

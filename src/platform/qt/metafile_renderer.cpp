@@ -29,9 +29,19 @@ constexpr quint32 kEmrHeader = 1;
 constexpr quint32 kEmrEof = 14;
 constexpr qsizetype kEmfRecordHeaderBytes = 8;  // type, size in bytes
 
-quint16 le16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
-quint32 le32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
-qint32 les32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<qint32>(bytes.constData() + at); }
+// A little-endian value at an offset the caller has checked against the size.
+// A null array's data is Qt's shared one-byte empty string; optimising with the
+// sanitizers on, GCC 12 follows that path (the size checks rule it out, which
+// it cannot see) and warns that the read runs past it. Leaving the null array
+// out here ends that path, so the warning goes without being silenced.
+template <typename T>
+T littleEndianAt(const QByteArray& bytes, qsizetype at) {
+  if (bytes.isNull()) return 0;
+  return qFromLittleEndian<T>(bytes.constData() + at);
+}
+quint16 le16(const QByteArray& bytes, qsizetype at) { return littleEndianAt<quint16>(bytes, at); }
+quint32 le32(const QByteArray& bytes, qsizetype at) { return littleEndianAt<quint32>(bytes, at); }
+qint32 les32(const QByteArray& bytes, qsizetype at) { return littleEndianAt<qint32>(bytes, at); }
 
 MetafilePicture failure(const QString& error) { return {QImage(), error}; }
 
