@@ -14,6 +14,9 @@ BUILD_TYPE ?= Release
 CMAKE_FLAGS ?= -DQUILLET_WERROR=ON
 # The core and its tests again, with AddressSanitizer and UBSan and no Qt.
 ASAN_DIR ?= $(BUILD_DIR)-asan
+# The whole program with AddressSanitizer, UBSan and LeakSanitizer, for
+# `make test-asan-full`: a second full compile, too long to add to `make test`.
+ASAN_FULL_DIR ?= $(BUILD_DIR)-asan-full
 # The icon, animated cursor and program icon readers under libFuzzer (clang),
 # each with its own scratch corpus; the committed seeds in tests/fuzz/corpus,
 # tests/fuzz/ani_corpus and tests/fuzz/program_corpus are only read. The
@@ -27,8 +30,8 @@ FUZZ_TIME ?= 600
 FUZZ_QUICK_TIME ?= 15
 FUZZ_FLAGS = -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/
 
-.PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan build-fuzz fuzz-quick fuzz \
-        fuzz-corpus bench clean
+.PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan build-asan-full \
+        test-asan-full build-fuzz fuzz-quick fuzz fuzz-corpus bench clean
 
 all: build
 
@@ -76,6 +79,15 @@ build-asan: deps
 test-asan: build-asan
 	cd $(ASAN_DIR) && ctest --output-on-failure -j2
 
+build-asan-full: deps
+	@cmake -S . -B $(ASAN_FULL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS) -DQUILLET_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_FULL_DIR)
+
+# Every test but the end-to-end ones (their time limits are set for the
+# uninstrumented program): the core, the widgets and the interop check.
+test-asan-full: build-asan-full
+	cd $(ASAN_FULL_DIR) && ctest --output-on-failure -j2 -LE e2e
+
 build-fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON $(CMAKE_FLAGS) -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
@@ -104,4 +116,4 @@ bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bin/startup_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(ASAN_FULL_DIR) $(FUZZ_DIR)
