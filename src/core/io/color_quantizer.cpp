@@ -11,6 +11,7 @@ namespace {
 struct ColorCount {
   ColorRef color;
   std::uint32_t count;
+  std::uint32_t id = 0;  // which colour of the caller's list
 };
 
 int channel(ColorRef c, int axis) { return axis == 0 ? redOf(c) : axis == 1 ? greenOf(c) : blueOf(c); }
@@ -53,9 +54,47 @@ Box makeBox(const std::vector<ColorCount>& entries, std::size_t begin, std::size
   return box;
 }
 
+// Reorders the box's entries so that those before the returned split point
+// are exactly the ones that come first when the box is ordered by its axis
+// channel, then by colour, up to the first point where at least half the
+// pixels lie before it; both halves keep at least one colour. Only the split
+// depends on that order, and a box's mean and error depend only on which
+// colours it holds, so instead of sorting the box this counts the pixels per
+// channel value and orders just the entries of the one value where the half
+// falls.
+std::size_t splitBox(std::vector<ColorCount>& entries, const Box& box) {
+  const int axis = box.axis;
+  std::array<std::uint64_t, 256> pixelsAt{};
+  std::uint64_t total = 0;
+  for (std::size_t i = box.begin; i < box.end; ++i) {
+    pixelsAt[static_cast<std::size_t>(channel(entries[i].color, axis))] += entries[i].count;
+    total += entries[i].count;
+  }
+  // The channel value whose entries take the running count to half.
+  int half = 0;
+  std::uint64_t before = 0;  // pixels of the values below `half`
+  while (half < 255 && (before + pixelsAt[static_cast<std::size_t>(half)]) * 2 < total)
+    before += pixelsAt[static_cast<std::size_t>(half++)];
+  const auto first = entries.begin() + static_cast<std::ptrdiff_t>(box.begin);
+  const auto last = entries.begin() + static_cast<std::ptrdiff_t>(box.end);
+  const auto below = std::partition(first, last, [&](const ColorCount& e) { return channel(e.color, axis) < half; });
+  const auto beyond = std::partition(below, last, [&](const ColorCount& e) { return channel(e.color, axis) == half; });
+  std::sort(below, beyond, [](const ColorCount& a, const ColorCount& b) { return a.color < b.color; });
+  // Walk the value's entries in order, as the walk over the whole ordered
+  // box would: at least one entry before the split, at least one after.
+  std::size_t split = static_cast<std::size_t>(below - entries.begin());
+  if (split >= box.end - 1) return box.end - 1;  // the walk would have stopped at the last entry
+  std::uint64_t seen = before;
+  do {
+    seen += entries[split++].count;
+  } while (split < box.end - 1 && seen * 2 < total);
+  return split;
+}
+
 // Median cut of `entries` (distinct colours, more of them than `boxes`) into
-// `boxes` means.
-std::vector<ColorRef> medianCut(std::vector<ColorCount> entries, std::size_t boxes) {
+// `boxes` means. `boxOf[id]` becomes the box (index into the means) that
+// holds the entry with that id.
+std::vector<ColorRef> medianCut(std::vector<ColorCount> entries, std::size_t boxes, std::vector<std::uint32_t>& boxOf) {
   if (boxes == 0 || entries.empty()) return {};
   std::vector<Box> cut{makeBox(entries, 0, entries.size())};
   while (cut.size() < boxes) {
@@ -65,25 +104,17 @@ std::vector<ColorRef> medianCut(std::vector<ColorCount> entries, std::size_t box
     }
     if (!worst) break;  // every box is one colour: cannot happen with more colours than boxes
     const Box box = *worst;
-    const int axis = box.axis;
-    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(box.begin),
-              entries.begin() + static_cast<std::ptrdiff_t>(box.end), [axis](const ColorCount& a, const ColorCount& b) {
-                const int ca = channel(a.color, axis), cb = channel(b.color, axis);
-                return ca != cb ? ca < cb : a.color < b.color;
-              });
-    std::uint64_t total = 0;
-    for (std::size_t i = box.begin; i < box.end; ++i) total += entries[i].count;
-    // The first split point where at least half the pixels lie before it;
-    // both halves keep at least one colour.
-    std::size_t split = box.begin + 1;
-    std::uint64_t seen = entries[box.begin].count;
-    while (split < box.end - 1 && seen * 2 < total) seen += entries[split++].count;
+    const std::size_t split = splitBox(entries, box);
     *worst = makeBox(entries, box.begin, split);
     cut.push_back(makeBox(entries, split, box.end));
   }
   std::vector<ColorRef> means;
   means.reserve(cut.size());
-  for (const Box& b : cut) means.push_back(b.mean);
+  boxOf.resize(entries.size());
+  for (const Box& b : cut) {
+    for (std::size_t i = b.begin; i < b.end; ++i) boxOf[entries[i].id] = static_cast<std::uint32_t>(means.size());
+    means.push_back(b.mean);
+  }
   return means;
 }
 
@@ -107,57 +138,127 @@ std::size_t nearestColorIndex(std::span<const ColorRef> palette, ColorRef c) {
   return best;
 }
 
+NearestColorSearch::NearestColorSearch(std::span<const ColorRef> palette) {
+  byRed_.reserve(palette.size());
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    byRed_.push_back({redOf(palette[i]), greenOf(palette[i]), blueOf(palette[i]), i});
+  std::stable_sort(byRed_.begin(), byRed_.end(), [](const Entry& a, const Entry& b) { return a.red < b.red; });
+  positionOf_.resize(palette.size());
+  for (std::size_t at = 0; at < byRed_.size(); ++at) positionOf_[byRed_[at].index] = at;
+  // The first entry of each red value or above.
+  std::size_t at = 0;
+  for (int red = 0; red <= 256; ++red) {
+    while (at < byRed_.size() && byRed_[at].red < red) ++at;
+    firstFromRed_[static_cast<std::size_t>(red)] = at;
+  }
+}
+
+std::size_t NearestColorSearch::nearest(ColorRef c) { return nearest(c, byRed_[last_].index); }
+
+std::size_t NearestColorSearch::nearest(ColorRef c, std::size_t hint) {
+  const int r = redOf(c), g = greenOf(c), b = blueOf(c);
+  const auto distance = [r, g, b](const Entry& e) {
+    return (e.red - r) * (e.red - r) + (e.green - g) * (e.green - g) + (e.blue - b) * (e.blue - b);
+  };
+  // Any entry bounds the search; a near one bounds it tightly.
+  std::size_t bestAt = positionOf_[hint];
+  int best = distance(byRed_[bestAt]);
+  // An entry no farther than the best so far wins when it is nearer, or as
+  // near and earlier in the palette; that makes it the first of the nearest.
+  const auto consider = [&](std::size_t at) {
+    const int d = distance(byRed_[at]);
+    if (d < best || (d == best && byRed_[at].index < byRed_[bestAt].index)) {
+      best = d;
+      bestAt = at;
+    }
+  };
+  const std::size_t start = firstFromRed_[static_cast<std::size_t>(r)];
+  // Upwards, then downwards. Once the red difference alone squares to more
+  // than the best distance nothing further out can be as near; an equal one
+  // still can, so only "more" stops.
+  for (std::size_t at = start; at < byRed_.size() && (byRed_[at].red - r) * (byRed_[at].red - r) <= best; ++at)
+    consider(at);
+  for (std::size_t at = start; at > 0 && (r - byRed_[at - 1].red) * (r - byRed_[at - 1].red) <= best; --at)
+    consider(at - 1);
+  last_ = bestAt;
+  return byRed_[bestAt].index;
+}
+
+ColorCensus takeColorCensus(std::span<const ColorRef> colors) {
+  ColorCensus census;
+  census.colorOf.resize(colors.size());
+  // Open addressing over a table at most half full; the key's empty value
+  // cannot be a colour, whose top byte is cleared.
+  constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  std::size_t slots = 16;
+  while (slots < 2 * colors.size()) slots *= 2;
+  int shift = 32;
+  for (std::size_t s = slots; s > 1; s /= 2) --shift;
+  std::vector<std::uint32_t> keys(slots, kEmpty);
+  std::vector<std::uint32_t> entry(slots);
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const std::uint32_t c = colors[i] & 0x00FFFFFFu;
+    std::size_t at = static_cast<std::size_t>((c * 0x9E3779B1u) >> shift);
+    while (keys[at] != kEmpty && keys[at] != c) at = (at + 1) & (slots - 1);
+    if (keys[at] == kEmpty) {
+      keys[at] = c;
+      entry[at] = static_cast<std::uint32_t>(census.colors.size());
+      census.colors.push_back(c);
+      census.counts.push_back(0);
+    }
+    ++census.counts[entry[at]];
+    census.colorOf[i] = entry[at];
+  }
+  return census;
+}
+
 IndexedColors quantizeColors(std::span<const ColorRef> colors, std::size_t maxColors,
                              std::optional<ColorRef> keepExact) {
   maxColors = std::clamp<std::size_t>(maxColors, 1, 256);
   IndexedColors out;
   if (colors.empty()) return out;
 
-  std::vector<ColorRef> sorted(colors.begin(), colors.end());
-  for (ColorRef& c : sorted) c &= 0x00FFFFFFu;
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<ColorCount> distinct;
-  for (ColorRef c : sorted) {
-    if (!distinct.empty() && distinct.back().color == c) {
-      ++distinct.back().count;
-    } else {
-      distinct.push_back({c, 1});
-    }
-  }
-
-  // The palette entry of each distinct colour, in the order of `distinct`.
-  std::vector<std::uint8_t> entryOf(distinct.size());
-  if (distinct.size() <= maxColors) {
-    for (std::size_t i = 0; i < distinct.size(); ++i) {
-      out.palette.push_back(distinct[i].color);
-      entryOf[i] = static_cast<std::uint8_t>(i);
+  const ColorCensus census = takeColorCensus(colors);
+  const std::size_t distinct = census.colors.size();
+  // The palette entry of each distinct colour, in the order of the census.
+  std::vector<std::uint8_t> entryOf(distinct);
+  if (distinct <= maxColors) {
+    std::vector<std::uint32_t> order(distinct);
+    for (std::size_t i = 0; i < distinct; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [&census](std::uint32_t a, std::uint32_t b) { return census.colors[a] < census.colors[b]; });
+    for (std::size_t rank = 0; rank < distinct; ++rank) {
+      out.palette.push_back(census.colors[order[rank]]);
+      entryOf[order[rank]] = static_cast<std::uint8_t>(rank);
     }
   } else {
     std::vector<ColorCount> rest;
-    rest.reserve(distinct.size());
-    for (const ColorCount& d : distinct) {
-      if (keepExact && d.color == (*keepExact & 0x00FFFFFFu)) {
-        out.palette.push_back(d.color);
+    rest.reserve(distinct);
+    std::size_t keptAt = distinct;  // the census index of the colour kept exactly, if any
+    for (std::size_t i = 0; i < distinct; ++i) {
+      if (keepExact && census.colors[i] == (*keepExact & 0x00FFFFFFu)) {
+        keptAt = i;
+        out.palette.push_back(census.colors[i]);
       } else {
-        rest.push_back(d);
+        rest.push_back({census.colors[i], census.counts[i], static_cast<std::uint32_t>(rest.size())});
       }
     }
+    const std::size_t kept = out.palette.size();
     // `rest` still has more colours than the boxes left for it, so every box
     // gets used.
-    const std::vector<ColorRef> means = medianCut(std::move(rest), maxColors - out.palette.size());
+    std::vector<std::uint32_t> boxOf;
+    const std::vector<ColorRef> means = medianCut(std::move(rest), maxColors - kept, boxOf);
     out.palette.insert(out.palette.end(), means.begin(), means.end());
-    for (std::size_t i = 0; i < distinct.size(); ++i) {
-      entryOf[i] = static_cast<std::uint8_t>(nearestColorIndex(out.palette, distinct[i].color));
+    // Each colour's own box mean is near it, so the search starts there.
+    NearestColorSearch search(out.palette);
+    for (std::size_t i = 0, restAt = 0; i < distinct; ++i) {
+      const std::size_t hint = i == keptAt || boxOf.empty() ? 0 : kept + boxOf[restAt++];
+      entryOf[i] = static_cast<std::uint8_t>(search.nearest(census.colors[i], hint));
     }
   }
 
-  out.indices.reserve(colors.size());
-  for (ColorRef c : colors) {
-    const ColorRef key = c & 0x00FFFFFFu;
-    const auto it = std::lower_bound(distinct.begin(), distinct.end(), key,
-                                     [](const ColorCount& d, ColorRef k) { return d.color < k; });
-    out.indices.push_back(entryOf[static_cast<std::size_t>(it - distinct.begin())]);
-  }
+  out.indices.resize(colors.size());
+  for (std::size_t i = 0; i < colors.size(); ++i) out.indices[i] = entryOf[census.colorOf[i]];
   return out;
 }
 

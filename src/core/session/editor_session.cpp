@@ -150,7 +150,7 @@ void EditorSession::press(double gridX, double gridY, int button) {
   if (auto* floating = std::get_if<drag::FloatingBlock>(&drag_)) {
     // Any press on the grid grabs a floating block.
     floating->moving = true;
-    floating->prev = at;
+    floating->prev = gridToCell(gridX, gridY, doc_.cellWidth(), doc_.cellHeight());
     floating->grabX = roundHalfEven(gridX - floating->frame.left);
     floating->grabY = roundHalfEven(gridY - floating->frame.top);
     tellSelectionChanged();
@@ -211,7 +211,9 @@ void EditorSession::move(double gridX, double gridY, int buttonState) {
   hover(gridX, gridY);
   if (auto* floating = std::get_if<drag::FloatingBlock>(&drag_)) {
     if (!floating->moving) return;
-    const PixelPos at = pixelAt(gridX, gridY);
+    // Cells beyond the left and top edges count too, or the block would
+    // stop following one cell before the pointer there.
+    const PixelPos at = gridToCell(gridX, gridY, doc_.cellWidth(), doc_.cellHeight());
     if (at != floating->prev) {
       floating->frame.left = gridX - floating->grabX;
       floating->frame.top = gridY - floating->grabY;
@@ -371,8 +373,9 @@ std::optional<GridRect> EditorSession::selectionOverlay() const {
 PixelPos EditorSession::floatingBlockCell() const {
   const auto* floating = floatingBlock();
   if (!floating) return {};
-  // The block sits two grid units inside its marquee.
-  return pixelAt(floating->frame.left + 2, floating->frame.top + 2);
+  // The block sits two grid units inside its marquee, which may lie partly
+  // left of or above the grid.
+  return gridToCell(floating->frame.left + 2, floating->frame.top + 2, doc_.cellWidth(), doc_.cellHeight());
 }
 
 bool EditorSession::pointerOverFloatingBlock(double gridX, double gridY) const {

@@ -58,7 +58,7 @@ struct FloatingBlock {
   GridRect frame;
   bool frameShown = true;
   bool moving = false;
-  PixelPos prev;  // the pixel under the pointer at the last drag step
+  PixelPos prev;  // the cell under the pointer at the last drag step (gridToCell)
   double grabX = 0;  // where in the frame the block was grabbed
   double grabY = 0;
 };
