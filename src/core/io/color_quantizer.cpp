@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <queue>
+#include <utility>
 
 namespace quillet {
 
@@ -16,39 +18,63 @@ struct ColorCount {
 
 int channel(ColorRef c, int axis) { return axis == 0 ? redOf(c) : axis == 1 ? greenOf(c) : blueOf(c); }
 
+// Pixel count and the sums of each channel and of its square over a set of
+// colours. Integers, so a box's are its halves' added up exactly.
+struct Moments {
+  std::uint64_t n = 0;
+  std::array<std::uint64_t, 3> sum{}, sumSq{};
+};
+
+Moments momentsOf(const std::vector<ColorCount>& entries, std::size_t begin, std::size_t end) {
+  Moments m;
+  for (std::size_t i = begin; i < end; ++i) {
+    const std::uint64_t w = entries[i].count;
+    m.n += w;
+    for (int a = 0; a < 3; ++a) {
+      const std::uint64_t v = static_cast<std::uint64_t>(channel(entries[i].color, a));
+      m.sum[a] += w * v;
+      m.sumSq[a] += w * v * v;
+    }
+  }
+  return m;
+}
+
+Moments operator-(Moments a, const Moments& b) {
+  a.n -= b.n;
+  for (int i = 0; i < 3; ++i) {
+    a.sum[i] -= b.sum[i];
+    a.sumSq[i] -= b.sumSq[i];
+  }
+  return a;
+}
+
 // A box of the median cut: a run of `ColorCount`s, with what choosing and
 // splitting it needs.
 struct Box {
   std::size_t begin = 0;
   std::size_t end = 0;
+  Moments moments;
   double squaredError = 0;  // sum over its pixels of the squared distance to its mean
   int axis = 0;             // the channel with the largest spread
   ColorRef mean = 0;
 };
 
-Box makeBox(const std::vector<ColorCount>& entries, std::size_t begin, std::size_t end) {
-  Box box{begin, end};
-  double n = 0;
-  std::array<double, 3> sum{}, sumSq{};
-  for (std::size_t i = begin; i < end; ++i) {
-    const double w = entries[i].count;
-    n += w;
-    for (int a = 0; a < 3; ++a) {
-      const double v = channel(entries[i].color, a);
-      sum[a] += w * v;
-      sumSq[a] += w * v * v;
-    }
-  }
+Box makeBox(std::size_t begin, std::size_t end, const Moments& m) {
+  Box box{begin, end, m};
+  // Doubles hold these sums and the square of each sum exactly (all stay
+  // below 2^53), so the spread is the same whatever order they came in.
+  const double n = static_cast<double>(m.n);
   double widest = -1;
   std::array<int, 3> mean{};
   for (int a = 0; a < 3; ++a) {
-    const double spread = std::max(0.0, sumSq[a] - sum[a] * sum[a] / n);
+    const double sum = static_cast<double>(m.sum[a]), sumSq = static_cast<double>(m.sumSq[a]);
+    const double spread = std::max(0.0, sumSq - sum * sum / n);
     box.squaredError += spread;
     if (spread > widest) {
       widest = spread;
       box.axis = a;
     }
-    mean[a] = static_cast<int>(std::lround(sum[a] / n));
+    mean[a] = static_cast<int>(std::lround(sum / n));
   }
   box.mean = rgb(mean[0], mean[1], mean[2]);
   return box;
@@ -64,22 +90,48 @@ Box makeBox(const std::vector<ColorCount>& entries, std::size_t begin, std::size
 // falls.
 std::size_t splitBox(std::vector<ColorCount>& entries, const Box& box) {
   const int axis = box.axis;
+  const std::uint64_t total = box.moments.n;
+  const auto first = entries.begin() + static_cast<std::ptrdiff_t>(box.begin);
+  const auto last = entries.begin() + static_cast<std::ptrdiff_t>(box.end);
+  const auto byAxisThenColor = [axis](const ColorCount& a, const ColorCount& b) {
+    const int ca = channel(a.color, axis), cb = channel(b.color, axis);
+    return ca != cb ? ca < cb : a.color < b.color;
+  };
+  if (box.end - box.begin <= 32) {
+    // A small box is simply put in that order.
+    std::sort(first, last, byAxisThenColor);
+    std::size_t split = box.begin;
+    std::uint64_t seen = 0;
+    do {
+      seen += entries[split++].count;
+    } while (split < box.end - 1 && seen * 2 < total);
+    return split;
+  }
   std::array<std::uint64_t, 256> pixelsAt{};
-  std::uint64_t total = 0;
-  for (std::size_t i = box.begin; i < box.end; ++i) {
-    pixelsAt[static_cast<std::size_t>(channel(entries[i].color, axis))] += entries[i].count;
-    total += entries[i].count;
+  int lowest = 255;
+  for (auto it = first; it != last; ++it) {
+    const int v = channel(it->color, axis);
+    pixelsAt[static_cast<std::size_t>(v)] += it->count;
+    lowest = std::min(lowest, v);
   }
   // The channel value whose entries take the running count to half.
-  int half = 0;
+  int half = lowest;
   std::uint64_t before = 0;  // pixels of the values below `half`
   while (half < 255 && (before + pixelsAt[static_cast<std::size_t>(half)]) * 2 < total)
     before += pixelsAt[static_cast<std::size_t>(half++)];
-  const auto first = entries.begin() + static_cast<std::ptrdiff_t>(box.begin);
-  const auto last = entries.begin() + static_cast<std::ptrdiff_t>(box.end);
-  const auto below = std::partition(first, last, [&](const ColorCount& e) { return channel(e.color, axis) < half; });
-  const auto beyond = std::partition(below, last, [&](const ColorCount& e) { return channel(e.color, axis) == half; });
-  std::sort(below, beyond, [](const ColorCount& a, const ColorCount& b) { return a.color < b.color; });
+  // One pass puts the entries below that value first and those above it last.
+  auto below = first, beyond = last;
+  for (auto it = first; it != beyond;) {
+    const int v = channel(it->color, axis);
+    if (v < half) {
+      std::iter_swap(it++, below++);
+    } else if (v > half) {
+      std::iter_swap(it, --beyond);
+    } else {
+      ++it;
+    }
+  }
+  std::sort(below, beyond, byAxisThenColor);
   // Walk the value's entries in order, as the walk over the whole ordered
   // box would: at least one entry before the split, at least one after.
   std::size_t split = static_cast<std::size_t>(below - entries.begin());
@@ -96,17 +148,37 @@ std::size_t splitBox(std::vector<ColorCount>& entries, const Box& box) {
 // holds the entry with that id.
 std::vector<ColorRef> medianCut(std::vector<ColorCount> entries, std::size_t boxes, std::vector<std::uint32_t>& boxOf) {
   if (boxes == 0 || entries.empty()) return {};
-  std::vector<Box> cut{makeBox(entries, 0, entries.size())};
+  std::vector<Box> cut{makeBox(0, entries.size(), momentsOf(entries, 0, entries.size()))};
+  // The boxes of two colours or more by their error, the first of the
+  // largest on top: the box each round splits.
+  using Candidate = std::pair<double, std::size_t>;  // error, place in `cut`
+  const auto splitsLater = [](const Candidate& a, const Candidate& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  };
+  std::priority_queue<Candidate, std::vector<Candidate>, decltype(splitsLater)> queue(splitsLater);
+  const auto offer = [&](std::size_t at) {
+    if (cut[at].end - cut[at].begin >= 2) queue.push({cut[at].squaredError, at});
+  };
+  offer(0);
   while (cut.size() < boxes) {
-    Box* worst = nullptr;
-    for (Box& b : cut) {
-      if (b.end - b.begin >= 2 && (!worst || b.squaredError > worst->squaredError)) worst = &b;
-    }
-    if (!worst) break;  // every box is one colour: cannot happen with more colours than boxes
+    if (queue.empty()) break;  // every box is one colour: cannot happen with more colours than boxes
+    const std::size_t worstAt = queue.top().second;
+    queue.pop();
+    Box* const worst = &cut[worstAt];
     const Box box = *worst;
     const std::size_t split = splitBox(entries, box);
-    *worst = makeBox(entries, box.begin, split);
-    cut.push_back(makeBox(entries, split, box.end));
+    // Sum up the smaller half; the other is what remains of the box.
+    if (split - box.begin <= box.end - split) {
+      const Moments low = momentsOf(entries, box.begin, split);
+      *worst = makeBox(box.begin, split, low);
+      cut.push_back(makeBox(split, box.end, box.moments - low));
+    } else {
+      const Moments high = momentsOf(entries, split, box.end);
+      *worst = makeBox(box.begin, split, box.moments - high);
+      cut.push_back(makeBox(split, box.end, high));
+    }
+    offer(worstAt);
+    offer(cut.size() - 1);
   }
   std::vector<ColorRef> means;
   means.reserve(cut.size());
@@ -141,7 +213,7 @@ std::size_t nearestColorIndex(std::span<const ColorRef> palette, ColorRef c) {
 NearestColorSearch::NearestColorSearch(std::span<const ColorRef> palette) {
   byRed_.reserve(palette.size());
   for (std::size_t i = 0; i < palette.size(); ++i)
-    byRed_.push_back({redOf(palette[i]), greenOf(palette[i]), blueOf(palette[i]), i});
+    byRed_.push_back({redOf(palette[i]), greenOf(palette[i]), blueOf(palette[i]), static_cast<std::uint32_t>(i)});
   std::stable_sort(byRed_.begin(), byRed_.end(), [](const Entry& a, const Entry& b) { return a.red < b.red; });
   positionOf_.resize(palette.size());
   for (std::size_t at = 0; at < byRed_.size(); ++at) positionOf_[byRed_[at].index] = at;
@@ -153,35 +225,30 @@ NearestColorSearch::NearestColorSearch(std::span<const ColorRef> palette) {
   }
 }
 
-std::size_t NearestColorSearch::nearest(ColorRef c) { return nearest(c, byRed_[last_].index); }
+std::size_t NearestColorSearch::nearest(ColorRef c) { return nearest(c, last_); }
 
 std::size_t NearestColorSearch::nearest(ColorRef c, std::size_t hint) {
   const int r = redOf(c), g = greenOf(c), b = blueOf(c);
-  const auto distance = [r, g, b](const Entry& e) {
-    return (e.red - r) * (e.red - r) + (e.green - g) * (e.green - g) + (e.blue - b) * (e.blue - b);
+  // Distance above, palette index below: the smallest key is the first of
+  // the nearest entries, and taking the minimum needs no branch.
+  const auto keyOf = [r, g, b](const Entry& e) {
+    const int d = (e.red - r) * (e.red - r) + (e.green - g) * (e.green - g) + (e.blue - b) * (e.blue - b);
+    return (static_cast<std::uint64_t>(d) << 32) | e.index;
   };
   // Any entry bounds the search; a near one bounds it tightly.
-  std::size_t bestAt = positionOf_[hint];
-  int best = distance(byRed_[bestAt]);
-  // An entry no farther than the best so far wins when it is nearer, or as
-  // near and earlier in the palette; that makes it the first of the nearest.
-  const auto consider = [&](std::size_t at) {
-    const int d = distance(byRed_[at]);
-    if (d < best || (d == best && byRed_[at].index < byRed_[bestAt].index)) {
-      best = d;
-      bestAt = at;
-    }
-  };
+  std::uint64_t best = keyOf(byRed_[positionOf_[hint]]);
+  const auto bestDistance = [&best] { return static_cast<int>(best >> 32); };
   const std::size_t start = firstFromRed_[static_cast<std::size_t>(r)];
   // Upwards, then downwards. Once the red difference alone squares to more
   // than the best distance nothing further out can be as near; an equal one
   // still can, so only "more" stops.
-  for (std::size_t at = start; at < byRed_.size() && (byRed_[at].red - r) * (byRed_[at].red - r) <= best; ++at)
-    consider(at);
-  for (std::size_t at = start; at > 0 && (r - byRed_[at - 1].red) * (r - byRed_[at - 1].red) <= best; --at)
-    consider(at - 1);
-  last_ = bestAt;
-  return byRed_[bestAt].index;
+  for (std::size_t at = start; at < byRed_.size() && (byRed_[at].red - r) * (byRed_[at].red - r) <= bestDistance(); ++at)
+    best = std::min(best, keyOf(byRed_[at]));
+  for (std::size_t at = start; at > 0 && (r - byRed_[at - 1].red) * (r - byRed_[at - 1].red) <= bestDistance(); --at)
+    best = std::min(best, keyOf(byRed_[at - 1]));
+  const auto index = static_cast<std::size_t>(best & 0xFFFFFFFFu);
+  last_ = index;
+  return index;
 }
 
 ColorCensus takeColorCensus(std::span<const ColorRef> colors) {

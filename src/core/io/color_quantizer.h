@@ -46,12 +46,12 @@ class NearestColorSearch {
  private:
   struct Entry {
     int red, green, blue;
-    std::size_t index;  // in the palette
+    std::uint32_t index;  // in the palette
   };
   std::vector<Entry> byRed_;
   std::vector<std::size_t> positionOf_;  // of each palette entry in byRed_
   std::array<std::size_t, 257> firstFromRed_{};  // the first of byRed_ with at least that red
-  std::size_t last_ = 0;  // the previous answer, in byRed_
+  std::size_t last_ = 0;  // the previous answer, a palette index
 };
 
 // The distinct colours of a picture, and which of them each pixel has.
