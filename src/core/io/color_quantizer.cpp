@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <queue>
 #include <utility>
 
@@ -16,7 +17,8 @@ struct ColorCount {
   std::uint32_t id = 0;  // which colour of the caller's list
 };
 
-int channel(ColorRef c, int axis) { return axis == 0 ? redOf(c) : axis == 1 ? greenOf(c) : blueOf(c); }
+// Red, green or blue: the low, middle or high byte of 0x00BBGGRR.
+int channel(ColorRef c, int axis) { return static_cast<int>((c >> (8 * axis)) & 0xFFu); }
 
 // Pixel count and the sums of each channel and of its square over a set of
 // colours. Integers, so a box's are its halves' added up exactly.
@@ -144,9 +146,10 @@ std::size_t splitBox(std::vector<ColorCount>& entries, const Box& box) {
 }
 
 // Median cut of `entries` (distinct colours, more of them than `boxes`) into
-// `boxes` means. `boxOf[id]` becomes the box (index into the means) that
-// holds the entry with that id.
-std::vector<ColorRef> medianCut(std::vector<ColorCount> entries, std::size_t boxes, std::vector<std::uint32_t>& boxOf) {
+// `boxes` means. `entries` ends up grouped by box: `ranges[j]` is the run of
+// box j, whose mean is the j-th returned.
+std::vector<ColorRef> medianCut(std::vector<ColorCount>& entries, std::size_t boxes,
+                                std::vector<std::pair<std::size_t, std::size_t>>& ranges) {
   if (boxes == 0 || entries.empty()) return {};
   std::vector<Box> cut{makeBox(0, entries.size(), momentsOf(entries, 0, entries.size()))};
   // The boxes of two colours or more by their error, the first of the
@@ -182,9 +185,8 @@ std::vector<ColorRef> medianCut(std::vector<ColorCount> entries, std::size_t box
   }
   std::vector<ColorRef> means;
   means.reserve(cut.size());
-  boxOf.resize(entries.size());
   for (const Box& b : cut) {
-    for (std::size_t i = b.begin; i < b.end; ++i) boxOf[entries[i].id] = static_cast<std::uint32_t>(means.size());
+    ranges.emplace_back(b.begin, b.end);
     means.push_back(b.mean);
   }
   return means;
@@ -251,6 +253,50 @@ std::size_t NearestColorSearch::nearest(ColorRef c, std::size_t hint) {
   return index;
 }
 
+void NearestColorSearch::nearestInBox(std::span<const ColorRef> colors, std::size_t hint,
+                                      std::vector<std::size_t>& answers) {
+  answers.clear();
+  if (colors.empty()) return;
+  std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
+  for (ColorRef c : colors) {
+    const std::array<int, 3> v{redOf(c), greenOf(c), blueOf(c)};
+    for (int a = 0; a < 3; ++a) {
+      low[a] = std::min(low[a], v[a]);
+      high[a] = std::max(high[a], v[a]);
+    }
+  }
+  // No colour of the box lies farther from the hint than the box's far
+  // corner does, so its nearest entry (and any as near) lies no farther than
+  // that from the box itself.
+  const Entry& h = byRed_[positionOf_[hint]];
+  const std::array<int, 3> hv{h.red, h.green, h.blue};
+  int reach = 0;
+  for (int a = 0; a < 3; ++a) {
+    const int far = std::max(std::abs(hv[a] - low[a]), std::abs(high[a] - hv[a]));
+    reach += far * far;
+  }
+  const auto gap = [](int v, int lo, int hi) { return v < lo ? lo - v : v > hi ? v - hi : 0; };
+  candidates_.clear();
+  int fromRed = low[0];
+  while (fromRed > 0 && (low[0] - fromRed + 1) * (low[0] - fromRed + 1) <= reach) --fromRed;
+  for (std::size_t at = firstFromRed_[static_cast<std::size_t>(fromRed)]; at < byRed_.size(); ++at) {
+    const Entry& e = byRed_[at];
+    const int dr = gap(e.red, low[0], high[0]);
+    if (e.red > high[0] && dr * dr > reach) break;
+    const int dg = gap(e.green, low[1], high[1]), db = gap(e.blue, low[2], high[2]);
+    if (dr * dr + dg * dg + db * db <= reach) candidates_.push_back(e);
+  }
+  for (ColorRef c : colors) {
+    const int r = redOf(c), g = greenOf(c), b = blueOf(c);
+    std::uint64_t best = ~std::uint64_t{0};
+    for (const Entry& e : candidates_) {
+      const int d = (e.red - r) * (e.red - r) + (e.green - g) * (e.green - g) + (e.blue - b) * (e.blue - b);
+      best = std::min(best, (static_cast<std::uint64_t>(d) << 32) | e.index);
+    }
+    answers.push_back(static_cast<std::size_t>(best & 0xFFFFFFFFu));
+  }
+}
+
 ColorCensus takeColorCensus(std::span<const ColorRef> colors) {
   ColorCensus census;
   census.colorOf.resize(colors.size());
@@ -307,20 +353,27 @@ IndexedColors quantizeColors(std::span<const ColorRef> colors, std::size_t maxCo
         keptAt = i;
         out.palette.push_back(census.colors[i]);
       } else {
-        rest.push_back({census.colors[i], census.counts[i], static_cast<std::uint32_t>(rest.size())});
+        rest.push_back({census.colors[i], census.counts[i], static_cast<std::uint32_t>(i)});
       }
     }
     const std::size_t kept = out.palette.size();
     // `rest` still has more colours than the boxes left for it, so every box
     // gets used.
-    std::vector<std::uint32_t> boxOf;
-    const std::vector<ColorRef> means = medianCut(std::move(rest), maxColors - kept, boxOf);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    const std::vector<ColorRef> means = medianCut(rest, maxColors - kept, ranges);
     out.palette.insert(out.palette.end(), means.begin(), means.end());
-    // Each colour's own box mean is near it, so the search starts there.
     NearestColorSearch search(out.palette);
-    for (std::size_t i = 0, restAt = 0; i < distinct; ++i) {
-      const std::size_t hint = i == keptAt || boxOf.empty() ? 0 : kept + boxOf[restAt++];
-      entryOf[i] = static_cast<std::uint8_t>(search.nearest(census.colors[i], hint));
+    if (keptAt < distinct) entryOf[keptAt] = static_cast<std::uint8_t>(search.nearest(census.colors[keptAt], 0));
+    // The colours of one box at a time, against the entries that can be
+    // nearest to anything in that box.
+    std::vector<ColorRef> boxColors;
+    std::vector<std::size_t> answers;
+    for (std::size_t j = 0; j < ranges.size(); ++j) {
+      boxColors.clear();
+      for (std::size_t i = ranges[j].first; i < ranges[j].second; ++i) boxColors.push_back(rest[i].color);
+      search.nearestInBox(boxColors, kept + j, answers);
+      for (std::size_t k = 0; k < answers.size(); ++k)
+        entryOf[rest[ranges[j].first + k].id] = static_cast<std::uint8_t>(answers[k]);
     }
   }
 

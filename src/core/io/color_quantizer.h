@@ -42,6 +42,10 @@ class NearestColorSearch {
   std::size_t nearest(ColorRef c);
   // The same, starting from the entry `hint`, best one known to lie near.
   std::size_t nearest(ColorRef c, std::size_t hint);
+  // The nearest entry of each of `colors`, found among the few entries that
+  // can be nearest to anything in the colours' bounding box; `hint` is an
+  // entry near all of them (the mean of their median-cut box).
+  void nearestInBox(std::span<const ColorRef> colors, std::size_t hint, std::vector<std::size_t>& answers);
 
  private:
   struct Entry {
@@ -52,6 +56,7 @@ class NearestColorSearch {
   std::vector<std::size_t> positionOf_;  // of each palette entry in byRed_
   std::array<std::size_t, 257> firstFromRed_{};  // the first of byRed_ with at least that red
   std::size_t last_ = 0;  // the previous answer, a palette index
+  std::vector<Entry> candidates_;  // nearestInBox's, kept for their memory
 };
 
 // The distinct colours of a picture, and which of them each pixel has.
