@@ -276,6 +276,7 @@ void BM_EncodeIcon64(benchmark::State& state, int depth, bool manyColors) {
 }
 BENCHMARK_CAPTURE(BM_EncodeIcon64, depth1, 1, false);
 BENCHMARK_CAPTURE(BM_EncodeIcon64, depth4, 4, false);
+BENCHMARK_CAPTURE(BM_EncodeIcon64, depth4ManyColors, 4, true);
 BENCHMARK_CAPTURE(BM_EncodeIcon64, depth8FewColors, 8, false);
 BENCHMARK_CAPTURE(BM_EncodeIcon64, depth8ManyColors, 8, true);
 BENCHMARK_CAPTURE(BM_EncodeIcon64, depth24, 24, false);

@@ -26,6 +26,23 @@ TEST(Geometry, GridToPixelRoundsHalfToEvenThenDivides) {
   EXPECT_EQ(gridToPixel(14, 45, 7, 20), (PixelPos{2, 2}));
 }
 
+TEST(Geometry, GridToCellFloorsOnEverySideOfTheGrid) {
+  // Cells of 10 wide and 7 high; where the tools' mapping folds the cells
+  // just left of or above the grid onto 0, this one does not.
+  struct Case { double x, y; PixelPos cell, toolPixel; };
+  const Case cases[] = {
+      {0, 0, {0, 0}, {0, 0}},          {9.4, 6.4, {0, 0}, {0, 0}},        {9.5, 6.5, {1, 0}, {1, 0}},
+      {-0.4, -0.4, {0, 0}, {0, 0}},    {-0.6, -0.6, {-1, -1}, {0, 0}},    {-5, -3.5, {-1, -1}, {0, 0}},
+      {-10, -7, {-1, -1}, {-1, -1}},   {-10.6, -7.6, {-2, -2}, {-1, -1}}, {-25, -22, {-3, -4}, {-2, -3}},
+      {319.9, 223.9, {32, 32}, {32, 32}}, {330, 231, {33, 33}, {33, 33}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gridToCell(c.x, c.y, 10, 7), c.cell) << c.x << "," << c.y;
+    EXPECT_EQ(gridToPixel(c.x, c.y, 10, 7), c.toolPixel) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(gridToCell(5, 5, 0, 10), (PixelPos{})) << "no cells, no position";
+}
+
 TEST(Geometry, SizeAndPositionTexts) {
   EXPECT_EQ(sizeText(32, 32, "Width", "Height"), " Width =32 ; Height = 32");
   EXPECT_EQ(sizeText(48, 16, "W", "H"), " W =48 ; H = 16");

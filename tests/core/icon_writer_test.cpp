@@ -114,7 +114,10 @@ TEST(IconWriter, LayoutAndHeaderFieldsBySizeAndDepth) {
     EXPECT_EQ(getU16(f, 36), r.n);
     EXPECT_EQ(getU32(f, 38), 0u);
     EXPECT_EQ(getU32(f, 42), static_cast<std::uint32_t>(r.x + r.a));
-    for (std::size_t at = 46; at < 62; at += 4) EXPECT_EQ(getU32(f, at), 0u) << at;
+    EXPECT_EQ(getU32(f, 46), 0u);
+    EXPECT_EQ(getU32(f, 50), 0u);
+    EXPECT_EQ(getU32(f, 54), r.n == 8 ? 256u : 0u) << "colours used";
+    EXPECT_EQ(getU32(f, 58), 0u);
   }
 }
 

@@ -318,9 +318,12 @@ TEST(SessionPaste, TheDropLandsWhereTheBlockWasLastDrawn) {
       {"five cells right, three down", {1, 1}, {6, 4}, {5, 3, 7, 4}},
       {"over the right edge", {1, 1}, {31, 1}, {30, 0, 31, 1}},
       {"over the bottom edge", {0, 0}, {4, 31}, {4, 31, 6, 31}},
-      // Two cells left of the edge: the cell mapping drops the remainder
-      // toward zero, so the block hangs over by one column.
-      {"held past the left edge", {2, 0}, {0, 0}, {0, 0, 1, 1}},
+      // Grabbed at its last column and held at the first: two of its three
+      // columns hang over the left edge.
+      {"held past the left edge", {2, 0}, {0, 0}, {0, 0, 0, 1}},
+      {"held past the top edge", {0, 1}, {0, 0}, {0, 0, 2, 0}},
+      {"dropped with the pointer left of the grid", {0, 0}, {-1, 3}, {0, 3, 1, 4}},
+      {"dropped with the pointer above the grid", {0, 0}, {3, -1}, {3, 0, 5, 0}},
   };
   for (const Case& c : cases) {
     Editor e;
@@ -331,6 +334,43 @@ TEST(SessionPaste, TheDropLandsWhereTheBlockWasLastDrawn) {
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) {
         const bool inside = x >= c.written.left && x <= c.written.right && y >= c.written.top && y <= c.written.bottom;
+        ASSERT_EQ(e.px(x, y), inside ? kBlue : kGrey) << c.what << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(SessionPaste, TheGrabbedCellStaysUnderThePointerOnEverySide) {
+  // A 3 x 2 block grabbed at its bottom-right pixel (2, 1), then dragged
+  // step by step, one cell at a time, over one edge of the 32 x 32 grid. At
+  // every step the block's cell plus the grabbed offset is the pointer's cell.
+  struct Case {
+    const char* what;
+    PixelPos step;  // one cell per move
+    int steps;
+  } cases[] = {
+      {"over the left edge", {-1, 0}, 8},
+      {"over the top edge", {0, -1}, 8},
+      {"over the right edge", {1, 0}, 34},
+      {"over the bottom edge", {0, 1}, 34},
+      {"over the top-left corner", {-1, -1}, 8},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.s.paste(ImageRaster(3, 2, kBlue));
+    PixelPos pointer{2, 1};
+    e.s.press(e.g(pointer.x), e.g(pointer.y), kLeftButton);
+    for (int i = 0; i < c.steps; ++i) {
+      pointer = {pointer.x + c.step.x, pointer.y + c.step.y};
+      e.s.move(e.g(pointer.x), e.g(pointer.y), kLeftButton);
+      ASSERT_EQ(e.s.floatingBlockCell(), (PixelPos{pointer.x - 2, pointer.y - 1}))
+          << c.what << ", pointer at " << pointer.x << "," << pointer.y;
+    }
+    e.s.release(e.g(pointer.x), e.g(pointer.y), kLeftButton);
+    // What lands is the part of the block at its last cell that lies on the image.
+    const PixelPos at{pointer.x - 2, pointer.y - 1};
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const bool inside = x >= at.x && x <= at.x + 2 && y >= at.y && y <= at.y + 1;
         ASSERT_EQ(e.px(x, y), inside ? kBlue : kGrey) << c.what << " at " << x << "," << y;
       }
   }

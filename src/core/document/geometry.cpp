@@ -19,6 +19,12 @@ PixelPos gridToPixel(double gridX, double gridY, int cellWidth, int cellHeight) 
   return {static_cast<int>(rx / cellWidth), static_cast<int>(ry / cellHeight)};
 }
 
+PixelPos gridToCell(double gridX, double gridY, int cellWidth, int cellHeight) {
+  if (cellWidth <= 0 || cellHeight <= 0) return {};
+  const auto floorDiv = [](long v, long d) { return static_cast<int>(v / d - (v % d != 0 && v < 0 ? 1 : 0)); };
+  return {floorDiv(std::lround(roundHalfEven(gridX)), cellWidth), floorDiv(std::lround(roundHalfEven(gridY)), cellHeight)};
+}
+
 std::string sizeText(int imageWidth, int imageHeight, const std::string& widthWord,
                      const std::string& heightWord) {
   return " " + widthWord + " =" + std::to_string(imageWidth) + " ; " + heightWord + " = " +

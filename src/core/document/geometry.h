@@ -27,6 +27,12 @@ struct PixelRect {
 // size dropping the remainder. Every tool goes through this.
 PixelPos gridToPixel(double gridX, double gridY, int cellWidth, int cellHeight);
 
+// The same rounding, then the floor of the quotient: left of or above the
+// grid this gives the cell that really lies there (-1 just outside), where
+// gridToPixel's truncation would fold it onto column or row 0. A pasted
+// block may hang over any edge, so its cell and its drag steps use this.
+PixelPos gridToCell(double gridX, double gridY, int cellWidth, int cellHeight);
+
 // Size readout: " " + width word + " =" + w + " ; " + height word + " = " + h.
 std::string sizeText(int imageWidth, int imageHeight, const std::string& widthWord,
                      const std::string& heightWord);

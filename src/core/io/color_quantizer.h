@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,8 +28,44 @@ IndexedColors quantizeColors(std::span<const ColorRef> colors, std::size_t maxCo
                              std::optional<ColorRef> keepExact = std::nullopt);
 
 // Index of the entry nearest to `c` by squared RGB distance; the first of
-// equally near entries. `palette` must not be empty.
+// equally near entries. `palette` must not be empty. Tries every entry.
 std::size_t nearestColorIndex(std::span<const ColorRef> palette, ColorRef c);
+
+// The same answer as nearestColorIndex, ties included, found faster: the
+// entries are kept in order of their red value, and the search walks out
+// from the query's red value both ways, stopping each way once the red
+// difference alone is farther than the best entry so far. Queries in a row
+// that are near each other start from the previous answer, or from a hint.
+class NearestColorSearch {
+ public:
+  explicit NearestColorSearch(std::span<const ColorRef> palette);
+  std::size_t nearest(ColorRef c);
+  // The same, starting from the entry `hint`, best one known to lie near.
+  std::size_t nearest(ColorRef c, std::size_t hint);
+  // The nearest entry of each of `colors`, found among the few entries that
+  // can be nearest to anything in the colours' bounding box; `hint` is an
+  // entry near all of them (the mean of their median-cut box).
+  void nearestInBox(std::span<const ColorRef> colors, std::size_t hint, std::vector<std::size_t>& answers);
+
+ private:
+  struct Entry {
+    int red, green, blue;
+    std::uint32_t index;  // in the palette
+  };
+  std::vector<Entry> byRed_;
+  std::vector<std::size_t> positionOf_;  // of each palette entry in byRed_
+  std::array<std::size_t, 257> firstFromRed_{};  // the first of byRed_ with at least that red
+  std::size_t last_ = 0;  // the previous answer, a palette index
+  std::vector<Entry> candidates_;  // nearestInBox's, kept for their memory
+};
+
+// The distinct colours of a picture, and which of them each pixel has.
+struct ColorCensus {
+  std::vector<ColorRef> colors;  // distinct, alpha byte cleared, in the order they first occur
+  std::vector<std::uint32_t> counts;  // pixels of each
+  std::vector<std::uint32_t> colorOf;  // per pixel, an index into `colors`
+};
+ColorCensus takeColorCensus(std::span<const ColorRef> colors);
 
 int squaredColorDistance(ColorRef a, ColorRef b);
 

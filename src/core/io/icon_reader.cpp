@@ -21,10 +21,18 @@ constexpr int kMaxSide = 256;
 // Directory bytes give 0 for 256.
 int sideFromByte(std::uint8_t b) { return b == 0 ? 256 : b; }
 
-// The bitmap of an icon entry: a BITMAPINFOHEADER (or a later, longer form of
-// it), the colour table, the colour rows and the mask rows, both bottom row
-// first. Fills `icon` or says what is wrong.
-std::optional<std::string> decodeBitmap(const ByteReader& dib, int entryHeight, DecodedIcon& icon) {
+// What the bitmap header of an icon entry says, checked.
+struct BitmapHeader {
+  std::uint32_t size = 0;  // bytes; the colour table follows
+  int width = 0;
+  int height = 0;  // of the image, without the mask rows
+  int bitCount = 0;
+  std::uint32_t colorsUsed = 0;
+};
+
+// The BITMAPINFOHEADER (or a later, longer form of it) at the start of an
+// entry's bitmap. `entryHeight` is the height the directory gives.
+std::optional<std::string> readBitmapHeader(const ByteReader& dib, int entryHeight, BitmapHeader& header) {
   const auto headerSize = dib.u32(0);
   if (!headerSize) return "the bitmap header is cut off";
   switch (*headerSize) {
@@ -42,7 +50,6 @@ std::optional<std::string> decodeBitmap(const ByteReader& dib, int entryHeight, 
   const std::int32_t storedHeight = *dib.i32(8);
   const int bitCount = *dib.u16(14);
   const std::uint32_t compression = *dib.u32(16);
-  const std::uint32_t colorsUsed = *dib.u32(32);
 
   if (width <= 0 || width > kMaxSide) return "the bitmap width " + std::to_string(width) + " is out of range";
   if (storedHeight <= 0 || storedHeight > 2 * kMaxSide) {
@@ -64,50 +71,50 @@ std::optional<std::string> decodeBitmap(const ByteReader& dib, int entryHeight, 
     return "unsupported bit count " + std::to_string(bitCount);
   }
   if (compression != 0) return "compressed bitmaps are not supported (compression " + std::to_string(compression) + ")";
+  header = {*headerSize, width, height, bitCount, *dib.u32(32)};
+  return std::nullopt;
+}
 
-  // At 1 to 8 bits the table is what the indices point into; at 24 and 32
-  // bits a table of `colorsUsed` entries may sit before the pixels unused.
-  std::uint64_t tableEntries = colorsUsed;
-  if (bitCount <= 8) {
-    const std::uint32_t most = std::uint32_t{1} << bitCount;
-    if (colorsUsed > most) {
-      return "the colour table lists " + std::to_string(colorsUsed) + " colours, more than " +
-             std::to_string(bitCount) + " bits can index";
+// The colour table after the header. At 1 to 8 bits it is what the indices
+// point into; at 24 and 32 bits a table of "colours used" entries may sit
+// before the pixels unused, and only its length matters. Gives where the
+// colour rows start.
+std::optional<std::string> readColorTable(const ByteReader& dib, const BitmapHeader& header,
+                                          std::vector<ColorRef>& table, std::uint64_t& rowsOffset) {
+  std::uint64_t entries = header.colorsUsed;
+  if (header.bitCount <= 8) {
+    const std::uint32_t most = std::uint32_t{1} << header.bitCount;
+    if (header.colorsUsed > most) {
+      return "the colour table lists " + std::to_string(header.colorsUsed) + " colours, more than " +
+             std::to_string(header.bitCount) + " bits can index";
     }
-    if (colorsUsed == 0) tableEntries = most;
+    if (header.colorsUsed == 0) entries = most;
   }
-  const std::uint64_t tableOffset = *headerSize;
-  if (!dib.has(tableOffset, tableEntries * 4)) return "the colour table is cut off";
-  std::vector<ColorRef> table;
-  if (bitCount <= 8) {
-    for (std::uint64_t i = 0; i < tableEntries; ++i) {
-      const std::uint64_t at = tableOffset + 4 * i;
+  if (!dib.has(header.size, entries * 4)) return "the colour table is cut off";
+  if (header.bitCount <= 8) {
+    for (std::uint64_t i = 0; i < entries; ++i) {
+      const std::uint64_t at = header.size + 4 * i;
       table.push_back(rgb(*dib.u8(at + 2), *dib.u8(at + 1), *dib.u8(at)));
     }
   }
+  rowsOffset = header.size + entries * 4;
+  return std::nullopt;
+}
 
-  const std::size_t xorStride = dibRowBytes(width, bitCount);
-  const std::size_t andStride = dibRowBytes(width, 1);
-  const std::uint64_t xorOffset = tableOffset + tableEntries * 4;
-  const auto xorRows = dib.slice(xorOffset, static_cast<std::uint64_t>(xorStride) * height);
-  if (!xorRows) return "the pixel data is cut off";
-  const auto andRows = dib.slice(xorOffset + xorRows->size(), static_cast<std::uint64_t>(andStride) * height);
-
-  const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  icon.width = width;
-  icon.height = height;
-  icon.bitCount = bitCount;
-  icon.pixels.assign(pixelCount, 0);
-  icon.transparent.assign(pixelCount, 0);
-  std::vector<std::uint8_t> alpha(bitCount == 32 ? pixelCount : 0);
+// Each pixel's colour from the colour rows (bottom row first), and at 32 bits
+// its alpha.
+void readColorRows(std::span<const std::uint8_t> rows, const BitmapHeader& header, const std::vector<ColorRef>& table,
+                   std::vector<ColorRef>& pixels, std::vector<std::uint8_t>& alpha) {
+  const int width = header.width, height = header.height;
+  const std::size_t stride = dibRowBytes(width, header.bitCount);
   // An index past a short table reads as black rather than failing the file.
   const auto fromTable = [&table](unsigned index) { return index < table.size() ? table[index] : ColorRef{0}; };
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = xorRows->data() + static_cast<std::size_t>(height - 1 - y) * xorStride;
+    const std::uint8_t* row = rows.data() + static_cast<std::size_t>(height - 1 - y) * stride;
     for (int x = 0; x < width; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
       ColorRef c = 0;
-      switch (bitCount) {
+      switch (header.bitCount) {
         case 1:
           c = fromTable((row[x / 8] >> (7 - x % 8)) & 1);
           break;
@@ -125,28 +132,62 @@ std::optional<std::string> decodeBitmap(const ByteReader& dib, int entryHeight, 
           alpha[i] = row[4 * x + 3];
           break;
       }
-      icon.pixels[i] = c;
+      pixels[i] = c;
     }
   }
+}
 
+// Which pixels are transparent: from the alpha of a 32-bit image that has
+// any, otherwise from the mask rows (bottom row first).
+std::optional<std::string> readTransparency(const std::optional<std::span<const std::uint8_t>>& maskRows,
+                                            const BitmapHeader& header, const std::vector<std::uint8_t>& alpha,
+                                            std::vector<std::uint8_t>& transparent) {
   // A 32-bit image with any alpha carries its own transparency and the mask
   // is not looked at (so it need not be there); with every alpha 0 the mask
   // decides, as it does at the other depths.
   if (std::any_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 0; })) {
-    for (std::size_t i = 0; i < pixelCount; ++i) icon.transparent[i] = alpha[i] < 128;
+    for (std::size_t i = 0; i < alpha.size(); ++i) transparent[i] = alpha[i] < 128;
     return std::nullopt;
   }
   // Without its mask the file does not say which pixels are transparent;
   // guessing "none" would quietly turn them black, so it is refused.
-  if (!andRows) return "the transparency mask is missing";
+  if (!maskRows) return "the transparency mask is missing";
+  const int width = header.width, height = header.height;
+  const std::size_t stride = dibRowBytes(width, 1);
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = andRows->data() + static_cast<std::size_t>(height - 1 - y) * andStride;
+    const std::uint8_t* row = maskRows->data() + static_cast<std::size_t>(height - 1 - y) * stride;
     for (int x = 0; x < width; ++x) {
-      icon.transparent[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+      transparent[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
           (row[x / 8] >> (7 - x % 8)) & 1;
     }
   }
   return std::nullopt;
+}
+
+// The bitmap of an icon entry: the header, the colour table, the colour rows
+// and the mask rows. Fills `icon` or says what is wrong.
+std::optional<std::string> decodeBitmap(const ByteReader& dib, int entryHeight, DecodedIcon& icon) {
+  BitmapHeader header;
+  if (auto error = readBitmapHeader(dib, entryHeight, header)) return error;
+  std::vector<ColorRef> table;
+  std::uint64_t rowsOffset = 0;
+  if (auto error = readColorTable(dib, header, table, rowsOffset)) return error;
+
+  const std::uint64_t colorBytes = static_cast<std::uint64_t>(dibRowBytes(header.width, header.bitCount)) * header.height;
+  const auto colorRows = dib.slice(rowsOffset, colorBytes);
+  if (!colorRows) return "the pixel data is cut off";
+  const auto maskRows =
+      dib.slice(rowsOffset + colorBytes, static_cast<std::uint64_t>(dibRowBytes(header.width, 1)) * header.height);
+
+  const std::size_t pixelCount = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+  icon.width = header.width;
+  icon.height = header.height;
+  icon.bitCount = header.bitCount;
+  icon.pixels.assign(pixelCount, 0);
+  icon.transparent.assign(pixelCount, 0);
+  std::vector<std::uint8_t> alpha(header.bitCount == 32 ? pixelCount : 0);
+  readColorRows(*colorRows, header, table, icon.pixels, alpha);
+  return readTransparency(maskRows, header, alpha, icon.transparent);
 }
 
 }  // namespace

@@ -34,7 +34,13 @@ IndexedPixels indexPixels(const std::vector<ColorRef>& colors, int bitDepth) {
     for (ColorRef c : colors) out.indices.push_back(blackOrWhite(c));
   } else if (bitDepth == 4) {
     out.table.assign(kPaletteColors.begin(), kPaletteColors.end());
-    for (ColorRef c : colors) out.indices.push_back(static_cast<std::uint8_t>(nearestColorIndex(out.table, c)));
+    // Each distinct colour is looked up once; pictures repeat their colours.
+    const ColorCensus census = takeColorCensus(colors);
+    std::vector<std::uint8_t> entryOf(census.colors.size());
+    for (std::size_t i = 0; i < census.colors.size(); ++i)
+      entryOf[i] = static_cast<std::uint8_t>(nearestColorIndex(out.table, census.colors[i]));
+    out.indices.resize(colors.size());
+    for (std::size_t i = 0; i < colors.size(); ++i) out.indices[i] = entryOf[census.colorOf[i]];
   } else {
     IndexedColors indexed = quantizeColors(colors, 256, kBlack);
     out.table = std::move(indexed.palette);
@@ -48,6 +54,120 @@ IndexedPixels indexPixels(const std::vector<ColorRef>& colors, int bitDepth) {
 // bit 7 of the first byte).
 void setRowBit(std::uint8_t* row, int x) { row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
 
+// The image's pixels split into colours and the mask: transparent pixels
+// become black, as the file stores them.
+struct MaskedPixels {
+  std::vector<ColorRef> colors;
+  std::vector<std::uint8_t> isTransparent;
+};
+
+MaskedPixels separateTransparency(const ImageRaster& image, ColorRef transparent) {
+  const std::size_t pixelCount = image.pixels().size();
+  MaskedPixels out{std::vector<ColorRef>(pixelCount), std::vector<std::uint8_t>(pixelCount)};
+  for (std::size_t i = 0; i < pixelCount; ++i) {
+    const ColorRef c = image.pixels()[i] & 0x00FFFFFFu;
+    out.isTransparent[i] = c == (transparent & 0x00FFFFFFu);
+    out.colors[i] = out.isTransparent[i] ? kBlack : c;
+  }
+  return out;
+}
+
+// The sizes of the parts of a one-image icon file.
+struct IconLayout {
+  int width = 0, height = 0, bitDepth = 0;
+  std::size_t tableBytes = 0;
+  std::size_t colorStride = 0, maskStride = 0;
+  std::size_t colorBytes = 0, maskBytes = 0;
+  std::size_t resourceBytes = 0;  // the bitmap header and everything after it
+};
+
+IconLayout layoutFor(int width, int height, int bitDepth) {
+  IconLayout l{width, height, bitDepth};
+  l.tableBytes = bitDepth == 24 ? 0 : (std::size_t{1} << bitDepth) * 4;
+  l.colorStride = dibRowBytes(width, bitDepth);
+  l.maskStride = dibRowBytes(width, 1);
+  l.colorBytes = l.colorStride * static_cast<std::size_t>(height);
+  l.maskBytes = l.maskStride * static_cast<std::size_t>(height);
+  l.resourceBytes = kBitmapInfoHeaderSize + l.tableBytes + l.colorBytes + l.maskBytes;
+  return l;
+}
+
+// The directory with its one entry. Planes and bit count stay 0 at 4 and 8
+// bits, as the classic writers leave them; readers take the depth from the
+// bitmap header.
+void putDirectory(ByteWriter& put, const IconLayout& l) {
+  // Reserved, type 1 (icon), one image.
+  put.u16(0);
+  put.u16(1);
+  put.u16(1);
+  put.u8(static_cast<std::uint32_t>(l.width & 0xFF));
+  put.u8(static_cast<std::uint32_t>(l.height & 0xFF));
+  put.u8(l.bitDepth == 1 ? 2 : l.bitDepth == 4 ? 16 : 0);
+  put.u8(0);
+  put.u16(l.bitDepth == 24 ? 1 : 0);
+  put.u16(l.bitDepth == 1 ? 1 : l.bitDepth == 24 ? 24 : 0);
+  put.u32(static_cast<std::uint32_t>(l.resourceBytes));
+  put.u32(kIconDirectorySize + kIconEntrySize);
+}
+
+// BITMAPINFOHEADER; the height counts the colour rows and the mask rows.
+void putBitmapHeader(ByteWriter& put, const IconLayout& l) {
+  put.u32(kBitmapInfoHeaderSize);
+  put.i32(l.width);
+  put.i32(2 * l.height);
+  put.u16(1);
+  put.u16(static_cast<std::uint32_t>(l.bitDepth));
+  put.u32(0);  // BI_RGB
+  put.u32(static_cast<std::uint32_t>(l.colorBytes + l.maskBytes));
+  put.u32(0);
+  put.u32(0);
+  // Colours used: the whole table at 8 bits; 0 (all of it) at 1 and 4 bits.
+  put.u32(l.bitDepth == 8 ? 256 : 0);
+  put.u32(0);
+}
+
+void putColorTable(ByteWriter& put, const std::vector<ColorRef>& table) {
+  for (ColorRef c : table) {
+    put.u8(static_cast<std::uint32_t>(blueOf(c)));
+    put.u8(static_cast<std::uint32_t>(greenOf(c)));
+    put.u8(static_cast<std::uint32_t>(redOf(c)));
+    put.u8(0);
+  }
+}
+
+// Colour rows, then mask rows, both bottom row first, into `rows` (zeroed,
+// so the padding stays zero).
+void putRows(std::uint8_t* rows, const IconLayout& l, const MaskedPixels& pixels, const IndexedPixels& indexed) {
+  std::uint8_t* const maskRows = rows + l.colorBytes;
+  for (int y = 0; y < l.height; ++y) {
+    const std::size_t fileRow = static_cast<std::size_t>(l.height - 1 - y);
+    std::uint8_t* const colorRow = rows + fileRow * l.colorStride;
+    std::uint8_t* const maskRow = maskRows + fileRow * l.maskStride;
+    for (int x = 0; x < l.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(l.width) + static_cast<std::size_t>(x);
+      if (pixels.isTransparent[i]) setRowBit(maskRow, x);
+      switch (l.bitDepth) {
+        case 1:
+          if (indexed.indices[i]) setRowBit(colorRow, x);
+          break;
+        case 4:
+          colorRow[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? indexed.indices[i] << 4 : indexed.indices[i]);
+          break;
+        case 8:
+          colorRow[x] = indexed.indices[i];
+          break;
+        default: {
+          const ColorRef c = pixels.colors[i];
+          colorRow[3 * x] = static_cast<std::uint8_t>(blueOf(c));
+          colorRow[3 * x + 1] = static_cast<std::uint8_t>(greenOf(c));
+          colorRow[3 * x + 2] = static_cast<std::uint8_t>(redOf(c));
+          break;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encodeIcon(const ImageRaster& image, ColorRef transparent, int bitDepth) {
@@ -56,95 +176,19 @@ std::vector<std::uint8_t> encodeIcon(const ImageRaster& image, ColorRef transpar
   // The directory keeps each side in one byte, 0 standing for 256.
   if (w < 1 || h < 1 || w > 256 || h > 256) return {};
 
-  const std::size_t pixelCount = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  std::vector<std::uint8_t> isTransparent(pixelCount);
-  std::vector<ColorRef> colors(pixelCount);
-  for (std::size_t i = 0; i < pixelCount; ++i) {
-    const ColorRef c = image.pixels()[i] & 0x00FFFFFFu;
-    isTransparent[i] = c == (transparent & 0x00FFFFFFu);
-    colors[i] = isTransparent[i] ? kBlack : c;
-  }
-
-  const std::size_t tableEntries = bitDepth == 24 ? 0 : std::size_t{1} << bitDepth;
-  const std::size_t tableBytes = tableEntries * 4;
-  const std::size_t xorStride = dibRowBytes(w, bitDepth);
-  const std::size_t andStride = dibRowBytes(w, 1);
-  const std::size_t xorBytes = xorStride * static_cast<std::size_t>(h);
-  const std::size_t andBytes = andStride * static_cast<std::size_t>(h);
-  const std::size_t resourceBytes = kBitmapInfoHeaderSize + tableBytes + xorBytes + andBytes;
-  const std::uint32_t dataOffset = kIconDirectorySize + kIconEntrySize;
+  const MaskedPixels pixels = separateTransparency(image, transparent);
+  const IconLayout layout = layoutFor(w, h, bitDepth);
+  const IndexedPixels indexed = bitDepth == 24 ? IndexedPixels{} : indexPixels(pixels.colors, bitDepth);
 
   std::vector<std::uint8_t> out;
-  out.reserve(dataOffset + resourceBytes);
+  out.reserve(kIconDirectorySize + kIconEntrySize + layout.resourceBytes);
   ByteWriter put(out);
-  // Directory: reserved, type 1 (icon), one image.
-  put.u16(0);
-  put.u16(1);
-  put.u16(1);
-  // Its entry. Planes and bit count stay 0 at 4 and 8 bits, as the classic
-  // writers leave them; readers take the depth from the bitmap header.
-  put.u8(static_cast<std::uint32_t>(w & 0xFF));
-  put.u8(static_cast<std::uint32_t>(h & 0xFF));
-  put.u8(bitDepth == 1 ? 2 : bitDepth == 4 ? 16 : 0);
-  put.u8(0);
-  put.u16(bitDepth == 24 ? 1 : 0);
-  put.u16(bitDepth == 1 ? 1 : bitDepth == 24 ? 24 : 0);
-  put.u32(static_cast<std::uint32_t>(resourceBytes));
-  put.u32(dataOffset);
-  // BITMAPINFOHEADER; the height counts the colour rows and the mask rows.
-  put.u32(kBitmapInfoHeaderSize);
-  put.i32(w);
-  put.i32(2 * h);
-  put.u16(1);
-  put.u16(static_cast<std::uint32_t>(bitDepth));
-  put.u32(0);  // BI_RGB
-  put.u32(static_cast<std::uint32_t>(xorBytes + andBytes));
-  put.u32(0);
-  put.u32(0);
-  put.u32(0);
-  put.u32(0);
-
-  IndexedPixels indexed;
-  if (bitDepth != 24) {
-    indexed = indexPixels(colors, bitDepth);
-    for (ColorRef c : indexed.table) {
-      put.u8(static_cast<std::uint32_t>(blueOf(c)));
-      put.u8(static_cast<std::uint32_t>(greenOf(c)));
-      put.u8(static_cast<std::uint32_t>(redOf(c)));
-      put.u8(0);
-    }
-  }
-
-  // Colour rows, then mask rows, both bottom row first; padding stays zero.
-  const std::size_t xorStart = out.size();
-  out.resize(xorStart + xorBytes + andBytes, 0);
-  std::uint8_t* const xorRows = out.data() + xorStart;
-  std::uint8_t* const andRows = xorRows + xorBytes;
-  for (int y = 0; y < h; ++y) {
-    const std::size_t fileRow = static_cast<std::size_t>(h - 1 - y);
-    std::uint8_t* const xorRow = xorRows + fileRow * xorStride;
-    std::uint8_t* const andRow = andRows + fileRow * andStride;
-    for (int x = 0; x < w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-      if (isTransparent[i]) setRowBit(andRow, x);
-      switch (bitDepth) {
-        case 1:
-          if (indexed.indices[i]) setRowBit(xorRow, x);
-          break;
-        case 4:
-          xorRow[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? indexed.indices[i] << 4 : indexed.indices[i]);
-          break;
-        case 8:
-          xorRow[x] = indexed.indices[i];
-          break;
-        default:
-          xorRow[3 * x] = static_cast<std::uint8_t>(blueOf(colors[i]));
-          xorRow[3 * x + 1] = static_cast<std::uint8_t>(greenOf(colors[i]));
-          xorRow[3 * x + 2] = static_cast<std::uint8_t>(redOf(colors[i]));
-          break;
-      }
-    }
-  }
+  putDirectory(put, layout);
+  putBitmapHeader(put, layout);
+  putColorTable(put, indexed.table);
+  const std::size_t rowsStart = out.size();
+  out.resize(rowsStart + layout.colorBytes + layout.maskBytes, 0);
+  putRows(out.data() + rowsStart, layout, pixels, indexed);
   return out;
 }
 

@@ -4,7 +4,6 @@
 
 #include "core/edit/filters.h"
 #include "core/edit/transforms.h"
-#include "core/shell/message_table.h"
 #include "core/tools/pixel_tools.h"
 #include "core/tools/text_stamp.h"
 
@@ -27,7 +26,7 @@ void EditorSession::start() {
 void EditorSession::resizeImage(int width, int height) {
   endDrag();
   // The last selection's cells mean nothing on a grid of another size.
-  selection_.reset();
+  selection_.forgetLastSelection();
   doc_.resize(width, height);
   // A new size is recorded like an edit but does not count as one: the
   // modified flag stays as it was.
@@ -37,7 +36,7 @@ void EditorSession::resizeImage(int width, int height) {
 void EditorSession::newImage() {
   endDrag();
   drag_ = drag::Idle{};
-  selection_.reset();
+  selection_.forgetLastSelection();
   doc_.reset(doc_.width(), doc_.height());
   history_.clear();
   setDocumentPath({});
@@ -53,7 +52,7 @@ void EditorSession::openPicture(const ImageRaster& picture, int width, int heigh
   endDrag();
   // A text click still waiting for its words belongs to the old picture.
   drag_ = drag::Idle{};
-  selection_.reset();
+  selection_.forgetLastSelection();
   ImageRaster opened(std::clamp(width, kMinImageSize, kMaxImageSize), std::clamp(height, kMinImageSize, kMaxImageSize),
                      doc_.transparentColor());
   opened.paintStretched(picture, 0, 0, picture.width(), picture.height());
@@ -104,11 +103,8 @@ void EditorSession::endDrag() {
     endEdit();
   } else if (std::holds_alternative<drag::Shape>(drag_)) {
     drag_ = drag::Idle{};
-  } else if (std::holds_alternative<drag::Selecting>(drag_) || std::holds_alternative<drag::Selected>(drag_) ||
-             std::holds_alternative<drag::FloatingBlock>(drag_)) {
-    // A selection ends, and a block never dropped leaves the image as it was.
-    drag_ = drag::Idle{};
-    tellSelectionChanged();
+  } else {
+    selection_.abandon();
   }
   if (band_.visible) {
     band_.visible = false;
@@ -146,16 +142,9 @@ void EditorSession::setBrushRadius(int radius) { brushRadius_ = std::clamp(radiu
 void EditorSession::press(double gridX, double gridY, int button) {
   if (std::holds_alternative<drag::TextPlacement>(drag_)) return;  // the text is still being asked for
   band_.lineWidthDevice = (2 * brushRadius_ + 1) * doc_.cellWidth();
+  // Any press on the grid grabs a floating block.
+  if (selection_.grabFloatingBlock(gridX, gridY)) return;
   const PixelPos at = pixelAt(gridX, gridY);
-  if (auto* floating = std::get_if<drag::FloatingBlock>(&drag_)) {
-    // Any press on the grid grabs a floating block.
-    floating->moving = true;
-    floating->prev = at;
-    floating->grabX = roundHalfEven(gridX - floating->frame.left);
-    floating->grabY = roundHalfEven(gridY - floating->frame.top);
-    tellSelectionChanged();
-    return;
-  }
   const ColorRef c = colors_.forButton(button);
   switch (tool_) {
     case Tool::Changer: {
@@ -165,23 +154,7 @@ void EditorSession::press(double gridX, double gridY, int button) {
       drag_ = drag::ColorChange{};
       return;
     }
-    case Tool::Region: {
-      if (const auto overlay = selectionOverlay(); overlay && gridX >= overlay->left &&
-                                                   gridX < overlay->left + overlay->width && gridY >= overlay->top &&
-                                                   gridY < overlay->top + overlay->height) {
-        // The selected cells take the click: no new selection starts there.
-        if (button == 2)
-          tell([](SessionObserver& o) { o.selectionMenuRequested(); });
-        else
-          tell([](SessionObserver& o) { o.messageRequested(msg::RightClickSelection); });
-        return;
-      }
-      const double anchorX = double(doc_.cellWidth()) * at.x;
-      const double anchorY = double(doc_.cellHeight()) * at.y;
-      drag_ = drag::Selecting{anchorX, anchorY, {anchorX, anchorY, anchorX, anchorY}, false};
-      tellSelectionChanged();
-      return;
-    }
+    case Tool::Region: selection_.pressRegionTool(gridX, gridY, button); return;
     case Tool::Picker: setPaintColor(button, pickColorAt(grid_, gridX, gridY)); return;
     case Tool::Text:
       doc_.setModified(true);
@@ -209,24 +182,7 @@ void EditorSession::press(double gridX, double gridY, int button) {
 
 void EditorSession::move(double gridX, double gridY, int buttonState) {
   hover(gridX, gridY);
-  if (auto* floating = std::get_if<drag::FloatingBlock>(&drag_)) {
-    if (!floating->moving) return;
-    const PixelPos at = pixelAt(gridX, gridY);
-    if (at != floating->prev) {
-      floating->frame.left = gridX - floating->grabX;
-      floating->frame.top = gridY - floating->grabY;
-      tellSelectionChanged();
-    }
-    floating->prev = at;
-    return;
-  }
-  if (auto* selecting = std::get_if<drag::Selecting>(&drag_)) {
-    selecting->corners =
-        followPointer(selecting->corners, selecting->anchorX, selecting->anchorY, gridX, gridY, gridFrame());
-    selecting->shown = true;
-    tellSelectionChanged();
-    return;
-  }
+  if (selection_.move(gridX, gridY)) return;
   const ColorRef c = colors_.forButtonState(buttonState);
   if (const auto* shape = std::get_if<drag::Shape>(&drag_)) {
     switch (tool_) {
@@ -247,15 +203,7 @@ void EditorSession::move(double gridX, double gridY, int buttonState) {
 }
 
 void EditorSession::release(double gridX, double gridY, int button) {
-  if (const auto* floating = std::get_if<drag::FloatingBlock>(&drag_)) {
-    if (floating->moving) dropBlock(*floating);
-    return;
-  }
-  if (std::holds_alternative<drag::Selected>(drag_)) return;  // a click on the overlay ended there
-  if (const auto* selecting = std::get_if<drag::Selecting>(&drag_)) {
-    finishSelection(*selecting);
-    return;
-  }
+  if (selection_.release()) return;
   const DragState ended = drag_;
   if (std::holds_alternative<drag::TextPlacement>(ended)) return;
   drag_ = drag::Idle{};
@@ -307,141 +255,13 @@ void EditorSession::commitShape(double gridX, double gridY, int button, const dr
   if (drawn) endEdit();  // an ellipse with no size draws and records nothing
 }
 
-// ---- selection, clipboard and paste ---------------------------------------------
-
-GridFrame EditorSession::gridFrame() const {
-  return {doc_.cellWidth(), doc_.cellHeight(), doc_.width() * doc_.cellWidth(), doc_.height() * doc_.cellHeight()};
-}
-
-void EditorSession::tellSelectionChanged() {
-  tell([](SessionObserver& o) {
-    o.selectionChanged();
-    o.commandStatesChanged();
-  });
-}
-
-void EditorSession::finishSelection(const drag::Selecting& selecting) {
-  const GridRect marquee = selecting.shown ? marqueeOf(selecting.corners) : GridRect{};
-  if (marquee.width < 2 || marquee.height < 2) {
-    // A click without a drag selects nothing.
-    selectTool(Tool::Region);
-    tell([](SessionObserver& o) { o.messageRequested(msg::SelectionTooSmall); });
-    return;
-  }
-  const PixelRect pixels = selectedPixels(marquee, doc_.cellWidth(), doc_.cellHeight());
-  selection_ = pixels;
-  selectionPicture_ = pixelsOf(doc_.raster(), pixels);
-  drag_ = drag::Selected{frameAround(marquee), marquee, true};
-  tellSelectionChanged();
-}
-
-void EditorSession::selectAll() {
-  selectTool(Tool::Region);
-  // A drag from the first cell to far past the last one.
-  constexpr double kFarPastTheGrid = 4825;
-  drag::Selecting all{0, 0, {}, true};
-  all.corners = followPointer(all.corners, 0, 0, kFarPastTheGrid, kFarPastTheGrid, gridFrame());
-  finishSelection(all);
-}
-
-std::optional<GridRect> EditorSession::shownFrame() const {
-  if (const auto* selected = std::get_if<drag::Selected>(&drag_)) return selected->frame;
-  if (const auto* floating = std::get_if<drag::FloatingBlock>(&drag_))
-    if (floating->frameShown) return floating->frame;
-  return std::nullopt;
-}
-
-std::optional<GridRect> EditorSession::marquee() const {
-  if (const auto* selecting = std::get_if<drag::Selecting>(&drag_)) {
-    if (selecting->shown) return marqueeOf(selecting->corners);
-    return std::nullopt;
-  }
-  // A block being dragged shows without its marquee.
-  if (const auto* floating = std::get_if<drag::FloatingBlock>(&drag_); floating && floating->moving)
-    return std::nullopt;
-  return shownFrame();
-}
-
-std::optional<GridRect> EditorSession::selectionOverlay() const {
-  if (const auto* selected = std::get_if<drag::Selected>(&drag_); selected && selected->overlayShown)
-    return selected->overlay;
-  return std::nullopt;
-}
-
-PixelPos EditorSession::floatingBlockCell() const {
-  const auto* floating = floatingBlock();
-  if (!floating) return {};
-  // The block sits two grid units inside its marquee.
-  return pixelAt(floating->frame.left + 2, floating->frame.top + 2);
-}
-
-bool EditorSession::pointerOverFloatingBlock(double gridX, double gridY) const {
-  const auto* floating = floatingBlock();
-  return floating && floating->frame.containsStrictly(gridX, gridY);
-}
-
-std::optional<ImageRaster> EditorSession::copySelection() {
-  if (!isAvailable(Command::Copy)) return std::nullopt;
-  ImageRaster picture = selectionPicture_;
-  selectTool(Tool::Region);
-  recordAndShow();
-  return picture;
-}
-
-std::optional<ImageRaster> EditorSession::cutSelection() {
-  if (!isAvailable(Command::Cut)) return std::nullopt;
-  ImageRaster picture = selectionPicture_;
-  deleteSelection();
-  return picture;
-}
-
-void EditorSession::deleteSelection() {
-  if (!isAvailable(Command::Delete)) return;
-  const PixelRect r = *selection_;
-  doc_.edit([&](ImageRaster& img) { img.fillBox(r.left, r.top, r.right, r.bottom, doc_.transparentColor()); });
-  endEdit();
-  selectTool(Tool::Region);
-}
-
-void EditorSession::hideSelection() {
-  if (std::holds_alternative<drag::Selected>(drag_)) {
-    drag_ = drag::Idle{};
-  } else if (auto* floating = std::get_if<drag::FloatingBlock>(&drag_)) {
-    floating->frameShown = false;
-  } else {
-    return;
-  }
-  tellSelectionChanged();
-}
-
-void EditorSession::paste(const std::optional<ImageRaster>& block) {
-  doc_.setModified(true);
-  selectTool(Tool::Region);
-  if (!block || block->width() <= 0 || block->height() <= 0) return;
-  const GridRect frame{0, 0, double(doc_.cellWidth()) * block->width() + 4,
-                       double(doc_.cellHeight()) * block->height() + 4};
-  drag::FloatingBlock floating;
-  floating.block = *block;
-  floating.transparent = doc_.transparentColor();
-  floating.frame = frame;
-  drag_ = std::move(floating);
-  tellSelectionChanged();
-}
-
-void EditorSession::dropBlock(const drag::FloatingBlock& floating) {
-  const PixelPos at = floatingBlockCell();
-  doc_.edit([&](ImageRaster& img) { stampBlock(img, floating.block, at.x, at.y, floating.transparent); });
-  endEdit();
-  selectTool(Tool::Region);
-}
-
 // ---- effects -----------------------------------------------------------------------
 
 void EditorSession::applyEffect(Command effect) {
   const ImageRaster& img = doc_.raster();
   const auto transform = [&](ImageRaster moved) {
     // Transforms act on the whole image: the selection's marquee goes first.
-    hideSelection();
+    selection_.hide();
     doc_.replace(moved);
     endEdit();
   };
@@ -457,9 +277,7 @@ void EditorSession::applyEffect(Command effect) {
     default: break;
   }
   // Filters work on what the marquee frames, or on the whole image.
-  const auto frame = shownFrame();
-  const PixelRect region = frame ? pixelsInsideFrame(*frame, doc_.cellWidth(), doc_.cellHeight())
-                                 : PixelRect{0, 0, doc_.width() - 1, doc_.height() - 1};
+  const PixelRect region = selection_.filterRegion();
   const ColorRef transparent = doc_.transparentColor();
   switch (effect) {
     case Command::Gray: doc_.edit([&](ImageRaster& r) { applyGray(r, region); }); break;
@@ -468,11 +286,7 @@ void EditorSession::applyEffect(Command effect) {
     case Command::Sharp: doc_.edit([&](ImageRaster& r) { applySharp(r, region, transparent); }); break;
     default: return;
   }
-  // The marquee stays for the next filter; the overlay goes.
-  if (auto* selected = std::get_if<drag::Selected>(&drag_)) {
-    selected->overlayShown = false;
-    tellSelectionChanged();
-  }
+  selection_.filterApplied();
   endEdit();
 }
 
@@ -577,12 +391,10 @@ bool EditorSession::isAvailable(Command command) const {
     case Command::Redo: return history_.canRedo();
     case Command::Paste: return clipboardHasImage_;
     case Command::ClearClipboard: return clipboardHasImage_;
-    // The marquee is shown and a selection was made (a block pasted before
-    // any selection leaves nothing to cut).
     case Command::Cut:
     case Command::Copy:
-    case Command::Delete: return selection_.has_value() && shownFrame().has_value();
-    case Command::CancelSelect: return shownFrame().has_value();
+    case Command::Delete: return selection_.canEditSelection();
+    case Command::CancelSelect: return selection_.isShown();
     default: return true;
   }
 }

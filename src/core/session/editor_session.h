@@ -8,6 +8,8 @@
 #include "core/document/grid_picture.h"
 #include "core/edit/history.h"
 #include "core/edit/selection.h"
+#include "core/session/drag_state.h"
+#include "core/session/region_selection.h"
 #include "core/session/session_observer.h"
 #include "core/tools/commands.h"
 #include "core/tools/paint_colors.h"
@@ -15,56 +17,6 @@
 #include "core/tools/tool_selection.h"
 
 namespace quillet {
-
-// What the mouse is doing on the grid. Exactly one holds at a time.
-namespace drag {
-struct Idle {};
-// Pencil or eraser held down; each move joins on from the last pixel.
-struct Stroke {
-  PixelPos last;
-};
-// A shape's rubber band follows the mouse from where the press was.
-struct Shape {
-  double startX = 0;
-  double startY = 0;
-};
-// The colour changer was pressed; its release records.
-struct ColorChange {};
-// The text tool was clicked and waits for the text to draw.
-struct TextPlacement {
-  PixelPos at;
-  ColorRef color = 0;
-};
-// The region tool is dragging out a selection from the anchor cell.
-struct Selecting {
-  double anchorX = 0;
-  double anchorY = 0;
-  SelectionCorners corners;
-  bool shown = false;  // the marquee appears with the first move
-};
-// A finished selection: the marquee frames it from one grid unit beyond, and
-// until a filter or a cancel hides it, an overlay over its cells takes the
-// clicks that open its pop-up menu.
-struct Selected {
-  GridRect frame;
-  GridRect overlay;
-  bool overlayShown = true;
-};
-// A pasted block floats over the grid until it is dragged and dropped. Its
-// marquee is 4 grid units larger than the block and leads it.
-struct FloatingBlock {
-  ImageRaster block;
-  ColorRef transparent = 0;  // the block's pixels of this colour are left out
-  GridRect frame;
-  bool frameShown = true;
-  bool moving = false;
-  PixelPos prev;  // the pixel under the pointer at the last drag step
-  double grabX = 0;  // where in the frame the block was grabbed
-  double grabY = 0;
-};
-}  // namespace drag
-using DragState = std::variant<drag::Idle, drag::Stroke, drag::Shape, drag::ColorChange, drag::TextPlacement,
-                               drag::Selecting, drag::Selected, drag::FloatingBlock>;
 
 // Rendered text: non-zero mask bytes are glyph pixels.
 struct TextStamp {
@@ -85,10 +37,15 @@ struct Readouts {
 // The editor's behaviour, free of any window: the document with its grid
 // picture, the current tool and drag, the history, the paint colours and
 // what each command may do now. Windows feed it the user's actions in grid
-// units and repaint what the observer is told changed.
-class EditorSession {
+// units and repaint what the observer is told changed. Selections, the
+// clipboard's pixels and a pasted block are RegionSelection's, which this
+// delegates to.
+class EditorSession : private RegionSelection::Host {
  public:
   EditorSession();
+  // The selection keeps references into the session.
+  EditorSession(const EditorSession&) = delete;
+  EditorSession& operator=(const EditorSession&) = delete;
 
   void setObserver(SessionObserver* observer) { observer_ = observer; }
 
@@ -160,32 +117,34 @@ class EditorSession {
   // Selection and clipboard. The region tool (selectTool(Tool::Region))
   // drags out selections with press / move / release.
   // The marquee on the grid, when one is shown.
-  std::optional<GridRect> marquee() const;
+  std::optional<GridRect> marquee() const { return selection_.marquee(); }
   // The overlay over a finished selection's cells, when shown.
-  std::optional<GridRect> selectionOverlay() const;
+  std::optional<GridRect> selectionOverlay() const { return selection_.overlay(); }
   // The block a paste left floating, if any, and the cell its top-left
-  // pixel is drawn at.
-  const drag::FloatingBlock* floatingBlock() const { return std::get_if<drag::FloatingBlock>(&drag_); }
-  PixelPos floatingBlockCell() const;
+  // pixel is drawn at (left of or above the grid when it hangs over).
+  const drag::FloatingBlock* floatingBlock() const { return selection_.floatingBlock(); }
+  PixelPos floatingBlockCell() const { return selection_.floatingBlockCell(); }
   // Whether the pointer is over a floating block's marquee (the hand pointer).
-  bool pointerOverFloatingBlock(double gridX, double gridY) const;
+  bool pointerOverFloatingBlock(double gridX, double gridY) const {
+    return selection_.pointerOverFloatingBlock(gridX, gridY);
+  }
   // The last selection's pixels, kept until the next selection is made.
-  const std::optional<PixelRect>& lastSelection() const { return selection_; }
+  const std::optional<PixelRect>& lastSelection() const { return selection_.lastSelection(); }
   // The region tool with every pixel of the image selected.
-  void selectAll();
+  void selectAll() { selection_.selectAll(); }
   // The selected pixels as they were when the selection was made, for the
   // clipboard; the selection ends. Copy records the unchanged image.
-  std::optional<ImageRaster> copySelection();
-  std::optional<ImageRaster> cutSelection();
+  std::optional<ImageRaster> copySelection() { return selection_.copy(); }
+  std::optional<ImageRaster> cutSelection() { return selection_.cut(); }
   // The selected pixels become transparent; the selection ends.
-  void deleteSelection();
+  void deleteSelection() { selection_.erase(); }
   // Hides the marquee and the overlay: the region tool stays, and a
   // floating block can still be dragged into place.
-  void hideSelection();
+  void hideSelection() { selection_.hide(); }
   // Starts the region tool afresh with `block` floating at the grid's
   // top-left corner (nothing floats without one). Counts as an edit
   // already; the drop records it.
-  void paste(const std::optional<ImageRaster>& block);
+  void paste(const std::optional<ImageRaster>& block) { selection_.paste(block); }
   // A transform (flips, quarter turns, shifts) of the whole image, or a
   // filter (Gray, Inverse, Blur, Sharp) of the selection or the whole image.
   void applyEffect(Command effect);
@@ -197,20 +156,18 @@ class EditorSession {
   bool isAvailable(Command command) const;
 
  private:
+  // RegionSelection::Host
+  void restartRegionTool() override { selectTool(Tool::Region); }
+  void endEdit() override;
+  void recordAndShow() override;
+  SessionObserver* observer() const override { return observer_; }
+
   void endDrag();
-  void endEdit();
-  void recordAndShow();
   void repaint();
   void paintStroke(PixelPos from, PixelPos to, ColorRef c);
   void commitShape(double gridX, double gridY, int button, const drag::Shape& shape);
   void restore(const ImageRaster& picture);
   PixelPos pixelAt(double gridX, double gridY) const;
-  GridFrame gridFrame() const;
-  void finishSelection(const drag::Selecting& selecting);
-  void dropBlock(const drag::FloatingBlock& floating);
-  // The marquee of a finished selection or a floating block, when shown.
-  std::optional<GridRect> shownFrame() const;
-  void tellSelectionChanged();
 
   template <class Notify>
   void tell(Notify&& notify) {
@@ -228,9 +185,7 @@ class EditorSession {
   int brushRadius_ = 0;
   int saveBitDepth_ = 8;
   bool clipboardHasImage_ = false;
-  // The last selection's pixels and the image there when it was made.
-  std::optional<PixelRect> selection_;
-  ImageRaster selectionPicture_;
+  RegionSelection selection_{doc_, drag_, *this};
   int shownWidth_ = 0;  // the size the grid was last drawn at
   int shownHeight_ = 0;
   SessionObserver* observer_ = nullptr;
