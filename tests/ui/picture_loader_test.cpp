@@ -215,19 +215,21 @@ QByteArray textMetafile(const QByteArray& text, QRgb rgb, int height) {
   return wmfFile({0, 0, 2000, 400}, 960, records.bytes, 1);
 }
 
-// An enhanced metafile of `bounds` (device pixels) filling `rect` with `rgb`.
+// An enhanced metafile of `bounds` (device pixels) filling `rect` with `rgb`
+// and no outline. The header's bounds and frame are inclusive on every side.
 QByteArray enhancedMetafile(QRect bounds, QRect rect, QRgb rgb) {
   LittleEndian records;
   records.u32(39).u32(24).u32(1).u32(0).u32(colorRef(rgb)).u32(0);  // CREATEBRUSHINDIRECT 1, solid
   records.u32(37).u32(12).u32(1);                                   // SELECTOBJECT 1
+  records.u32(37).u32(12).u32(0x80000008);                          // SELECTOBJECT the stock NULL_PEN
   records.u32(43).u32(24).u32(rect.left()).u32(rect.top()).u32(rect.right() + 1).u32(rect.bottom() + 1);
   records.u32(14).u32(20).u32(0).u32(16).u32(20);  // EOF
   LittleEndian out;
   const auto hundredthsOfMm = [](int px) { return quint32(px * 2540 / 96); };
   out.u32(1).u32(88);
-  out.u32(bounds.left()).u32(bounds.top()).u32(bounds.right() + 1).u32(bounds.bottom() + 1);
+  out.u32(bounds.left()).u32(bounds.top()).u32(bounds.right()).u32(bounds.bottom());
   out.u32(hundredthsOfMm(bounds.left())).u32(hundredthsOfMm(bounds.top()));
-  out.u32(hundredthsOfMm(bounds.right() + 1)).u32(hundredthsOfMm(bounds.bottom() + 1));
+  out.u32(hundredthsOfMm(bounds.right() + 1) - 1).u32(hundredthsOfMm(bounds.bottom() + 1) - 1);
   out.u32(0x464D4520).u32(0x10000).u32(quint32(88 + records.bytes.size())).u32(5);
   out.u16(2).u16(0).u32(0).u32(0).u32(0);
   out.u32(1920).u32(1080).u32(508).u32(286);  // reference device: pixels, then millimetres
@@ -291,6 +293,8 @@ class PictureLoaderTest : public QObject {
   void onlyTheFirstFrameOfAnAnimation();
   void drawsMetafiles_data();
   void drawsMetafiles();
+  void metafilesTakeTheirSizeFromTheirBounds_data();
+  void metafilesTakeTheirSizeFromTheirBounds();
   void textWithMarkupCharactersDraws();
   void readsIconsAndCursors_data();
   void readsIconsAndCursors();
@@ -406,6 +410,56 @@ void PictureLoaderTest::drawsMetafiles() {
   QFETCH(Probes, probes);
   LoadedPicture picture;
   loadsAs("drawing.bin", bytes, size, probes, &picture);
+}
+
+// Every side of a picture from its edges: the corners and the middle of each edge.
+Probes edgeProbes(QSize size, QRgb rgb) {
+  const int r = size.width() - 1, b = size.height() - 1;
+  return {opaque(0, 0, rgb),     opaque(r, 0, rgb),     opaque(0, b, rgb),     opaque(r, b, rgb),
+          opaque(r / 2, 0, rgb), opaque(r / 2, b, rgb), opaque(0, b / 2, rgb), opaque(r, b / 2, rgb)};
+}
+
+void PictureLoaderTest::metafilesTakeTheirSizeFromTheirBounds_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Probes>("probes");
+  const QSize side32(32, 32);
+  // A drawing that fills its bounds reaches every edge of the picture, with
+  // no ring of transparent pixels around it.
+  QTest::newRow("placeable Windows metafile, 32 x 32 at 96 dpi")
+      << windowsMetafile({0, 0, 32, 32}, 96, {{0, 0, 32, 32}}, kRed) << side32 << edgeProbes(side32, kRed);
+  QTest::newRow("placeable Windows metafile whose bounds do not start at 0")
+      << windowsMetafile({10, 20, 32, 32}, 96, {{10, 20, 32, 32}}, kRed) << side32 << edgeProbes(side32, kRed);
+  QTest::newRow("placeable Windows metafile in twips")
+      << windowsMetafile({0, 0, 480, 480}, 1440, {{0, 0, 480, 480}}, kBlue) << side32 << edgeProbes(side32, kBlue);
+  QTest::newRow("placeable Windows metafile, 48 x 16 at 96 dpi")
+      << windowsMetafile({0, 0, 48, 16}, 96, {{0, 0, 48, 16}}, kGreen) << QSize(48, 16)
+      << edgeProbes(QSize(48, 16), kGreen);
+  // A drawing smaller than its bounds keeps its place within them.
+  QTest::newRow("placeable Windows metafile drawn in its middle")
+      << windowsMetafile({0, 0, 32, 32}, 96, {{8, 8, 16, 16}}, kRed) << side32
+      << Probes{clear(7, 7), opaque(8, 8, kRed), opaque(23, 23, kRed), clear(24, 24), clear(0, 0), clear(31, 31),
+                clear(16, 7), clear(16, 24)};
+  QTest::newRow("enhanced metafile, 32 x 32")
+      << enhancedMetafile({0, 0, 32, 32}, {0, 0, 32, 32}, kRed) << side32 << edgeProbes(side32, kRed);
+  QTest::newRow("enhanced metafile whose bounds do not start at 0")
+      << enhancedMetafile({10, 20, 32, 32}, {10, 20, 32, 32}, kBlue) << side32 << edgeProbes(side32, kBlue);
+  QTest::newRow("enhanced metafile, 48 x 16")
+      << enhancedMetafile({0, 0, 48, 16}, {0, 0, 48, 16}, kGreen) << QSize(48, 16) << edgeProbes(QSize(48, 16), kGreen);
+  // libemf2svg outlines a shape drawn with no pen in its fill colour, half a
+  // pixel wide: the probes keep a pixel away from the shape's edges.
+  QTest::newRow("enhanced metafile drawn in its middle")
+      << enhancedMetafile({0, 0, 32, 32}, {8, 8, 16, 16}, kRed) << side32
+      << Probes{clear(6, 6), opaque(9, 9, kRed), opaque(22, 22, kRed), clear(25, 25), clear(0, 0), clear(31, 31),
+                clear(16, 6), clear(16, 25)};
+}
+
+void PictureLoaderTest::metafilesTakeTheirSizeFromTheirBounds() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  QFETCH(Probes, probes);
+  LoadedPicture picture;
+  loadsAs("bounds.bin", bytes, size, probes, &picture);
 }
 
 // "<", "&", a quote and a byte above 127 (an e with an acute accent in the font's code page).

@@ -11,6 +11,11 @@ ImageRaster::ImageRaster(int width, int height, ColorRef fill)
     : width_(std::max(0, width)), height_(std::max(0, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), fill) {}
 
+ImageRaster::ImageRaster(int width, int height, std::vector<ColorRef> pixels)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::move(pixels)) {
+  pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+}
+
 std::int32_t ImageRaster::point(int x, int y) const {
   if (!contains(x, y)) return -1;
   return static_cast<std::int32_t>(pixels_[static_cast<std::size_t>(y) * width_ + x]);

@@ -13,6 +13,9 @@ class ImageRaster {
  public:
   ImageRaster() = default;
   ImageRaster(int width, int height, ColorRef fill);
+  // Takes `pixels` row by row as they are (0x00BBGGRR each); a vector of
+  // another length than width * height is cut or filled up with 0.
+  ImageRaster(int width, int height, std::vector<ColorRef> pixels);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -114,14 +114,15 @@ Layout checkEnhancedMetafile(const QByteArray& bytes) {
   return damaged(QStringLiteral("The metafile is truncated"));
 }
 
-MetafilePicture renderSvg(const QByteArray& svg, QSize size) {
+// Draws the SVG's `view` (its own size when empty) stretched onto `size`.
+MetafilePicture renderSvg(const QByteArray& svg, QSize size, const QRectF& view = {}) {
   QSvgRenderer renderer(svg);
   if (!renderer.isValid()) return failure(QStringLiteral("The metafile's drawing could not be read"));
+  if (!view.isEmpty()) renderer.setViewBox(view);
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return failure(QStringLiteral("Not enough memory for the picture"));
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  // Stretches the SVG's own view box onto the chosen size.
   renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
   painter.end();
   return {image, {}};
@@ -166,10 +167,12 @@ MetafilePicture renderEnhancedMetafile(const QByteArray& bytes) {
   const Layout layout = checkEnhancedMetafile(bytes);
   if (!layout.error.isEmpty()) return failure(layout.error);
 
-  // The header's bounds, inclusive, in pixels of the device the file was made
-  // on; libemf2svg sizes its SVG by their difference, and so do we.
-  const double width = std::abs(double(les32(bytes, 16)) - les32(bytes, 8));
-  const double height = std::abs(double(les32(bytes, 20)) - les32(bytes, 12));
+  // The header's bounds, inclusive on every side, in pixels of the device the
+  // file was made on: a picture from 0 to 31 is 32 pixels wide. libemf2svg
+  // moves their top left corner to its origin, one unit a pixel, but declares
+  // its SVG one pixel narrower and lower; the view below covers every pixel.
+  const double width = double(les32(bytes, 16)) - les32(bytes, 8) + 1;
+  const double height = double(les32(bytes, 20)) - les32(bytes, 12) + 1;
   const QSize size = metafilePixelSize(width, height);
   if (size.isEmpty()) return failure(QStringLiteral("The metafile has no picture area"));
 
@@ -187,7 +190,7 @@ MetafilePicture renderEnhancedMetafile(const QByteArray& bytes) {
   const int converted = emf2svg(data.data(), static_cast<size_t>(data.size()), &svg, &svgLength, &options);
   const std::unique_ptr<char, decltype(&std::free)> owned(svg, &std::free);
   if (!converted || !svg || svgLength == 0) return failure(QStringLiteral("The metafile is damaged"));
-  return renderSvg(QByteArray(svg, static_cast<qsizetype>(svgLength)), size);
+  return renderSvg(QByteArray(svg, static_cast<qsizetype>(svgLength)), size, QRectF(0, 0, width, height));
 }
 
 }  // namespace quillet::platform

@@ -9,14 +9,14 @@ namespace quillet::platform {
 // Windows and enhanced metafiles drawn into pictures: each library converts the
 // file to SVG in memory and QSvgRenderer draws that onto a transparent image.
 //
-// The picture is the drawing's own extent, shown at 96 dpi:
-// - Windows metafile: the extent libwmf's scan measures, in points (72 per
-//   inch; a placeable header's units per inch set how many units make one),
-//   the way libwmf's own converters frame it. libwmf adds half a logical unit
-//   of margin around it.
+// The picture is the file's own bounds, shown at 96 dpi:
+// - Windows metafile with a placeable header: its bounds, in units of which
+//   the header says how many make an inch. Without that header (no bounds):
+//   the extent libwmf's scan measures, in points (72 per inch), the way
+//   libwmf's own converters frame it, with half a logical unit of margin.
 // - Enhanced metafile: the header's bounds, which the format defines as the
-//   drawing's extent in pixels of the device it was made on (libemf2svg sizes
-//   its SVG by their difference).
+//   drawing's extent in pixels of the device it was made on, inclusive on
+//   every side (0 to 31 is 32 pixels).
 // Fractions round to the nearest pixel, at least 1. A side above
 // kMaxMetafileSide scales the whole picture down to it, aspect kept, so a
 // lying header cannot ask for gigabytes.

@@ -21,15 +21,33 @@ QString tooLarge() {
   return QStringLiteral("The file is larger than %1 MB").arg(QtPictureLoader::kMaxFileBytes / (1024 * 1024));
 }
 
-// The editor knows only opaque and transparent pixels: everything leaves here
-// as ARGB32 with alpha 0 or 255, cut at half.
-LoadedPicture finished(const QImage& source) {
-  QImage image = source.convertToFormat(QImage::Format_ARGB32);
-  if (image.isNull()) return failure(QStringLiteral("Not enough memory for the picture"));
-  for (int y = 0; y < image.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < image.width(); ++x) row[x] = (row[x] & 0x00FFFFFFu) | (qAlpha(row[x]) < 128 ? 0u : 0xFF000000u);
+// Alpha 128 and above becomes 255, below it 0: the top bit of the alpha
+// decides. Branch-free, so the compiler can do several pixels at once.
+void cutAlpha(QImage& image) {
+  const int width = image.width();
+  const int height = image.height();
+  const qsizetype stride = image.bytesPerLine();
+  uchar* const bits = image.bits();
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = 0; x < width; ++x) {
+      const QRgb pixel = row[x];
+      row[x] = (pixel & 0x00FFFFFFu) | ((0u - (pixel >> 31)) & 0xFF000000u);
+    }
   }
+}
+
+// The editor knows only opaque and transparent pixels: everything leaves here
+// as ARGB32 with alpha 0 or 255, cut at half. The image comes in by value so
+// that a decoded picture, ours alone, is converted and cut where it lies:
+// from RGB32 (every opaque file) the conversion only renames the format, and
+// a picture without alpha needs no cut.
+LoadedPicture finished(QImage image) {
+  const bool hasAlpha = image.hasAlphaChannel();
+  image.convertTo(QImage::Format_ARGB32);
+  if (image.isNull() || image.format() != QImage::Format_ARGB32)
+    return failure(QStringLiteral("Not enough memory for the picture"));
+  if (hasAlpha) cutAlpha(image);
   LoadedPicture picture;
   picture.image = std::move(image);
   return picture;
@@ -43,7 +61,7 @@ LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> 
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   QImage image;
-  if (reader.read(&image)) return finished(image);
+  if (reader.read(&image)) return finished(std::move(image));
   if (reader.error() == QImageReader::UnsupportedFormatError)
     return failure(QStringLiteral("The file is not a picture in a format Quillet reads"));
   return failure(QStringLiteral("The picture is damaged (%1)").arg(reader.errorString()));
@@ -68,9 +86,9 @@ LoadedPicture fromMetafile(const MetafilePicture& metafile) {
 LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
   LoadedPicture picture;
   if (!icon.png.empty()) {
-    const QImage png = QImage::fromData(QByteArrayView(icon.png.data(), qsizetype(icon.png.size())), "PNG");
+    QImage png = QImage::fromData(QByteArrayView(icon.png.data(), qsizetype(icon.png.size())), "PNG");
     if (png.isNull()) return failure(QStringLiteral("The icon's PNG image is damaged"));
-    picture = finished(png);
+    picture = finished(std::move(png));
   } else {
     const auto count = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
     if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() != count || icon.transparent.size() != count)
@@ -95,9 +113,14 @@ LoadedPicture QtPictureLoader::load(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     return failure(QStringLiteral("The file cannot be opened (%1)").arg(file.errorString()));
   if (file.size() > kMaxFileBytes) return failure(tooLarge());
-  // One byte more than allowed tells a file that grew since, or a pipe, from
-  // one of the largest size allowed.
-  const QByteArray bytes = file.read(kMaxFileBytes + 1);
+  // Qt's read(n) sets n bytes aside first: ask for the size the file has,
+  // plus one byte that tells a file that grew since. Whatever it grew by is
+  // read on up to one byte more than allowed, which tells a file over the
+  // limit from one of the largest size allowed.
+  const qint64 expected = file.isSequential() ? kMaxFileBytes : file.size();
+  QByteArray bytes = file.read(expected + 1);
+  if (bytes.size() > expected && file.error() == QFileDevice::NoError)
+    bytes += file.read(kMaxFileBytes + 1 - bytes.size());
   if (file.error() != QFileDevice::NoError)
     return failure(QStringLiteral("The file cannot be read (%1)").arg(file.errorString()));
   return loadBytes(bytes);

@@ -5,7 +5,10 @@
 #include <libwmf/svg.h>
 
 #include <QRegularExpression>
+#include <QRectF>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/qt/metafile_renderer.h"
 
@@ -29,9 +32,34 @@ QString colourText(const wmfRGB& c) {
 // the document.
 struct ExactColours {
   wmfFunctionReference svg{};  // libwmf's own SVG functions, which do the drawing
+  // A placeable file's bounds in its logical units, still to be placed in
+  // libwmf's device space (see placeBounds).
+  std::optional<QRectF> bounds;
 };
 
 ExactColours& hooksOf(wmfAPI* api) { return *static_cast<ExactColours*>(api->user_data); }
+
+// The SVG device maps its bounding box onto the picture. For a placeable file
+// that box must be the header's bounds, not the extent scanned (which is the
+// drawing's, plus half a unit of margin): the bounds are turned into device
+// units the way libwmf turns every logical point, which the device context of
+// the first drawing call shows. Corners are sorted, so the picture keeps the
+// orientation libwmf draws in.
+void placeBounds(wmfAPI* api, const wmfDC* dc) {
+  ExactColours& hooks = hooksOf(api);
+  if (!hooks.bounds || !dc) return;
+  const QRectF logical = *hooks.bounds;
+  hooks.bounds.reset();
+  const auto x = [dc](double v) { return (v - dc->Window.Ox) * dc->pixel_width; };
+  const auto y = [dc](double v) { return (v - dc->Window.Oy) * dc->pixel_height; };
+  const double x1 = x(logical.left()), x2 = x(logical.right());
+  const double y1 = y(logical.top()), y2 = y(logical.bottom());
+  if (!std::isfinite(x1) || !std::isfinite(x2) || !std::isfinite(y1) || !std::isfinite(y2) || x1 == x2 || y1 == y2)
+    return;  // the scanned extent stays
+  wmf_svg_t* device = WMF_SVG_GetData(api);
+  device->bbox.TL = {float(std::min(x1, x2)), float(std::min(y1, y2))};
+  device->bbox.BR = {float(std::max(x1, x2)), float(std::max(y1, y2))};
+}
 
 // Only inside style attributes: the text of a <text> element stays as it is.
 QByteArray withColours(const QByteArray& element, const QString& fill, const QString& stroke) {
@@ -57,6 +85,7 @@ QByteArray withColours(const QByteArray& element, const QString& fill, const QSt
 
 template <class Info>
 void drawExactly(wmfAPI* api, Info* info, void (*draw)(wmfAPI*, Info*), const wmfRGB& fill) {
+  placeBounds(api, info->dc);
   wmf_svg_t* device = WMF_SVG_GetData(api);
   wmfStream* document = device->out;
   if (!draw) return;
@@ -124,6 +153,14 @@ void textHook(wmfAPI* api, wmfDrawText_t* info) {
 
 void pixelHook(wmfAPI* api, wmfDrawPixel_t* info) { drawExactly(api, info, hooksOf(api).svg.draw_pixel, info->color); }
 
+// Bitmaps and fills keep their own colours; they only need the bounds placed
+// before they draw.
+template <class Info, void (*wmfFunctionReference::*Slot)(wmfAPI*, Info*)>
+void placingHook(wmfAPI* api, Info* info) {
+  placeBounds(api, info->dc);
+  if (const auto draw = hooksOf(api).svg.*Slot) draw(api, info);
+}
+
 void installHooks(wmfAPI* api, ExactColours& hooks) {
   auto* table = static_cast<wmfFunctionReference*>(api->function_reference);
   hooks.svg = *table;
@@ -142,6 +179,10 @@ void installHooks(wmfAPI* api, ExactColours& hooks) {
   table->region_paint = brushHook<wmfPolyRectangle_t, &F::region_paint>;
   table->draw_text = textHook;
   table->draw_pixel = pixelHook;
+  table->bmp_draw = placingHook<wmfBMP_Draw_t, &F::bmp_draw>;
+  table->rop_draw = placingHook<wmfROP_Draw_t, &F::rop_draw>;
+  table->flood_interior = placingHook<wmfFlood_t, &F::flood_interior>;
+  table->flood_exterior = placingHook<wmfFlood_t, &F::flood_exterior>;
 }
 
 // libwmf's handle; destroying it frees everything the library allocated,
@@ -190,10 +231,20 @@ WmfSvg windowsMetafileSvg(QByteArray data) {
 
   wmfD_Rect box{};
   if (wmf_scan(wmf.api(), 0, &box) != wmf_E_None) return failure(QStringLiteral("The metafile is damaged"));
-  // libwmf's device units are points. The picture is the drawing's extent,
-  // the way libwmf's own converters frame it.
-  const QSize size = metafilePixelSize(double(box.BR.x - box.TL.x) * kScreenDpi / kPointsPerInch,
-                                       double(box.BR.y - box.TL.y) * kScreenDpi / kPointsPerInch);
+  // A placeable header's bounds and units per inch give the picture exactly.
+  // Without them the picture is the drawing's extent, in libwmf's device
+  // units (points), the way libwmf's own converters frame it.
+  const wmfFile file = wmf.api()->File;
+  const wmfPlaceableMetaHeader* header = file && file->placeable ? file->pmh : nullptr;
+  const QRectF bounds = header ? QRectF(QPointF(header->Left, header->Top), QPointF(header->Right, header->Bottom))
+                               : QRectF();
+  const bool placeable = header && header->Inch != 0 && bounds.width() != 0 && bounds.height() != 0;
+  if (placeable) hooks.bounds = bounds;
+  const QSize size =
+      placeable ? metafilePixelSize(std::abs(bounds.width()) * kScreenDpi / header->Inch,
+                                    std::abs(bounds.height()) * kScreenDpi / header->Inch)
+                : metafilePixelSize(double(box.BR.x - box.TL.x) * kScreenDpi / kPointsPerInch,
+                                    double(box.BR.y - box.TL.y) * kScreenDpi / kPointsPerInch);
   if (size.isEmpty()) return failure(QStringLiteral("The metafile has no picture area"));
 
   wmf_svg_t* device = WMF_SVG_GetData(wmf.api());

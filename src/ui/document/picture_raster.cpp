@@ -1,16 +1,24 @@
 #include "ui/document/picture_raster.h"
 
+#include <utility>
+#include <vector>
+
 namespace quillet::ui {
 
 ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
-  const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-  ImageRaster raster(argb.width(), argb.height(), transparent);
-  for (int y = 0; y < argb.height(); ++y) {
+  // ARGB32 (what the loader gives) and RGB32 (alpha always 255) are read as
+  // they are; anything else is converted first.
+  const bool direct = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32;
+  const QImage argb = direct ? picture : picture.convertToFormat(QImage::Format_ARGB32);
+  const int width = argb.width();
+  const int height = argb.height();
+  std::vector<ColorRef> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    for (int x = 0; x < argb.width(); ++x)
-      if (qAlpha(row[x]) >= 128) raster.pset(x, y, fromDisplayRgb(row[x]));
+    ColorRef* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) out[x] = qAlpha(row[x]) >= 128 ? fromDisplayRgb(row[x]) : transparent;
   }
-  return raster;
+  return ImageRaster(width, height, std::move(pixels));
 }
 
 QImage pictureFromRaster(const ImageRaster& raster) {
