@@ -296,6 +296,8 @@ class PictureLoaderTest : public QObject {
   void metafilesTakeTheirSizeFromTheirBounds_data();
   void metafilesTakeTheirSizeFromTheirBounds();
   void textWithMarkupCharactersDraws();
+  void withoutTheMetafileReaderMetafilesSaySo_data();
+  void withoutTheMetafileReaderMetafilesSaySo();
   void readsIconsAndCursors_data();
   void readsIconsAndCursors();
   void refusesWhatItCannotRead_data();
@@ -460,6 +462,37 @@ void PictureLoaderTest::metafilesTakeTheirSizeFromTheirBounds() {
   QFETCH(Probes, probes);
   LoadedPicture picture;
   loadsAs("bounds.bin", bytes, size, probes, &picture);
+}
+
+// The metafile readers are a module loaded with the first metafile; a copy
+// without it (or with something else in its place) refuses metafiles with a
+// message and goes on reading everything else.
+void PictureLoaderTest::withoutTheMetafileReaderMetafilesSaySo_data() {
+  QTest::addColumn<QString>("module");
+  QTest::addColumn<QByteArray>("content");  // written to the module's place unless empty
+  QTest::newRow("no module") << "absent/quillet-metafile.so" << QByteArray();
+  QTest::newRow("not a library") << "quillet-metafile.so" << QByteArray("not a shared object");
+}
+
+void PictureLoaderTest::withoutTheMetafileReaderMetafilesSaySo() {
+  QFETCH(QString, module);
+  QFETCH(QByteArray, content);
+  const QString path = dir_.filePath(module);
+  if (!content.isEmpty()) QVERIFY(writeFile(path, content));
+  QtPictureLoader loader(path);
+  const QByteArray wmf = windowsMetafile({0, 0, 40, 20}, 96, {{10, 5, 20, 10}}, kGreen);
+  const QByteArray emf = enhancedMetafile({0, 0, 40, 20}, {10, 5, 20, 10}, kGreen);
+  for (const QByteArray& bytes : {wmf, emf}) {
+    const LoadedPicture picture = loader.loadBytes(bytes);
+    QVERIFY(!picture.ok());
+    QVERIFY(picture.image.isNull());
+    QVERIFY2(picture.error.startsWith("Metafiles cannot be opened: the metafile reader could not be loaded ("),
+             qPrintable(picture.error));
+    QVERIFY2(picture.error.contains(path), qPrintable(picture.error));
+  }
+  const LoadedPicture png = loader.loadBytes(encoded(quadrants(true), "PNG"));
+  QVERIFY2(png.ok(), qPrintable(png.error));
+  QVERIFY2(QtPictureLoader().loadBytes(wmf).ok(), "the module beside the program draws it");
 }
 
 // "<", "&", a quote and a byte above 127 (an e with an acute accent in the font's code page).

@@ -130,18 +130,6 @@ MetafilePicture renderSvg(const QByteArray& svg, QSize size, const QRectF& view 
 
 }  // namespace
 
-bool looksLikeWindowsMetafile(const QByteArray& bytes) {
-  if (bytes.size() >= 4 && le32(bytes, 0) == kPlaceableKey) return true;
-  if (bytes.size() < 4) return false;
-  const quint16 type = le16(bytes, 0);
-  return (type == 1 || type == 2) && le16(bytes, 2) == kStandardHeaderWords;
-}
-
-bool looksLikeEnhancedMetafile(const QByteArray& bytes) {
-  return bytes.size() >= kEmfSignatureOffset + 4 && le32(bytes, 0) == kEmrHeader &&
-         le32(bytes, kEmfSignatureOffset) == kEmfSignature;
-}
-
 QSize metafilePixelSize(double width, double height) {
   if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return {};
   const double longer = std::max(width, height);
@@ -162,7 +150,8 @@ MetafilePicture renderWindowsMetafile(const QByteArray& bytes) {
 }
 
 MetafilePicture renderEnhancedMetafile(const QByteArray& bytes) {
-  if (!looksLikeEnhancedMetafile(bytes) || bytes.size() < kEmfHeaderBytes)
+  if (bytes.size() < kEmfHeaderBytes || le32(bytes, 0) != kEmrHeader ||
+      le32(bytes, kEmfSignatureOffset) != kEmfSignature)
     return failure(QStringLiteral("The metafile is truncated"));
   const Layout layout = checkEnhancedMetafile(bytes);
   if (!layout.error.isEmpty()) return failure(layout.error);

@@ -8,6 +8,8 @@ namespace quillet::platform {
 
 // Windows and enhanced metafiles drawn into pictures: each library converts the
 // file to SVG in memory and QSvgRenderer draws that onto a transparent image.
+// This is the metafile module's inside (see metafile_module.h); the program
+// reaches it through metafile_loader.h.
 //
 // The picture is the file's own bounds, shown at 96 dpi:
 // - Windows metafile with a placeable header: its bounds, in units of which
@@ -26,11 +28,6 @@ struct MetafilePicture {
   QImage image;   // ARGB32_Premultiplied, transparent where nothing is drawn
   QString error;  // empty on success
 };
-
-// Placeable key D7 CD C6 9A, or a standard header: type 1 or 2, 9 words long.
-bool looksLikeWindowsMetafile(const QByteArray& bytes);
-// Record type 1 at offset 0 and the signature " EMF" at offset 40.
-bool looksLikeEnhancedMetafile(const QByteArray& bytes);
 
 MetafilePicture renderWindowsMetafile(const QByteArray& bytes);
 MetafilePicture renderEnhancedMetafile(const QByteArray& bytes);

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "core/io/icon_file.h"
-#include "platform/qt/metafile_renderer.h"
+#include "platform/qt/metafile_loader.h"
 
 namespace quillet::platform {
 namespace {
@@ -76,9 +76,9 @@ LoadedPicture readIcon(std::span<const std::uint8_t> bytes) {
   return pictureFromIcon(*result.icon);
 }
 
-LoadedPicture fromMetafile(const MetafilePicture& metafile) {
+LoadedPicture fromMetafile(MetafilePicture metafile) {
   if (!metafile.error.isEmpty()) return failure(metafile.error);
-  return finished(metafile.image);
+  return finished(std::move(metafile.image));
 }
 
 }  // namespace
@@ -108,6 +108,10 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
   return picture;
 }
 
+QtPictureLoader::QtPictureLoader() : QtPictureLoader(metafileModulePath()) {}
+
+QtPictureLoader::QtPictureLoader(QString metafileModule) : metafileModule_(std::move(metafileModule)) {}
+
 LoadedPicture QtPictureLoader::load(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -132,8 +136,8 @@ LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {
   const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                            static_cast<std::size_t>(bytes.size()));
   if (looksLikeIconFile(data)) return readIcon(data);
-  if (looksLikeEnhancedMetafile(bytes)) return fromMetafile(renderEnhancedMetafile(bytes));
-  if (looksLikeWindowsMetafile(bytes)) return fromMetafile(renderWindowsMetafile(bytes));
+  if (looksLikeEnhancedMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Enhanced, bytes, metafileModule_));
+  if (looksLikeWindowsMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Windows, bytes, metafileModule_));
   return readWithQt(bytes, data);
 }
 

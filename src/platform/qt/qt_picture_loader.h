@@ -9,15 +9,22 @@ namespace quillet::platform {
 LoadedPicture pictureFromIcon(const DecodedIcon& icon);
 
 // Reads icons and cursors with the core's codec, Windows metafiles with libwmf,
-// enhanced metafiles with libemf2svg, and everything else Qt's image readers
-// know (BMP, GIF, JPEG, PNG...), of which only the first frame.
+// enhanced metafiles with libemf2svg (both in the metafile module, loaded
+// with the first metafile), and everything else Qt's image readers know (BMP,
+// GIF, JPEG, PNG...), of which only the first frame.
 class QtPictureLoader final : public PictureLoader {
  public:
   // Bigger files are refused before they are read.
   static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
+  QtPictureLoader();  // with the metafile module beside the program
+  explicit QtPictureLoader(QString metafileModule);
+
   LoadedPicture load(const QString& path) override;
   LoadedPicture loadBytes(const QByteArray& bytes) override;
+
+ private:
+  QString metafileModule_;
 };
 
 }  // namespace quillet::platform
