@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/io/icon_file.h"
+#include "platform/file_reading.h"
 #include "platform/qt/metafile_renderer.h"
 
 namespace quillet::platform {
@@ -91,16 +92,12 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
 }
 
 LoadedPicture QtPictureLoader::load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return failure(QStringLiteral("The file cannot be opened (%1)").arg(file.errorString()));
-  if (file.size() > kMaxFileBytes) return failure(tooLarge());
-  // One byte more than allowed tells a file that grew since, or a pipe, from
-  // one of the largest size allowed.
-  const QByteArray bytes = file.read(kMaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError)
-    return failure(QStringLiteral("The file cannot be read (%1)").arg(file.errorString()));
-  return loadBytes(bytes);
+  // One byte more than allowed tells a file that grew since from one of the
+  // largest size allowed.
+  QString error;
+  const std::optional<QByteArray> bytes = readRegularFile(path, kMaxFileBytes, &error);
+  if (!bytes) return failure(error);
+  return loadBytes(*bytes);
 }
 
 LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {

@@ -14,7 +14,7 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon);
 class QtPictureLoader final : public PictureLoader {
  public:
   // Bigger files are refused before they are read.
-  static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+  static constexpr qint64 kMaxFileBytes = kMaxPictureFileBytes;
 
   LoadedPicture load(const QString& path) override;
   LoadedPicture loadBytes(const QByteArray& bytes) override;
