@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -159,6 +161,9 @@ QString suffixOf(const FileFilter& f) {
   return first.startsWith("*.") ? first.mid(2) : QString();
 }
 
+// The file list's columns in the detailed view: name, size, type, date.
+constexpr int kTypeColumn = 2;
+
 std::optional<FileAnswer> runFileDialog(QWidget* parent, const FileRequest& request, bool saving) {
   QFileDialog dialog(parent, request.caption);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -176,6 +181,10 @@ std::optional<FileAnswer> runFileDialog(QWidget* parent, const FileRequest& requ
     const int i = filterIndexOf(request.filters, chosen);
     if (i > 0) dialog.setDefaultSuffix(suffixOf(request.filters[i - 1]));
   });
+  // The Type column fits its longest entry: a fixed width cuts longer type
+  // names (and every German one) short.
+  if (auto* details = dialog.findChild<QTreeView*>("treeView"))
+    details->header()->setSectionResizeMode(kTypeColumn, QHeaderView::ResizeToContents);
   if (!request.folder.isEmpty() && QFileInfo(request.folder).isDir()) dialog.setDirectory(request.folder);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

@@ -56,6 +56,26 @@ QString fileNameOf(const std::string& path) {
   return p.mid(p.lastIndexOf('/') + 1);
 }
 
+// The file dialogs' texts: the language file's, English by default.
+constexpr const char* kFileDialogSection = "FileDialogs";
+
+QString dialogText(const Localization& texts, const char* key, const char* english) {
+  return QString::fromStdString(texts.profile().getString(kFileDialogSection, key, english));
+}
+
+// Every kind of file the picture loader reads (it goes by the content, so
+// these are only the names such files usually have), all of them first.
+QList<platform::FileFilter> openFilters(const Localization& texts) {
+  return {{dialogText(texts, "AllPictures", "All pictures"),
+           "*.ico *.cur *.bmp *.dib *.png *.jpg *.jpeg *.gif *.wmf *.emf"},
+          {dialogText(texts, "IconsAndCursors", "Icons (*.ico;*.cur)"), "*.ico *.cur"},
+          {dialogText(texts, "Bitmaps", "Images (*.bmp)"), "*.bmp *.dib"},
+          {dialogText(texts, "Png", "PNG pictures (*.png)"), "*.png"},
+          {dialogText(texts, "Jpeg", "JPEG pictures (*.jpg;*.jpeg)"), "*.jpg *.jpeg"},
+          {dialogText(texts, "Gif", "GIF pictures (*.gif)"), "*.gif"},
+          {dialogText(texts, "Metafiles", "Metafiles (*.wmf;*.emf)"), "*.wmf *.emf"}};
+}
+
 QByteArray asBytes(const std::vector<std::uint8_t>& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
@@ -137,8 +157,8 @@ void FileController::open() {
   // The dialog's place and the recent files: one write of the settings.
   const platform::SettingsBatch batch(*ui_.services.settings);
   platform::FileRequest request;
-  request.caption = "Open";
-  request.filters = {{"Icons (*.ico;*.cur)", "*.ico *.cur"}, {"Images (*.bmp)", "*.bmp"}};
+  request.caption = dialogText(ui_.texts, "Open", "Open");
+  request.filters = openFilters(ui_.texts);
   const DialogPlace place{settings::kOpenDir, settings::kOpenIndex};
   place.startFrom(request, *ui_.services.settings);
   const auto answer = ui_.services.files->openFile(window_, request);
@@ -333,8 +353,10 @@ bool FileController::saveAs() {
   // The dialog's place and the recent files: one write of the settings.
   const platform::SettingsBatch batch(*ui_.services.settings);
   platform::FileRequest request;
-  request.caption = "Save As";
-  request.filters = {{"Icons (*.ico)", "*.ico"}, {"Bitmaps (*.bmp)", "*.bmp"}, {"Cursors (*.cur)", "*.cur"}};
+  request.caption = dialogText(ui_.texts, "SaveAs", "Save As");
+  request.filters = {{dialogText(ui_.texts, "Icons", "Icons (*.ico)"), "*.ico"},
+                     {dialogText(ui_.texts, "SaveBitmaps", "Bitmaps (*.bmp)"), "*.bmp"},
+                     {dialogText(ui_.texts, "Cursors", "Cursors (*.cur)"), "*.cur"}};
   const DialogPlace place{settings::kSaveAsDir, settings::kSaveAsIndex};
   place.startFrom(request, *ui_.services.settings);
   request.fileName = fileNameOf(ui_.session.document().path());
