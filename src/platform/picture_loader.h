@@ -16,6 +16,9 @@ struct LoadedPicture {
   bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 
+// The largest picture file the editor reads.
+inline constexpr qint64 kMaxPictureFileBytes = 64 * 1024 * 1024;
+
 // The one way the editor reads a picture file. The format is taken from the
 // content, never from the file's name.
 class PictureLoader {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/dialogs.h"
 #include "platform/display.h"
+#include "platform/file_writer.h"
 #include "platform/message_boxes.h"
 #include "platform/picture_loader.h"
 #include "platform/pointer.h"
@@ -26,6 +27,7 @@ struct Services {
   ShellIcons* shellIcons = nullptr;
   FileAssociation* association = nullptr;
   HelpViewer* help = nullptr;
+  FileWriter* writer = nullptr;
 };
 
 }  // namespace quillet::platform

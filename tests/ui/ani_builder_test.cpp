@@ -14,6 +14,7 @@
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <QTreeView>
 
 #include "core/cursor/ani_file.h"
@@ -479,25 +480,36 @@ class AniBuilderTest : public QObject {
     QCOMPARE(f.fakes.pointer.shown.front().at(1).image.pixelColor(0, 0), QColor(Qt::magenta));
   }
 
-  void aMissingFrameStopsTheBuildAndKeepsTheTarget() {
+  void aFailedBuildKeepsTheTarget_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a frame file gone") << "gone";
+    QTest::newRow("a FIFO in a frame file's place") << "fifo";
+    QTest::newRow("the disk full part-way") << "full";
+  }
+  // Nothing is half written: the target from before stays byte for byte,
+  // and a FIFO is never opened (the build would hang there).
+  void aFailedBuildKeepsTheTarget() {
+    QFETCH(QString, fault);
     Fixture f;
     const QString target = f.out.path("old.ani");
     QVERIFY(writeAll(target, "the old animation"));
     f.fakes.files.queue(target);
     whenShown<QDialog>("frmAni", [&](QDialog* d) {
       Fixture::add(d, {"red.cur", "green.cur"});
-      QFile::remove(f.green);
+      if (fault != "full") QFile::remove(f.green);
+      if (fault == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(f.green).constData(), 0600), 0);
+      if (fault == "full") f.fakes.writer.spaceLeft = 100;
       click(d, "cmdCreate");
       click(d, "cmdExit");
     });
     f.run();
     QCOMPARE(readAll(target), QByteArray("the old animation"));
-    QCOMPARE(QDir(f.out.path()).entryList(QDir::Files), QStringList{"old.ani"});
+    QCOMPARE(QDir(f.out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.ani"});
     QVERIFY(f.fakes.pointer.shown.isEmpty());
     QCOMPARE(f.fakes.messages.shown.size(), 1);
     const auto& shown = f.fakes.messages.shown.front();
     QVERIFY2(shown.text.startsWith("Error:"), qPrintable(shown.text));
-    QVERIFY2(shown.text.contains(f.green), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(fault == "full" ? QString("No space left on device") : f.green), qPrintable(shown.text));
     QCOMPARE(shown.title, kTitle);
     QCOMPARE(shown.buttons, Buttons::Ok);
     QCOMPARE(shown.icon, Icon::Critical);

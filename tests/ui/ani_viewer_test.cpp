@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "core/cursor/ani_file.h"
 #include "core/io/icon_file.h"
@@ -172,6 +173,20 @@ class AniViewerTest : public QObject {
     QCOMPARE(shown.buttons, Buttons::Ok);
     QVERIFY(f.fakes.pointer.shown.isEmpty());
     QVERIFY(!f.fakes.pointer.showing());
+  }
+
+  // A FIFO named like an animated cursor is refused before it is opened:
+  // opening it would wait for a writer for good.
+  void aFifoIsRefusedUnopened() {
+    Fixture f;
+    const QString fifo = f.dir.filePath("pipe.ani");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    f.fakes.files.queue(fifo);
+    f.run([&](AniViewerDialog* d) { click(d, "cmdOpen"); });
+    QCOMPARE(f.fakes.messages.shown.size(), 1);
+    QVERIFY2(f.fakes.messages.shown.front().text.contains("a device, a pipe or a socket"),
+             qPrintable(f.fakes.messages.shown.front().text));
+    QVERIFY(f.fakes.pointer.shown.isEmpty());
   }
 
   void closingEndsThePointer_data() {

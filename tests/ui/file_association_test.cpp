@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/qt/qt_shell.h"
+#include "platform/testing/fakes.h"
 
 using quillet::platform::QtFileAssociation;
 
@@ -121,6 +122,20 @@ class FileAssociationTest : public QObject {
     QCOMPARE(QtFileAssociation().associate("/usr/bin/quillet"), QString());
     QVERIFY(QFile::exists(home_->path() + "/xdg-mime.args"));  // it was asked
     QVERIFY(readAll(mimeapps()).contains("\nimage/x-win-bitmap=quillet.desktop\n"));
+  }
+
+  // The disk fills up while the desktop entry is written: the entry from
+  // before stays whole, and the failure says why.
+  void aFullDiskKeepsTheEntryFromBefore() {
+    QCOMPARE(QtFileAssociation().associate("/usr/bin/quillet"), QString());
+    const QByteArray before = readAll(entryPath());
+    QVERIFY(!before.isEmpty());
+    quillet::platform::testing::FillingFileWriter writer;
+    writer.spaceLeft = 20;
+    const QString failure = QtFileAssociation(&writer).associate("/opt/other/quillet");
+    QVERIFY2(failure.contains("No space left on device"), qPrintable(failure));
+    QCOMPARE(readAll(entryPath()), before);
+    QCOMPARE(QDir(data() + "/applications").entryList(QDir::Files | QDir::Hidden), QStringList{"quillet.desktop"});
   }
 
   void whatCannotBeWrittenIsReported_data() {

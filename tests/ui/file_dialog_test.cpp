@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeView>
 #include <QTimer>
 #include <functional>
 
@@ -45,6 +48,7 @@ class FileDialogTest : public QObject {
  private slots:
   void chosenTypeIsReportedAndNamesItsExtension_data();
   void chosenTypeIsReportedAndNamesItsExtension();
+  void theTypeColumnShowsWholeTypeNames();
 };
 
 void FileDialogTest::chosenTypeIsReportedAndNamesItsExtension_data() {
@@ -72,6 +76,34 @@ void FileDialogTest::chosenTypeIsReportedAndNamesItsExtension() {
   QVERIFY(answer.has_value());
   QCOMPARE(answer->filterIndex, chosenIndex);
   QCOMPARE(answer->path, dir.path() + "/picture" + extension);
+}
+
+// In the detailed view every type name is shown whole.
+void FileDialogTest::theTypeColumnShowsWholeTypeNames() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (const char* name : {"a.ico", "b.cur", "c.bmp", "d.png", "e.emf"}) {
+    QFile file(dir.path() + "/" + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  int shown = -1;
+  int needed = 0;
+  ui::testing::whenShown<QFileDialog>(QString(), [&](QFileDialog* dialog) {
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* details = dialog->findChild<QTreeView*>("treeView");
+    if (details && QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 5; })) {
+      needed = static_cast<QAbstractItemView*>(details)->sizeHintForColumn(2);
+      shown = details->header()->sectionSize(2);
+    }
+    dialog->reject();
+  });
+  FileRequest request = saveRequest(1);
+  request.caption = "Open";
+  request.folder = dir.path();
+  request.filters = {{"All files", "*"}};
+  QtFileDialog().openFile(nullptr, request);
+  QVERIFY(needed > 0);
+  QVERIFY2(shown >= needed, qPrintable(QString("%1 < %2").arg(shown).arg(needed)));
 }
 
 QTEST_MAIN(FileDialogTest)

@@ -368,7 +368,14 @@ void FilesTest::openMakesTheIconTheDocument() {
   QCOMPARE(e.find<QLabel>("lblD")->text().contains("16"), true);
   QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdOpenDirSetting"), dir_->path() + "/");
   QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), file);
-  QCOMPARE(e.fakes.files.requests[0].filters[0].description, QString("Icons (*.ico;*.cur)"));
+  // Every kind of picture that opens is offered, all of them first.
+  const auto& filters = e.fakes.files.requests[0].filters;
+  QCOMPARE(e.fakes.files.requests[0].caption, QString("Open"));
+  QCOMPARE(filters[0].description, QString("All pictures"));
+  for (const char* type : {"*.ico", "*.cur", "*.bmp", "*.png", "*.jpg", "*.jpeg", "*.gif", "*.wmf", "*.emf"})
+    QVERIFY2(filters[0].patterns.split(' ').contains(type), type);
+  QCOMPARE(filters[1].description, QString("Icons (*.ico;*.cur)"));
+  QCOMPARE(filters[2].description, QString("Images (*.bmp)"));
   // A cursor opens with the ".ico" path, and the list keeps the cursor's.
   const QString cursor = path("b.cur");
   writeAll(cursor, toBytes(*cursorFromIcon(encodeIcon(ImageRaster(8, 8, kRed), kGrey, 4), 1, 1, nullptr)));

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -5,6 +6,7 @@
 
 #include "platform/qt/qt_services.h"
 #include "core/shell/settings_keys.h"
+#include "platform/testing/fakes.h"
 
 using namespace quillet;
 using platform::QtSettingsStore;
@@ -30,6 +32,8 @@ class SettingsStoreTest : public QObject {
   void valuesComeBackExactly();
   void savingKeepsCommentsAndUnknownKeys();
   void defaultFileIsWhereQSettingsKeptIt();
+  void aBatchIsOneWriteAndAFailedOneChangesNothing();
+  void theFileIsReadOnce();
 };
 
 void SettingsStoreTest::valuesComeBackExactly_data() {
@@ -122,6 +126,49 @@ void SettingsStoreTest::defaultFileIsWhereQSettingsKeptIt() {
   const QString expected =
       QSettings(QSettings::IniFormat, QSettings::UserScope, settings::kApplication, settings::kApplication).fileName();
   QCOMPARE(QtSettingsStore().fileName(), expected);
+}
+
+// Six keys in a batch reach the file in one write; when that write fails,
+// the file keeps the six keys before it, none of them shifted.
+void SettingsStoreTest::aBatchIsOneWriteAndAFailedOneChangesNothing() {
+  QTemporaryDir dir;
+  const QString file = dir.path() + "/Quillet.ini";
+  platform::testing::FillingFileWriter writer;
+  QtSettingsStore store(file, &writer);
+  auto saveList = [&](const QString& stem) {
+    const platform::SettingsBatch batch(store);
+    for (int i = 0; i < 6; ++i) store.save(settings::kRecentSection, QString::number(i), stem + QString::number(i));
+    QVERIFY(writer.paths.isEmpty() || writer.paths.size() == 1);  // nothing written before the batch ends
+  };
+  saveList("/first/");
+  QCOMPARE(writer.paths, QStringList{file});
+  const QByteArray written = readAll(file);
+  for (int i = 0; i < 6; ++i)
+    QCOMPARE(QtSettingsStore(file).get(settings::kRecentSection, QString::number(i)), "/first/" + QString::number(i));
+
+  writer.spaceLeft = 30;
+  saveList("/second/");
+  QCOMPARE(writer.paths.size(), 2);
+  QCOMPARE(writer.failures, 1);
+  QCOMPARE(readAll(file), written);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Quillet.ini"});
+  // A save outside a batch is written at once.
+  writer.spaceLeft.reset();
+  store.save(settings::kDialogSection, settings::kLang, "German");
+  QCOMPARE(writer.paths.size(), 3);
+  QCOMPARE(QtSettingsStore(file).get(settings::kRecentSection, "5"), QString("/second/5"));
+}
+
+// What the file says is read at the first look and kept: a later change on
+// disk (by hand, while the program runs) is not read again key by key.
+void SettingsStoreTest::theFileIsReadOnce() {
+  QTemporaryDir dir;
+  const QString file = dir.path() + "/Quillet.ini";
+  QVERIFY(writeAll(file, "[RecentFiles]\n0=/a.ico\n1=/b.ico\n"));
+  QtSettingsStore store(file);
+  QCOMPARE(store.get(settings::kRecentSection, "0"), QString("/a.ico"));
+  QVERIFY(writeAll(file, "[RecentFiles]\n0=/changed.ico\n1=/changed.ico\n"));
+  QCOMPARE(store.get(settings::kRecentSection, "1"), QString("/b.ico"));
 }
 
 QTEST_MAIN(SettingsStoreTest)

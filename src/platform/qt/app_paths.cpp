@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/shell/settings_keys.h"
+
 namespace quillet::platform {
 
 QString dataDir() {
@@ -15,9 +17,13 @@ QString dataDir() {
 }
 
 QString scratchDir() {
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  // ~/.cache/Quillet itself, not the organisation-and-program folder Qt
+  // would make inside it.
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (cache.isEmpty()) return {};
+  const QString dir = cache + "/" + settings::kApplication;
   const QByteArray native = QFile::encodeName(dir);
-  QDir().mkpath(QFileInfo(dir).absolutePath());
+  QDir().mkpath(cache);
   ::mkdir(native.constData(), 0700);
   // Only a real folder of our own, closed to others, holds scratch files: a
   // link or someone else's folder in its place could redirect or read them.

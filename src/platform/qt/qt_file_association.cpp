@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "core/shell/desktop_entry.h"
+#include "platform/qt/qt_file_writer.h"
 #include "platform/qt/qt_shell.h"
 
 namespace quillet::platform {
@@ -42,13 +42,11 @@ bool runTool(const QString& program, const QStringList& arguments) {
 
 // Empty when written; the whole file is replaced at once, so a reader never
 // sees half of it.
-QString writeWhole(const QString& path, const std::string& text) {
+QString writeWhole(FileWriter& writer, const QString& path, const std::string& text) {
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) return "cannot make the folder " + shown(folder);
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !out.commit())
-    return "cannot write " + shown(path) + ": " + out.errorString();
+  if (const auto failed = writer.write(path, QByteArray(text.data(), static_cast<qsizetype>(text.size()))))
+    return "cannot write " + shown(path) + ": " + failed->description;
   return {};
 }
 
@@ -75,17 +73,22 @@ QString iconFor(const QString& programPath) {
 
 // Without xdg-mime the list of default openers is edited as it would:
 // only our types' lines change.
-QString setDefaultsInMimeapps(const std::vector<std::string>& types) {
+QString setDefaultsInMimeapps(FileWriter& writer, const std::vector<std::string>& types) {
   const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
   if (config.isEmpty()) return "no configuration folder to record the default opener in";
   const QString path = config + "/mimeapps.list";
   const std::optional<QByteArray> before = readExisting(path);
   if (!before) return "cannot read " + shown(path);
   const std::string_view text(before->constData(), static_cast<std::size_t>(before->size()));
-  return writeWhole(path, withDefaultOpener(text, kDesktopFileName, types));
+  return writeWhole(writer, path, withDefaultOpener(text, kDesktopFileName, types));
 }
 
 }  // namespace
+
+QtFileAssociation::QtFileAssociation(FileWriter* writer)
+    : ownWriter_(writer ? nullptr : std::make_unique<QtFileWriter>()), writer_(writer ? writer : ownWriter_.get()) {}
+
+QtFileAssociation::~QtFileAssociation() = default;
 
 QString QtFileAssociation::associate(const QString& programPath) {
   if (programPath.isEmpty()) return "no program to associate";
@@ -95,7 +98,7 @@ QString QtFileAssociation::associate(const QString& programPath) {
 
   const std::vector<std::string> types = iconFileMimeTypes();
   const std::string entry = desktopEntryText(program.toStdString(), types, iconFor(program).toStdString());
-  if (QString failure = writeWhole(applications + "/" + kDesktopFileName, entry); !failure.isEmpty())
+  if (QString failure = writeWhole(*writer_, applications + "/" + kDesktopFileName, entry); !failure.isEmpty())
     return failure;
 
   QStringList typeNames;
@@ -105,7 +108,7 @@ QString QtFileAssociation::associate(const QString& programPath) {
   const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
   const bool setByTool = !xdgMime.isEmpty() && runTool(xdgMime, QStringList{"default", kDesktopFileName} + typeNames);
   if (!setByTool)
-    if (QString failure = setDefaultsInMimeapps(types); !failure.isEmpty()) return failure;
+    if (QString failure = setDefaultsInMimeapps(*writer_, types); !failure.isEmpty()) return failure;
 
   // The desktop's cache of which program opens what; desktops that keep
   // none read the entries themselves, so its failure is no failure.

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/io/icon_file.h"
+#include "platform/file_reading.h"
 #include "platform/qt/metafile_loader.h"
 
 namespace quillet::platform {
@@ -113,21 +114,12 @@ QtPictureLoader::QtPictureLoader() : QtPictureLoader(metafileModulePath()) {}
 QtPictureLoader::QtPictureLoader(QString metafileModule) : metafileModule_(std::move(metafileModule)) {}
 
 LoadedPicture QtPictureLoader::load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return failure(QStringLiteral("The file cannot be opened (%1)").arg(file.errorString()));
-  if (file.size() > kMaxFileBytes) return failure(tooLarge());
-  // Qt's read(n) sets n bytes aside first: ask for the size the file has,
-  // plus one byte that tells a file that grew since. Whatever it grew by is
-  // read on up to one byte more than allowed, which tells a file over the
-  // limit from one of the largest size allowed.
-  const qint64 expected = file.isSequential() ? kMaxFileBytes : file.size();
-  QByteArray bytes = file.read(expected + 1);
-  if (bytes.size() > expected && file.error() == QFileDevice::NoError)
-    bytes += file.read(kMaxFileBytes + 1 - bytes.size());
-  if (file.error() != QFileDevice::NoError)
-    return failure(QStringLiteral("The file cannot be read (%1)").arg(file.errorString()));
-  return loadBytes(bytes);
+  // One byte more than allowed tells a file that grew since from one of the
+  // largest size allowed.
+  QString error;
+  const std::optional<QByteArray> bytes = readRegularFile(path, kMaxFileBytes, &error);
+  if (!bytes) return failure(error);
+  return loadBytes(*bytes);
 }
 
 LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {

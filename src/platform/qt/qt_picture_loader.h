@@ -15,7 +15,7 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon);
 class QtPictureLoader final : public PictureLoader {
  public:
   // Bigger files are refused before they are read.
-  static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+  static constexpr qint64 kMaxFileBytes = kMaxPictureFileBytes;
 
   QtPictureLoader();  // with the metafile module beside the program
   explicit QtPictureLoader(QString metafileModule);

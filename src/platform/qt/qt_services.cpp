@@ -11,11 +11,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
@@ -75,38 +76,67 @@ IniDocument parseSettings(const QByteArray& bytes) {
 
 }  // namespace
 
-QtSettingsStore::QtSettingsStore()
+QtSettingsStore::QtSettingsStore(FileWriter* writer)
     : QtSettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
-                      settings::kApplication + "/" + settings::kApplication + ".ini") {}
+                          settings::kApplication + "/" + settings::kApplication + ".ini",
+                      writer) {}
 
-QtSettingsStore::QtSettingsStore(const QString& iniFile) : file_(iniFile) {}
+QtSettingsStore::QtSettingsStore(const QString& iniFile, FileWriter* writer)
+    : file_(iniFile),
+      ownWriter_(writer ? nullptr : std::make_unique<QtFileWriter>()),
+      writer_(writer ? writer : ownWriter_.get()) {}
+
+QtSettingsStore::~QtSettingsStore() {
+  // A batch still open at the end is not lost.
+  if (unwritten_) writeOut();
+}
+
+IniDocument* QtSettingsStore::document() const {
+  if (!loaded_) {
+    loaded_ = true;
+    if (const auto bytes = readSettingsFile(file_)) document_ = parseSettings(*bytes);
+  }
+  return document_ ? &*document_ : nullptr;
+}
 
 QString QtSettingsStore::get(const QString& section, const QString& key, const QString& fallback) const {
-  const auto bytes = readSettingsFile(file_);
-  if (!bytes) return fallback;
-  const auto value = parseSettings(*bytes).get(section.toStdString(), key.toStdString());
+  const IniDocument* doc = document();
+  if (!doc) return fallback;
+  const auto value = doc->get(section.toStdString(), key.toStdString());
   return value ? QString::fromStdString(*value) : fallback;
 }
 
 void QtSettingsStore::save(const QString& section, const QString& key, const QString& value) {
-  // Written at once: nothing is saved at shutdown. Read again first, so what
-  // another copy of the program or an editor wrote meanwhile is kept.
-  const auto bytes = readSettingsFile(file_);
-  if (!bytes) {
+  IniDocument* doc = document();
+  if (!doc) {
     qWarning("Settings not saved: %s cannot be read", qPrintable(file_));
     return;
   }
-  IniDocument doc = parseSettings(*bytes);
-  if (!doc.set(section.toStdString(), key.toStdString(), value.toStdString())) {
+  const std::string sectionName = section.toStdString();
+  const std::string keyName = key.toStdString();
+  const std::string text = value.toStdString();
+  if (doc->get(sectionName, keyName) == text) return;  // the file says so already
+  if (!doc->set(sectionName, keyName, text)) {
     qWarning("Settings not saved: %s/%s is not a name an INI file can hold", qPrintable(section), qPrintable(key));
     return;
   }
-  const std::string text = doc.serialize();
+  unwritten_ = true;
+  // Written at once, not at shutdown: a crash keeps every finished command.
+  if (batchDepth_ == 0) writeOut();
+}
+
+void QtSettingsStore::beginBatch() { ++batchDepth_; }
+
+void QtSettingsStore::endBatch() {
+  if (batchDepth_ > 0 && --batchDepth_ == 0 && unwritten_) writeOut();
+}
+
+void QtSettingsStore::writeOut() {
+  unwritten_ = false;
+  const std::string text = document_->serialize();
   QDir().mkpath(QFileInfo(file_).absolutePath());
-  QSaveFile out(file_);
-  if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !out.commit())
-    qWarning("Settings not saved: %s: %s", qPrintable(file_), qPrintable(out.errorString()));
+  if (const auto failed = writer_->write(file_, QByteArray(text.data(), static_cast<qsizetype>(text.size()))))
+    qWarning("Settings not saved: %s: %s", qPrintable(file_), qPrintable(failed->description));
 }
 
 namespace {
@@ -131,6 +161,9 @@ QString suffixOf(const FileFilter& f) {
   return first.startsWith("*.") ? first.mid(2) : QString();
 }
 
+// The file list's columns in the detailed view: name, size, type, date.
+constexpr int kTypeColumn = 2;
+
 std::optional<FileAnswer> runFileDialog(QWidget* parent, const FileRequest& request, bool saving) {
   QFileDialog dialog(parent, request.caption);
   dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -148,6 +181,10 @@ std::optional<FileAnswer> runFileDialog(QWidget* parent, const FileRequest& requ
     const int i = filterIndexOf(request.filters, chosen);
     if (i > 0) dialog.setDefaultSuffix(suffixOf(request.filters[i - 1]));
   });
+  // The Type column fits its longest entry: a fixed width cuts longer type
+  // names (and every German one) short.
+  if (auto* details = dialog.findChild<QTreeView*>("treeView"))
+    details->header()->setSectionResizeMode(kTypeColumn, QHeaderView::ResizeToContents);
   if (!request.folder.isEmpty() && QFileInfo(request.folder).isDir()) dialog.setDirectory(request.folder);
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

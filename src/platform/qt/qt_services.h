@@ -1,6 +1,11 @@
 #pragma once
 #include <QString>
+#include <memory>
+#include <optional>
 
+#include "core/shell/ini_document.h"
+
+#include "platform/qt/qt_file_writer.h"
 #include "platform/qt/qt_live_pointer.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/qt/qt_shell.h"
@@ -16,21 +21,36 @@ class QtMessageBoxes final : public MessageBoxes {
 
 // An INI file: by default the user's own ($XDG_CONFIG_HOME/Quillet/Quillet.ini,
 // where QSettings kept it, and its files still read); tests may name another
-// file. Each get reads the file, so a change by another copy of the program
-// is seen; each save rewrites it at once and atomically, changing only the
-// saved key's line (see IniDocument): values come back exactly, and comments
-// and hand edits stay. Junk in the file is kept and otherwise ignored; a file
-// that exists but cannot be read reads as empty and is never overwritten.
+// file. The file is read once, at the first use, and kept parsed; each save,
+// or each batch of saves, rewrites it at once and atomically through the
+// file writer, changing only the saved keys' lines (see IniDocument): values
+// come back exactly, and comments and hand edits stay. Junk in the file is
+// kept and otherwise ignored; a file that exists but cannot be read reads as
+// empty and is never overwritten.
 class QtSettingsStore final : public SettingsStore {
  public:
-  QtSettingsStore();
-  explicit QtSettingsStore(const QString& iniFile);
+  // Writes through `writer`, else through a writer of its own.
+  explicit QtSettingsStore(FileWriter* writer = nullptr);
+  explicit QtSettingsStore(const QString& iniFile, FileWriter* writer = nullptr);
+  ~QtSettingsStore() override;
   QString get(const QString& section, const QString& key, const QString& fallback = {}) const override;
   void save(const QString& section, const QString& key, const QString& value) override;
+  void beginBatch() override;
+  void endBatch() override;
   const QString& fileName() const { return file_; }
 
  private:
+  // The parsed file, read at the first use; null when it cannot be read.
+  IniDocument* document() const;
+  void writeOut();
+
   QString file_;
+  std::unique_ptr<FileWriter> ownWriter_;
+  FileWriter* writer_;
+  mutable std::optional<IniDocument> document_;
+  mutable bool loaded_ = false;
+  int batchDepth_ = 0;
+  bool unwritten_ = false;
 };
 
 class QtDisplay final : public Display {
@@ -65,8 +85,10 @@ class QtClipboard final : public Clipboard {
 
 // The Qt implementations together, for main().
 struct QtServices {
+  // First: the settings and the association write through it.
+  QtFileWriter writer;
   QtMessageBoxes messages;
-  QtSettingsStore settings;
+  QtSettingsStore settings{&writer};
   QtDisplay display;
   QtColorDialog colors;
   QtFontDialog fonts;
@@ -76,11 +98,11 @@ struct QtServices {
   QtPictureLoader pictures;
   QtLivePointer pointer;
   QtShellIcons shellIcons;
-  QtFileAssociation association;
+  QtFileAssociation association{&writer};
   QtHelpViewer help;
   Services services() {
     return {&messages, &settings, &display,    &colors,     &fonts,        &clipboard, &translations,
-            &files,    &pictures, &pointer, &shellIcons, &association, &help};
+            &files,    &pictures, &pointer, &shellIcons, &association, &help, &writer};
   }
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/qt_file_writer.h"
 #include "platform/qt/qt_picture_loader.h"
 #include "platform/services.h"
 
@@ -35,7 +36,14 @@ class MemorySettingsStore final : public SettingsStore {
  public:
   QString get(const QString& section, const QString& key, const QString& fallback = {}) const override;
   void save(const QString& section, const QString& key, const QString& value) override;
+  void beginBatch() override { ++batchDepth; }
+  void endBatch() override;
   QMap<QString, QString> values;  // "section/key" -> value
+  int writes = 0;                 // what a file would have been written: one per save or batch
+  int batchDepth = 0;
+
+ private:
+  bool unwritten_ = false;
 };
 
 class FixedDisplay final : public Display {
@@ -94,8 +102,9 @@ class ScriptedFileDialog final : public FileDialog {
 // copying a picture.
 class FakeClipboard final : public Clipboard {
  public:
-  bool hasImage() const override { return !picture.isNull(); }
-  QImage image() const override { return picture; }
+  bool hasImage() const override { return !picture.isNull() || undecodable; }
+  // A picture the toolkit refuses to decode reads as none.
+  QImage image() const override { return undecodable ? QImage() : picture; }
   void setImage(const QImage& p) override { put(p); }
   void clear() override { put(QImage()); }
   void watch(QObject* context, std::function<void()> changed) override {
@@ -107,6 +116,9 @@ class FakeClipboard final : public Clipboard {
       if (context) changed();
   }
   QImage picture;
+  // Another program offers a picture that cannot be decoded (over the
+  // toolkit's size limit, or damaged).
+  bool undecodable = false;
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
 };
 
@@ -164,6 +176,24 @@ class FakeHelpViewer final : public HelpViewer {
   QList<QUrl> pages;
 };
 
+// Writes for real, through the program's own steps, but like a disk that
+// fills up: once `spaceLeft` bytes are taken, a write takes nothing more
+// and reports that no space is left. Every path asked for is kept, in order.
+class FillingFileWriter final : public FileWriter {
+ public:
+  FillingFileWriter();
+  FillingFileWriter(const FillingFileWriter&) = delete;
+  FillingFileWriter& operator=(const FillingFileWriter&) = delete;
+  std::optional<WriteFailure> write(const QString& path, const QByteArray& bytes) override;
+  std::optional<qint64> spaceLeft;  // none: as much as the real disk has
+  bool syncFails = false;           // every byte taken, but the sync reports the disk full
+  QStringList paths;
+  int failures = 0;
+
+ private:
+  QtFileWriter real_;
+};
+
 struct FakeServices {
   ScriptedMessageBoxes messages;
   MemorySettingsStore settings;
@@ -179,9 +209,10 @@ struct FakeServices {
   FakeShellIcons shellIcons;
   FakeFileAssociation association;
   FakeHelpViewer help;
+  FillingFileWriter writer;
   Services services() {
-    return {&messages, &settings, &display,    &colors,     &fonts,        &clipboard, &toolkitTexts,
-            &files,    &pictures, &pointer, &shellIcons, &association, &help};
+    return {&messages, &settings, &display,    &colors,      &fonts, &clipboard, &toolkitTexts,
+            &files,    &pictures, &pointer, &shellIcons, &association, &help,  &writer};
   }
 };
 

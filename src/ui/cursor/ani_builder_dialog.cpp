@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStyle>
@@ -27,6 +26,7 @@
 #include "core/shell/settings_keys.h"
 #include "ui/app/form_widgets.h"
 #include "ui/app/twips.h"
+#include "platform/file_reading.h"
 #include "ui/cursor/pointer_frames.h"
 #include "ui/io/file_names.h"
 #include "ui/shell/dialog_look.h"
@@ -173,21 +173,19 @@ bool usableFolder(const QString& path) {
 
 // A frame file's bytes; nothing, and why in `*why`, when it cannot be used.
 std::optional<std::vector<std::uint8_t>> readFrame(const QString& path, QString* why) {
-  QFile file(path);
-  if (!file.exists()) {
+  if (platform::fileKind(path) == platform::FileKind::Missing) {
     *why = QString("The frame file \"%1\" no longer exists.").arg(path);
     return std::nullopt;
   }
-  if (!file.open(QIODevice::ReadOnly)) {
-    *why = QString("The frame file \"%1\" cannot be read (%2).").arg(path, file.errorString());
+  // Read one byte past the limit: a file that grew since is told from one of
+  // the largest size allowed. Devices, pipes and sockets are refused unopened.
+  QString error;
+  const std::optional<QByteArray> read = platform::readRegularFile(path, AniBuilderDialog::kMaxFrameFileBytes, &error);
+  if (!read) {
+    *why = QString("The frame file \"%1\" cannot be read (%2).").arg(path, error);
     return std::nullopt;
   }
-  // Read one byte past the limit: the size a device or pipe reports can lie.
-  const QByteArray data = file.read(AniBuilderDialog::kMaxFrameFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    *why = QString("The frame file \"%1\" cannot be read (%2).").arg(path, file.errorString());
-    return std::nullopt;
-  }
+  const QByteArray& data = *read;
   if (data.size() > AniBuilderDialog::kMaxFrameFileBytes) {
     *why = QString("The frame file \"%1\" is larger than %2 MB.")
                .arg(path)
@@ -362,6 +360,7 @@ void AniBuilderDialog::showFolder(const QString& folder, bool remember) {
     item->setData(kPathRole, entry.absoluteFilePath());
   }
   if (!remember) return;
+  const platform::SettingsBatch batch(*services_.settings);
   services_.settings->save(settings::kDialogSection, settings::kBuilderDir, folder);
   const int place = drvDrive_->currentIndex();
   if (place >= 0 && place < places_.size())
@@ -460,11 +459,10 @@ void AniBuilderDialog::createAndTest() {
 }
 
 bool AniBuilderDialog::writeAni(const QString& target, const QByteArray& bytes) {
-  // A temporary file beside the target, renamed over it on commit: a failed
-  // write leaves no partial file and an old target whole.
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-    reportError(QString("\"%1\" could not be written (%2).").arg(target, out.errorString()));
+  // All or nothing: a failed write leaves no partial file and an old target
+  // whole (see FileWriter).
+  if (const auto failed = services_.writer->write(target, bytes)) {
+    reportError(QString("\"%1\" could not be written (Error # %2 - %3).").arg(target).arg(failed->code).arg(failed->description));
     return false;
   }
   return true;

@@ -12,6 +12,7 @@
 #include "ui/app/form_widgets.h"
 #include "ui/app/program_title.h"
 #include "ui/app/twips.h"
+#include "platform/file_reading.h"
 #include "ui/cursor/pointer_frames.h"
 #include "ui/io/dialog_place.h"
 #include "ui/io/file_names.h"
@@ -24,16 +25,13 @@ namespace {
 
 // The file's steps as pointer frames, or what keeps it from being shown.
 std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("The file cannot be opened (%1)").arg(file.errorString());
+  // Devices, pipes and sockets are refused before anything opens them.
+  QString error;
+  const std::optional<QByteArray> read = platform::readRegularFile(path, AniViewerDialog::kMaxFileBytes, &error);
+  if (!read) return error;
+  const QByteArray& bytes = *read;
   const QString tooLarge =
       QStringLiteral("The file is larger than %1 MB").arg(AniViewerDialog::kMaxFileBytes / (1024 * 1024));
-  if (file.size() > AniViewerDialog::kMaxFileBytes) return tooLarge;
-  // One byte more than allowed tells a file that grew since from one of the
-  // largest size allowed.
-  const QByteArray bytes = file.read(AniViewerDialog::kMaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError)
-    return QStringLiteral("The file cannot be read (%1)").arg(file.errorString());
   if (bytes.size() > AniViewerDialog::kMaxFileBytes) return tooLarge;
   QString why;
   QList<platform::PointerFrame> frames = animatedPointerFrames(bytesOf(bytes), &why);

@@ -162,6 +162,7 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
 HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writeCursor) {
   writeCursor_ = std::move(writeCursor);
   hotspotSet_ = false;
+  writeFailed_ = false;
   picTestArea_->clear();
   picCur_->clear();
   picIco_->setPicture(picture);
@@ -188,7 +189,12 @@ void HotspotDialog::writeHotspot() {
   if (!writeCursor_) return;
   // The readouts say where the hot spot goes; an empty one is 0.
   const std::optional<QCursor> cursor = writeCursor_(txtX_->text().toInt(), txtY_->text().toInt());
-  if (!cursor) return;
+  // The file no longer holds a cursor the dialog showed: OK must not take it.
+  writeFailed_ = !cursor;
+  if (!cursor) {
+    hotspotSet_ = false;
+    return;
+  }
   picTestArea_->setCursor(*cursor);
   picCur_->setPixmap(cursor->pixmap());
   hotspotSet_ = true;
@@ -197,6 +203,11 @@ void HotspotDialog::writeHotspot() {
 void HotspotDialog::ok() {
   if (hotspotSet_) {
     accept();
+    return;
+  }
+  if (writeFailed_) {
+    messages_->show(this, "The cursor file could not be written. Click the image to try again, or Cancel.",
+                    kProgramTitle, platform::Buttons::Ok, platform::Icon::Critical);
     return;
   }
   messages_->show(this, texts_.message(msg::HotspotNotSet), kProgramTitle, platform::Buttons::Ok, platform::Icon::None);

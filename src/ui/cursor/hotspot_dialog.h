@@ -61,6 +61,9 @@ class HotspotDialog : public QDialog {
   HotspotTestArea* picTestArea_;
   WriteCursor writeCursor_;
   bool hotspotSet_ = false;
+  // The last click's cursor could not be written: OK says so rather than
+  // asking for a click.
+  bool writeFailed_ = false;
 };
 
 }  // namespace quillet::ui

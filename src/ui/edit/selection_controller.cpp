@@ -108,6 +108,14 @@ void SelectionController::cut() {
 
 void SelectionController::paste() {
   const QImage picture = ui_.services.clipboard->image();
+  if (picture.isNull() && ui_.services.clipboard->hasImage()) {
+    // There is a picture, but the toolkit would not decode it (too large, or
+    // damaged): say so rather than do nothing.
+    ui_.services.messages->show(window_,
+                                "The picture on the clipboard cannot be pasted: it is too large or cannot be read.",
+                                kProgramTitle, platform::Buttons::Ok, platform::Icon::Warning);
+    return;
+  }
   const Document& doc = ui_.session.document();
   const ColorRef transparent = doc.transparentColor();
   std::optional<ImageRaster> block;

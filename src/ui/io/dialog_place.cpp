@@ -14,6 +14,7 @@ void DialogPlace::startFrom(platform::FileRequest& request, const platform::Sett
 }
 
 void DialogPlace::remember(const platform::FileAnswer& answer, platform::SettingsStore& settings) const {
+  const platform::SettingsBatch batch(settings);
   settings.save(settings::kDialogSection, folderKey, folderOf(answer.path));
   settings.save(settings::kDialogSection, indexKey, QString::number(answer.filterIndex));
 }

@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "core/shell/language.h"
 #include "core/shell/settings_keys.h"
 #include "platform/app_paths.h"
+#include "platform/file_reading.h"
 #include "platform/picture_loader.h"
 #include "platform/shell.h"
 #include "ui/app/command_router.h"
@@ -56,6 +56,30 @@ QString fileNameOf(const std::string& path) {
   return p.mid(p.lastIndexOf('/') + 1);
 }
 
+// The file dialogs' texts: the language file's, English by default.
+constexpr const char* kFileDialogSection = "FileDialogs";
+
+QString dialogText(const Localization& texts, const char* key, const char* english) {
+  return QString::fromStdString(texts.profile().getString(kFileDialogSection, key, english));
+}
+
+// Every kind of file the picture loader reads (it goes by the content, so
+// these are only the names such files usually have), all of them first.
+QList<platform::FileFilter> openFilters(const Localization& texts) {
+  return {{dialogText(texts, "AllPictures", "All pictures"),
+           "*.ico *.cur *.bmp *.dib *.png *.jpg *.jpeg *.gif *.wmf *.emf"},
+          {dialogText(texts, "IconsAndCursors", "Icons (*.ico;*.cur)"), "*.ico *.cur"},
+          {dialogText(texts, "Bitmaps", "Images (*.bmp)"), "*.bmp *.dib"},
+          {dialogText(texts, "Png", "PNG pictures (*.png)"), "*.png"},
+          {dialogText(texts, "Jpeg", "JPEG pictures (*.jpg;*.jpeg)"), "*.jpg *.jpeg"},
+          {dialogText(texts, "Gif", "GIF pictures (*.gif)"), "*.gif"},
+          {dialogText(texts, "Metafiles", "Metafiles (*.wmf;*.emf)"), "*.wmf *.emf"}};
+}
+
+QByteArray asBytes(const std::vector<std::uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
 QString firstDroppedFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
@@ -85,6 +109,11 @@ FileController::FileController(UiContext& ui, QMainWindow* window)
   window->installEventFilter(this);
   ui.form.grid->setAcceptDrops(true);
   ui.form.grid->installEventFilter(this);
+
+  // A scratch icon still there was left by a copy that was killed; only one
+  // copy runs at a time, so nothing uses it.
+  const QString scratch = scratchIconPath();
+  if (!scratch.isEmpty()) QFile::remove(scratch);
 }
 
 FileController::~FileController() { closeDialogs(); }
@@ -125,9 +154,11 @@ void FileController::newImage() {
 
 void FileController::open() {
   if (!askSaveChanges()) return;
+  // The dialog's place and the recent files: one write of the settings.
+  const platform::SettingsBatch batch(*ui_.services.settings);
   platform::FileRequest request;
-  request.caption = "Open";
-  request.filters = {{"Icons (*.ico;*.cur)", "*.ico *.cur"}, {"Images (*.bmp)", "*.bmp"}};
+  request.caption = dialogText(ui_.texts, "Open", "Open");
+  request.filters = openFilters(ui_.texts);
   const DialogPlace place{settings::kOpenDir, settings::kOpenIndex};
   place.startFrom(request, *ui_.services.settings);
   const auto answer = ui_.services.files->openFile(window_, request);
@@ -139,7 +170,12 @@ void FileController::open() {
 
 bool FileController::openFile(const QString& path, bool clearHistory, Errors errors) {
   const BusyPointer busy;
-  const platform::LoadedPicture picture = ui_.services.pictures->load(path);
+  // The file is read once: the picture and the header its size is told by
+  // come from the same bytes, even when the file changes meanwhile.
+  QString error;
+  const std::optional<QByteArray> bytes = platform::readRegularFile(path, platform::kMaxPictureFileBytes, &error);
+  const platform::LoadedPicture picture =
+      bytes ? ui_.services.pictures->loadBytes(*bytes) : platform::LoadedPicture{{}, {}, error};
   if (!picture.ok()) {
     if (errors == Errors::Report)
       ui_.services.messages->show(window_, "Error:" + picture.error, QString(kProgramTitle),
@@ -147,9 +183,7 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
     return false;
   }
   const QSize size = picture.image.size();
-  QFile file(path);
-  const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(32) : QByteArray();
-  IconSize docSize = openedImageSize(bytesOf(head), path.toStdString(), size.width(), size.height());
+  IconSize docSize = openedImageSize(bytesOf(bytes->left(32)), path.toStdString(), size.width(), size.height());
   docSize = {std::clamp(docSize.width, kMinImageSize, kMaxImageSize),
              std::clamp(docSize.height, kMinImageSize, kMaxImageSize)};
   const ColorRef transparent = ui_.session.document().transparentColor();
@@ -170,6 +204,7 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
 
 void FileController::extract() {
   if (!askSaveChanges()) return;
+  const platform::SettingsBatch batch(*ui_.services.settings);
   platform::FileRequest request;
   request.caption = "Extract Icon";
   request.filters = {{"All Files (*.*)", "*"}};
@@ -208,10 +243,16 @@ QImage programIcon(QFile& file, platform::PictureLoader& pictures) {
 bool FileController::extractFile(const QString& path, bool clearHistory, Errors errors) {
   const BusyPointer busy;
   QImage picture;
-  const QFileInfo info(path);
-  // Folders, and pipes or devices that could block or never end, are not
-  // read: the desktop's picture stands for them.
-  if (info.isFile() || !info.exists()) {
+  // Devices, pipes and sockets could block or never end: they are not
+  // opened. A folder is not read either: the desktop's picture stands for it.
+  const platform::FileKind kind = platform::fileKind(path);
+  if (kind == platform::FileKind::Other) {
+    if (errors == Errors::Report)
+      ui_.services.messages->show(window_, "Error:" + platform::notARegularFile(), QString(kProgramTitle),
+                                  platform::Buttons::Ok, platform::Icon::Critical);
+    return false;
+  }
+  if (kind != platform::FileKind::Folder) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
       if (errors == Errors::Report)
@@ -309,9 +350,13 @@ bool FileController::save() {
 }
 
 bool FileController::saveAs() {
+  // The dialog's place and the recent files: one write of the settings.
+  const platform::SettingsBatch batch(*ui_.services.settings);
   platform::FileRequest request;
-  request.caption = "Save As";
-  request.filters = {{"Icons (*.ico)", "*.ico"}, {"Bitmaps (*.bmp)", "*.bmp"}, {"Cursors (*.cur)", "*.cur"}};
+  request.caption = dialogText(ui_.texts, "SaveAs", "Save As");
+  request.filters = {{dialogText(ui_.texts, "Icons", "Icons (*.ico)"), "*.ico"},
+                     {dialogText(ui_.texts, "SaveBitmaps", "Bitmaps (*.bmp)"), "*.bmp"},
+                     {dialogText(ui_.texts, "Cursors", "Cursors (*.cur)"), "*.cur"}};
   const DialogPlace place{settings::kSaveAsDir, settings::kSaveAsIndex};
   place.startFrom(request, *ui_.services.settings);
   request.fileName = fileNameOf(ui_.session.document().path());
@@ -347,15 +392,16 @@ bool FileController::saveAs() {
 bool FileController::saveIcon(const QString& path) {
   const BusyPointer busy;
   const Document& doc = ui_.session.document();
-  if (!writeFile(path, encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth()))) return false;
+  const QByteArray icon = asBytes(encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth()));
+  if (!writeFile(path, icon)) return false;
   ui_.session.setDocumentPath(path.toStdString());
-  showSaved(path);
+  showSaved(icon);
   return true;
 }
 
 bool FileController::saveBitmap(const QString& path) {
   const BusyPointer busy;
-  if (!writeFile(path, encodeBmp24(ui_.session.document().raster()))) return false;
+  if (!writeFile(path, asBytes(encodeBmp24(ui_.session.document().raster())))) return false;
   ui_.session.setDocumentPath(path.toStdString());
   return true;
 }
@@ -368,61 +414,54 @@ bool FileController::saveCursor(const QString& path) {
     return false;
   }
   QFile::remove(scratch);
-  const std::vector<std::uint8_t> icon = encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth());
+  const QByteArray icon = asBytes(encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth()));
   if (!writeFile(scratch, icon)) return false;
-
-  QFile scratchFile(scratch);
-  if (!scratchFile.open(QIODevice::ReadOnly)) {
-    reportError(scratchFile.error(), scratchFile.errorString());
-    return false;
-  }
-  const QByteArray scratchBytes = scratchFile.readAll();
-  const platform::LoadedPicture shown = ui_.services.pictures->loadBytes(scratchBytes);
+  // The cursor is made from the bytes just written, not from the file read
+  // back: nothing else can have changed them meanwhile.
+  const platform::LoadedPicture shown = ui_.services.pictures->loadBytes(icon);
 
   // Each release on the picture writes the cursor with that hot spot; the
   // test area then points with the file just written.
-  auto writeCursor = [this, path, scratchBytes](int x, int y) -> std::optional<QCursor> {
+  auto written = std::make_shared<QByteArray>();
+  auto writeCursor = [this, path, icon, written](int x, int y) -> std::optional<QCursor> {
     std::string error;
-    const auto cursor = cursorFromIcon(bytesOf(scratchBytes), x, y, &error);
+    const auto cursor = cursorFromIcon(bytesOf(icon), x, y, &error);
     if (!cursor) {
       reportError(0, QString::fromStdString(error));
       return std::nullopt;
     }
-    if (!writeFile(path, *cursor)) return std::nullopt;
-    const platform::LoadedPicture written = ui_.services.pictures->load(path);
-    if (!written.ok()) {
-      reportError(0, written.error);
+    const QByteArray bytes = asBytes(*cursor);
+    if (!writeFile(path, bytes)) return std::nullopt;
+    *written = bytes;
+    const platform::LoadedPicture pointer = ui_.services.pictures->loadBytes(bytes);
+    if (!pointer.ok()) {
+      reportError(0, pointer.error);
       return std::nullopt;
     }
-    const QPoint hot = written.hotSpot.value_or(QPoint(x, y));
-    return QCursor(QPixmap::fromImage(written.image), hot.x(), hot.y());
+    const QPoint hot = pointer.hotSpot.value_or(QPoint(x, y));
+    return QCursor(QPixmap::fromImage(pointer.image), hot.x(), hot.y());
   };
   if (!hotspot_) hotspot_ = new HotspotDialog(ui_.services.messages, ui_.texts, ui_.skin, window_);
   if (hotspot_->run(shown.image, writeCursor) != HotspotDialog::Result::Ok) return false;
   ui_.session.setDocumentPath(path.toStdString());
-  showSaved(path);
+  showSaved(*written);
   return true;
 }
 
-void FileController::showSaved(const QString& path) {
-  const platform::LoadedPicture picture = ui_.services.pictures->load(path);
+void FileController::showSaved(const QByteArray& written) {
+  const platform::LoadedPicture picture = ui_.services.pictures->loadBytes(written);
   if (!picture.ok()) return;
   ui_.session.showSaved(rasterFromPicture(picture.image, ui_.session.document().transparentColor()));
 }
 
-bool FileController::writeFile(const QString& path, const std::vector<std::uint8_t>& bytes) {
-  // A temporary file beside the target, renamed over it: a failed write
-  // leaves the old file whole.
-  QSaveFile out(path);
-  if (bytes.empty()) {
+bool FileController::writeFile(const QString& path, const QByteArray& bytes) {
+  if (bytes.isEmpty()) {
     reportError(0, "Nothing to write.");
     return false;
   }
-  if (!out.open(QIODevice::WriteOnly) ||
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-          static_cast<qint64>(bytes.size()) ||
-      !out.commit()) {
-    reportError(out.error(), out.errorString());
+  // All or nothing: a failed write leaves the old file whole (see FileWriter).
+  if (const auto failed = ui_.services.writer->write(path, bytes)) {
+    reportError(failed->code, failed->description);
     return false;
   }
   return true;
@@ -436,6 +475,8 @@ void FileController::reportError(int code, const QString& description) {
 // ---- recent files ----------------------------------------------------------------
 
 void FileController::pushRecentFile(const QString& path) {
+  // The list moves down as a whole, in one write: never half shifted.
+  const platform::SettingsBatch batch(*ui_.services.settings);
   loadRecentFiles();
   recent_ = withRecentFile(recent_, path.toStdString());
   for (int i = 0; i < kRecentFileCount; ++i)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -73,8 +74,10 @@ class FileController : public QObject {
   bool saveIcon(const QString& path);
   bool saveBitmap(const QString& path);
   bool saveCursor(const QString& path);
-  bool writeFile(const QString& path, const std::vector<std::uint8_t>& bytes);
-  void showSaved(const QString& path);
+  bool writeFile(const QString& path, const QByteArray& bytes);
+  // The document becomes the picture as written: a save at fewer colours
+  // shows what the file holds.
+  void showSaved(const QByteArray& written);
   void reportError(int code, const QString& description);
 
   void pushRecentFile(const QString& path);
