@@ -581,6 +581,40 @@ class AniBuilderTest : public QObject {
     QVERIFY(!f.fakes.pointer.active);
   }
 
+  // The remembered folder is open in the tree, not only in the file list:
+  // every folder above it expanded, its row selected and in view.
+  void theRememberedFolderIsExpandedAndSelected() {
+    Fixture f;
+    const QString deep = f.files.path("outer/middle/inner");
+    f.files.put("outer/middle/inner/one.cur", Qt::cyan);
+    f.startIn(deep);
+    QStringList collapsed{"<not run>"};
+    bool selected = false, inView = false;
+    QString folder;
+    whenShown<QDialog>("frmAni", [&](QDialog* d) {
+      QTreeView* view = tree(d);
+      auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+      auto* model = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+      const QModelIndex at = proxy->mapFromSource(model->index(deep));
+      // The folders' rows arrive as the model reads them.
+      (void)QTest::qWaitFor([&] {  // what is still collapsed is checked below
+        collapsed.clear();
+        for (QModelIndex up = at.parent(); up.isValid() && up != view->rootIndex(); up = up.parent())
+          if (!view->isExpanded(up)) collapsed << model->filePath(proxy->mapToSource(up));
+        return collapsed.isEmpty();
+      });
+      folder = treeFolder(d);
+      selected = view->selectionModel()->isSelected(at);
+      inView = view->viewport()->rect().intersects(view->visualRect(at));
+      click(d, "cmdExit");
+    });
+    f.run();
+    QVERIFY2(collapsed.isEmpty(), qPrintable(collapsed.join(", ")));
+    QCOMPARE(folder, deep);
+    QVERIFY(selected);
+    QVERIFY(inView);
+  }
+
   void theFolderClickedIsThereAtTheNextOpening() {
     Fixture f;
     f.files.put("second/one.cur", Qt::cyan);

@@ -309,8 +309,21 @@ class AniViewerTest : public QObject {
     QCOMPARE(size, QSize(182, 137));
     QCOMPARE(minimum, size);
     QCOMPARE(maximum, size);
-    QCOMPARE(openPlace, QRect(42, 22, 92, 29));
-    QCOMPARE(exitPlace, QRect(42, 92, 92, 29));
+    // At their drawn places; a longer caption widens its button about the
+    // same centre (".ani-Datei öffnen").
+    const QRect drawnOpen(42, 22, 92, 29);
+    const QRect drawnExit(42, 92, 92, 29);
+    if (language == "English") {
+      QCOMPARE(openPlace, drawnOpen);
+      QCOMPARE(exitPlace, drawnExit);
+    }
+    for (const auto& [place, drawn] : {std::pair{openPlace, drawnOpen}, std::pair{exitPlace, drawnExit}}) {
+      QVERIFY(place.width() >= drawn.width());
+      QVERIFY(std::abs(place.center().x() - drawn.center().x()) <= 1);
+      QCOMPARE(place.top(), drawn.top());
+      QCOMPARE(place.height(), drawn.height());
+      QVERIFY(QRect(QPoint(0, 0), size).contains(place));
+    }
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(f.dialog.isModal());

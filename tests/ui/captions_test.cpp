@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -23,6 +24,8 @@
 #include "core/shell/settings_keys.h"
 #include "ui/shell/translator.h"
 #include "ui/tools/text_dialog.h"
+#include "ui/cursor/ani_builder_dialog.h"
+#include "ui/cursor/ani_viewer_dialog.h"
 #include "ui/cursor/hotspot_dialog.h"
 #include "ui/document/icon_size_dialog.h"
 #include "ui/io/save_options_dialog.h"
@@ -251,6 +254,10 @@ class CaptionsTest : public QObject {
   void fileAndSizeDialogCaptionsFit();
   void aboutCaptionsFit_data() { addLanguageRows(); }
   void aboutCaptionsFit();
+  void cursorDialogCaptionsFit_data() { addLanguageRows(); }
+  void cursorDialogCaptionsFit();
+  void fixedDialogsHaveATitleAndACloseBoxOnly_data() { addLanguageRows(); }
+  void fixedDialogsHaveATitleAndACloseBoxOnly();
 };
 
 void CaptionsTest::mainWindowCaptionsFit() {
@@ -270,23 +277,23 @@ void CaptionsTest::readoutsHoldTheirLongestTexts() {
   const MessageTable& m = h.window->texts().messages();
   QStringList problems;
 
-  form.lblD->setText(QString::fromStdString(
+  form.sizeReadout->setText(QString::fromStdString(
       sizeText(kLargestImage, kLargestImage, m.text(msg::WidthWord), m.text(msg::HeightWord))));
-  checkFit(form.lblD, problems);
+  checkFit(form.sizeReadout, problems);
 
   // The pointer over the last cell of the largest image.
   const int cell = cellSizeFor(kLargestImage);
   const double last = (kLargestImage - 0.5) * cell;
-  form.lblMsePos->setText(
+  form.positionReadout->setText(
       QString::fromStdString(positionReadoutText(last, last, cell, cell, m.text(msg::PositionWords))));
-  QVERIFY(form.lblMsePos->text().endsWith(QString("%1,%1").arg(kLargestImage)));
-  checkFit(form.lblMsePos, problems);
+  QVERIFY(form.positionReadout->text().endsWith(QString("%1,%1").arg(kLargestImage)));
+  checkFit(form.positionReadout, problems);
 
   // White has the longest number; the start's grey is the one seen first.
   for (ColorRef c : {ColorRef(16777215), ColorRef(12961221)}) {
-    showColorReadout(form.lblRGB, c, h.window->texts());
-    QVERIFY(form.lblRGB->text().endsWith(QString::number(c)));
-    checkFit(form.lblRGB, problems);
+    showColorReadout(form.colorReadout, c, h.window->texts());
+    QVERIFY(form.colorReadout->text().endsWith(QString::number(c)));
+    checkFit(form.colorReadout, problems);
   }
   QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
 }
@@ -356,6 +363,82 @@ void CaptionsTest::aboutCaptionsFit() {
   });
   about.run();
   QVERIFY(seen);
+  QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
+}
+
+// Buttons keep the dialog's own type size: a caption that does not fit gets
+// room, not smaller print.
+void checkButtonFonts(QWidget* dialog, QStringList& problems) {
+  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+    if (!b->objectName().isEmpty() && b->font().pixelSize() != dialog->font().pixelSize())
+      problems << QString("%1: set in %2 px, the dialog in %3 px")
+                      .arg(describe(b))
+                      .arg(b->font().pixelSize())
+                      .arg(dialog->font().pixelSize());
+}
+
+// The animated cursor builder and viewer as they are shown.
+void CaptionsTest::cursorDialogCaptionsFit() {
+  QFETCH(QString, language);
+  FakeServices fakes;
+  QTemporaryDir home;
+  fakes.settings.save(settings::kDialogSection, settings::kBuilderDir, home.path());
+  Localization texts;
+  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
+  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+  QStringList problems;
+  const auto look = [&](QDialog* d) {
+    const std::string section = d->objectName().toStdString();
+    if (d->windowTitle() != QString::fromStdString(texts.profile().getString(section, section, "<missing>")))
+      problems << d->objectName() + ": title \"" + d->windowTitle() + "\" is not the language's";
+    for (const QString& p : captionProblems(d)) problems << d->objectName() + ": " + p;
+    checkButtonFonts(d, problems);
+    d->reject();
+  };
+  AniViewerDialog viewer(fakes.services(), texts, skin);
+  QTimer::singleShot(0, &viewer, [&] { look(&viewer); });
+  viewer.run();
+  AniBuilderDialog builder(fakes.services(), texts, skin);
+  QTimer::singleShot(0, &builder, [&] { look(&builder); });
+  builder.run(QSize(32, 32));
+  QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
+}
+
+// Every dialog of one size has a title bar with its close box and nothing
+// else: no minimise or maximise for a window manager to add, no resizing,
+// and room for its title in every language.
+void CaptionsTest::fixedDialogsHaveATitleAndACloseBoxOnly() {
+  QFETCH(QString, language);
+  FakeServices fakes;
+  Localization texts;
+  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
+  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+  SaveOptionsDialog saveOptions;
+  IconSizeDialog iconSize(&fakes.messages, texts, skin);
+  HotspotDialog hotspot(&fakes.messages, texts, skin);
+  TextDialog text(&fakes.fonts);
+  AboutDialog about(texts, skin);
+  AniViewerDialog viewer(fakes.services(), texts, skin);
+  AniBuilderDialog builder(fakes.services(), texts, skin);
+  const std::pair<QDialog*, const char*> dialogs[] = {
+      {&saveOptions, "Form2"}, {&iconSize, "frmSize"}, {&hotspot, "Form3"}, {&text, "Form4"},
+      {&about, "frmAbout"},    {&viewer, "ViewAni"},   {&builder, "frmAni"}};
+  QStringList problems;
+  for (const auto& [dialog, section] : dialogs) {
+    prepareDialog(dialog, section, texts, skin);
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    if (dialog->windowType() != Qt::Dialog) problems << QString(section) + ": not a dialog window";
+    if (!flags.testFlag(Qt::CustomizeWindowHint) || !flags.testFlag(Qt::WindowTitleHint) ||
+        !flags.testFlag(Qt::WindowCloseButtonHint))
+      problems << QString(section) + ": the window manager chooses its buttons";
+    if (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+      problems << QString(section) + ": a minimise or maximise box";
+    if (dialog->minimumSize() != dialog->maximumSize()) problems << QString(section) + ": resizable";
+  }
+  // The narrowest window: its title stays whole beside the close box.
+  const int needed = titleBarWidth(iconSize.windowTitle());
+  if (iconSize.width() < needed)
+    problems << QString("frmSize: title \"%1\" needs %2 px, the window is %3").arg(iconSize.windowTitle()).arg(needed).arg(iconSize.width());
   QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
 }
 

@@ -380,15 +380,15 @@ class DrawingTest : public QObject {
   void tooltipsFollowTheLanguage() {
     Editor e;
     SkinPanel* box = e.window->toolBox();
-    emit box->pointerOverButton("Pencil");
+    emit box->pointerRestedOnButton("Pencil");
     const QString english = box->buttonToolTip("Pencil");
     QVERIFY(!english.isEmpty());
     auto* chooser = e.find<QComboBox>("LstLang");
     chooser->setCurrentIndex(chooser->findText("German"));
     QCOMPARE(box->buttonToolTip("Pencil"), english);  // until the pointer comes back
-    emit box->pointerOverButton("Pencil");
+    emit box->pointerRestedOnButton("Pencil");
     QVERIFY(box->buttonToolTip("Pencil") != english);
-    emit e.window->toolBar()->pointerOverButton("Help");
+    emit e.window->toolBar()->pointerRestedOnButton("Help");
     QCOMPARE(e.window->toolBar()->buttonToolTip("Help"), QString("Help"));  // the skin's own
   }
 

@@ -70,8 +70,8 @@ struct Fixture {
   ShippedLook look;
   ImportWindow window{&fakes.messages, look.texts, look.skin, nullptr};
 
-  std::optional<ImageRaster> choose(const QImage& picture, IconSize target = {64, 64}) {
-    return window.choose(picture, target, kHole, kTransparentText);
+  std::optional<ImageRaster> choose(const QImage& picture, IconSize target = {64, 64}, ColorRef transparent = kHole) {
+    return window.choose(picture, target, transparent);
   }
 };
 
@@ -375,6 +375,13 @@ class ImportWindowTest : public QObject {
     QCOMPARE(label1, QString("The chosen area will be scaled to 32X48 pixels."));
     QCOMPARE(label1, f.look.entry("MSGX", "32") + " 32X48 " + f.look.entry("MSGX", "33"));
     QCOMPARE(label2, kTransparentText);
+    // Another transparent colour is named by its numbers.
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      label2 = child<QLabel>(d, "Label2")->text();
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(200, 100), {32, 48}, rgb(1, 2, 250));
+    QCOMPARE(label2, QString("Transparent Color - RGB (1, 2, 250)"));
   }
 
   void captionsComeFromTheLanguageFile_data() {
@@ -394,7 +401,7 @@ class ImportWindowTest : public QObject {
       click(d, "Command2");
     });
     f.choose(pictureOf(200, 100));
-    const QStringList expected{"Click and Drag to Select area- Doubl Click to select all",
+    const QStringList expected{f.look.entry("MDIForm1", "MDIForm1"),
                                f.look.entry("frmScroll", "frmScroll"),
                                f.look.entry("frmSelect", "Frame1"),
                                f.look.entry("frmSelect", "OptFill"),
@@ -403,7 +410,7 @@ class ImportWindowTest : public QObject {
                                f.look.entry("frmSelect", "Command2")};
     QCOMPARE(shown, expected);
     if (language == "English")
-      QCOMPARE(shown.mid(1), (QStringList{"Click and Drag to Select area to import.", "Check Image to Import", "Fill",
+      QCOMPARE(shown, (QStringList{"Click and Drag to Select area- Doubl Click to select all", "Click and Drag to Select area to import.", "Check Image to Import", "Fill",
                                           "Aspect Ratio", "Import", "Cancel"}));
   }
 };

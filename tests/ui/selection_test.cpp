@@ -1,5 +1,6 @@
 // The selection, the clipboard and the effects on the real main window.
 #include <QAction>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,17 +33,19 @@ void selectCells(Editor& e, QPoint from, QPoint to) {
   e.drag(from, to);
 }
 
-// Picks an item of the selection's pop-up menu once it is open.
-void whenPopupShown(const char* item, int triesLeft = 300) {
-  QTimer::singleShot(10, qApp, [item, triesLeft] {
+// Picks an item of the selection's pop-up menu once it is open; `seen` runs
+// first, while the menu is on the screen.
+void whenPopupShown(const char* item, std::function<void()> seen = {}, int triesLeft = 300) {
+  QTimer::singleShot(10, qApp, [item, seen, triesLeft] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* menu = qobject_cast<QMenu*>(w);
       if (!menu || menu->objectName() != "mnuPopUp" || !menu->isVisible()) continue;
+      if (seen) seen();
       menu->setActiveAction(menu->findChild<QAction*>(item));
       QTest::keyClick(menu, Qt::Key_Return);
       return;
     }
-    if (triesLeft > 0) whenPopupShown(item, triesLeft - 1);
+    if (triesLeft > 0) whenPopupShown(item, seen, triesLeft - 1);
   });
 }
 
@@ -95,7 +98,9 @@ class SelectionTest : public QObject {
     QVERIFY(e.ok);
     e.key(Qt::Key_I);
     e.click(4, 4);
-    QCOMPARE(e.fakes.messages.shown.size(), 1);
+    // The message waits until the click has left the session.
+    QCOMPARE(e.fakes.messages.shown.size(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return e.fakes.messages.shown.size() == 1; }));
     QCOMPARE(e.fakes.messages.shown[0].text, QString::fromStdString(ShippedLook().texts.messages().text(23)));
     QVERIFY(!enabled(e, "MnuEditOpts_3"));
   }
@@ -119,15 +124,24 @@ class SelectionTest : public QObject {
     QVERIFY(e.ok);
     paintPixels(e, {{{3, 3}, kRed}});
     selectCells(e, {2, 2}, {4, 4});
-    whenPopupShown("mnuPopCut");
-    e.click(3, 3, Qt::RightButton);
+    // The menu runs its loop only after the press has returned from the
+    // session, so its Cut calls a session that is not inside press().
+    bool pressReturned = false;
+    bool menuAfterPress = false;
+    whenPopupShown("mnuPopCut", [&] { menuAfterPress = pressReturned; });
+    e.press(3, 3, Qt::RightButton);
+    pressReturned = true;
+    e.release(3, 3, Qt::RightButton);
+    QVERIFY(QTest::qWaitFor([&] { return !e.fakes.clipboard.picture.isNull(); }));
+    QVERIFY(menuAfterPress);
     QCOMPARE(e.fakes.clipboard.picture.size(), QSize(3, 3));
     QCOMPARE(e.fakes.clipboard.picture.pixel(1, 1), qRgb(255, 0, 0));
     QCOMPARE(e.px(3, 3), std::int32_t(kStartTransparentColor));
+    QVERIFY2(!enabled(e, "MnuEditOpts_3"), "the cut ended the selection");
     // A left click on the selected cells explains the menu instead.
     selectCells(e, {2, 2}, {4, 4});
     e.click(3, 3);
-    QCOMPARE(e.fakes.messages.shown.size(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return e.fakes.messages.shown.size() == 1; }));
     QCOMPARE(e.fakes.messages.shown[0].text, QString::fromStdString(ShippedLook().texts.messages().text(26)));
   }
 
@@ -189,23 +203,27 @@ class SelectionTest : public QObject {
       const char* how;
       std::function<void(Editor&)> run;
       QPoint redAt;  // where the red pixel from (0, 0) ends up, or its new colour's test
+      bool hidesBrushWidth;  // the shifts put the pencil's brush-width box away
     } cases[] = {
-        {"Ctrl+Right", [](Editor& e) { e.key(Qt::Key_Right, Qt::ControlModifier); }, {1, 0}},
-        {"Ctrl+Down", [](Editor& e) { e.key(Qt::Key_Down, Qt::ControlModifier); }, {0, 1}},
-        {"Ctrl+Left", [](Editor& e) { e.key(Qt::Key_Left, Qt::ControlModifier); }, {31, 0}},
-        {"Ctrl+Up", [](Editor& e) { e.key(Qt::Key_Up, Qt::ControlModifier); }, {0, 31}},
-        {"F5", [](Editor& e) { e.key(Qt::Key_F5); }, {31, 0}},
-        {"F6", [](Editor& e) { e.key(Qt::Key_F6); }, {0, 31}},
-        {"Rotate +90", [](Editor& e) { e.find<QAction>("mnuRotateLeft")->trigger(); }, {0, 31}},
-        {"Rotate -90", [](Editor& e) { e.find<QAction>("mnuRotateRight")->trigger(); }, {31, 0}},
-        {"tool box MoveR", [](Editor& e) { e.window->toolBox()->buttonClicked("MoveR"); }, {1, 0}},
+        {"Ctrl+Right", [](Editor& e) { e.key(Qt::Key_Right, Qt::ControlModifier); }, {1, 0}, true},
+        {"Ctrl+Down", [](Editor& e) { e.key(Qt::Key_Down, Qt::ControlModifier); }, {0, 1}, true},
+        {"Ctrl+Left", [](Editor& e) { e.key(Qt::Key_Left, Qt::ControlModifier); }, {31, 0}, true},
+        {"Ctrl+Up", [](Editor& e) { e.key(Qt::Key_Up, Qt::ControlModifier); }, {0, 31}, true},
+        {"F5", [](Editor& e) { e.key(Qt::Key_F5); }, {31, 0}, false},
+        {"F6", [](Editor& e) { e.key(Qt::Key_F6); }, {0, 31}, false},
+        {"Rotate +90", [](Editor& e) { e.find<QAction>("mnuRotateLeft")->trigger(); }, {0, 31}, false},
+        {"Rotate -90", [](Editor& e) { e.find<QAction>("mnuRotateRight")->trigger(); }, {31, 0}, false},
+        {"tool box MoveR", [](Editor& e) { e.window->toolBox()->buttonClicked("MoveR"); }, {1, 0}, true},
     };
     for (const Case& c : cases) {
       Editor e;
       QVERIFY(e.ok);
       paintPixels(e, {{{0, 0}, kRed}});
       const std::size_t before = e.entries();
+      auto* brushWidth = e.find<QGroupBox>("frameBW");
+      QVERIFY2(brushWidth->isVisible(), c.how);
       c.run(e);
+      QVERIFY2(brushWidth->isVisible() == !c.hidesBrushWidth, c.how);
       QVERIFY2(e.px(c.redAt.x(), c.redAt.y()) == std::int32_t(kRed), c.how);
       QVERIFY2(e.entries() == before + 1, c.how);
       QVERIFY2(e.window->session().document().modified(), c.how);

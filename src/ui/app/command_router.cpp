@@ -57,6 +57,7 @@ bool CommandRouter::run(Command command) {
   // A copy: the handler may register or drop routes.
   const auto handler = routes_.value(command).handler;
   handler();
+  emit commandRan(command);
   return true;
 }
 

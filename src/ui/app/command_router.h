@@ -45,6 +45,10 @@ class CommandRouter : public QObject {
   // Brings menu items and the tool bar up to the current states.
   void refresh();
 
+ signals:
+  // A command has just run (its handler has returned).
+  void commandRan(Command command);
+
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool menuClaims(const QKeyEvent* key) const;

@@ -17,6 +17,7 @@
 #include "ui/document/preview_view.h"
 #include "core/session/editor_session.h"
 #include "core/shell/language.h"
+#include "ui/shell/localization.h"
 #include "ui/shell/skin_panel.h"
 
 namespace quillet::ui {
@@ -109,6 +110,21 @@ QPushButton* MainForm::toolButton(const char* name) const {
 }
 
 void MainForm::buildControls(QMainWindow* window, const EditorSession& session) {
+  buildFrame(window);
+  buildDrawingArea(session);
+  buildColors(session);
+  buildLanguageChooser();
+  // The title line over everything, letting clicks through to the tool bar under it.
+  titleLine->raise();
+  titleLine->setAttribute(Qt::WA_TransparentForMouseEvents);
+  pathLabel = makeLabel(surface, "lblPath", QRect(0, 0, 10, 10), "Untitled");
+  pathLabel->hide();
+  buildHiddenButtons();
+}
+
+// The surface, the title line, the tool bar and tool box with the marker
+// bars, and the pointer carriers.
+void MainForm::buildFrame(QMainWindow* window) {
   surface = new QWidget(window);
   surface->setObjectName("formSurface");
   surface->setFixedSize(kClientWidth, kClientHeight);
@@ -119,11 +135,11 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   surface->setFont(font);
   window->setCentralWidget(surface);
 
-  txtTitle = makeLabel(surface, "txtTitle", twipsRect(0, 30, 8445, 225), "Untitled");
+  titleLine = makeLabel(surface, "txtTitle", twipsRect(0, 30, 8445, 225), "Untitled");
   // Left-aligned, where the tool bar does not cover the title line.
-  txtTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  txtTitle->setIndent(6);
-  txtTitle->setWordWrap(false);
+  titleLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  titleLine->setIndent(6);
+  titleLine->setWordWrap(false);
 
   toolBar = new SkinPanel("picToolBar", surface);
   toolBar->setGeometry(twipsRect(1560, 150, 5055, 645));
@@ -142,25 +158,29 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   const char* cursorCaptions[] = {"Pencil", "Eraser", "Cross", "Pointer", "Text"};
   for (int i = 0; i < 5; ++i)
     makeButton(surface, fromStd(controlKey("cmdCursors", i)), QRect(0, 0, 20, 20), cursorCaptions[i], false);
+}
 
-  frameBW = new QGroupBox(surface);
-  frameBW->setObjectName("frameBW");
-  frameBW->setGeometry(twipsRect(1380, 1410, 1635, 555));
+// The brush width, the readouts of size and position, the preview in its red
+// frame and the grid.
+void MainForm::buildDrawingArea(const EditorSession& session) {
+  brushWidthFrame = new QGroupBox(surface);
+  brushWidthFrame->setObjectName("frameBW");
+  brushWidthFrame->setGeometry(twipsRect(1380, 1410, 1635, 555));
   // Set smaller, and a pixel wider, so that it ends clear of the box beside it.
-  QLabel* brushCaption = makeLabel(frameBW, "Label1", QRect(4, 12, 65, 18), "Brush Width:");
+  QLabel* brushCaption = makeLabel(brushWidthFrame, "Label1", QRect(4, 12, 65, 18), "Brush Width:");
   brushCaption->setWordWrap(false);
   setPixelSize(brushCaption, 10);
-  cmbBW = new QComboBox(frameBW);
-  cmbBW->setObjectName("cmbBW");
-  cmbBW->setGeometry(QRect(70, 8, 36, 24));
-  cmbBW->addItems({"1", "2", "3", "4", "5"});
+  brushWidthBox = new QComboBox(brushWidthFrame);
+  brushWidthBox->setObjectName("cmbBW");
+  brushWidthBox->setGeometry(QRect(70, 8, 36, 24));
+  brushWidthBox->addItems({"1", "2", "3", "4", "5"});
 
   // Wide enough for the largest size's two-digit numbers, short of the preview's frame.
-  lblD = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255), rgb(255, 255, 255), rgb(0, 0, 0));
-  lblMsePos = makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255), rgb(255, 255, 255), rgb(0, 0, 0));
+  sizeReadout = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255), rgb(255, 255, 255), rgb(0, 0, 0));
+  positionReadout = makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255), rgb(255, 255, 255), rgb(0, 0, 0));
 
   // The red frame lies behind the preview, so it is made first.
-  shape3 = makeBox(surface, "Shape3", QRect(), rgb(255, 0, 0));
+  previewFrame = makeBox(surface, "Shape3", QRect(), rgb(255, 0, 0));
   preview = new PreviewView(session.document(), surface);
   preview->move(px(3600), px(990));
 
@@ -168,19 +188,23 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   grid = new GridView(session.grid(), surface);
   grid->move(px(1650), px(2190));
   grid->setRubberBand(&session.rubberBand());
+}
 
-  label5 = makeLabel(surface, "Label5", twipsRect(6870, 1170, 1350, 780), "Transparent Color -  RGB (197, 197, 197)");
-  picTransparent = makeBox(surface, "picTransparent", twipsRect(6930, 2010, 420, 300), kStartTransparentColor);
-  cmdChangeTC = makeButton(surface, "cmdChangeTC", twipsRect(7470, 2010, 720, 330), "Change");
-  cmdChangeTC->setToolTip("Change Transparent Color");
+// The transparent colour, the paint colours, the palette, More Colors and the
+// colour readout.
+void MainForm::buildColors(const EditorSession& session) {
+  transparentCaption = makeLabel(surface, "Label5", twipsRect(6870, 1170, 1350, 780), kStartTransparentWords);
+  transparentSwatch = makeBox(surface, "picTransparent", twipsRect(6930, 2010, 420, 300), kStartTransparentColor);
+  changeTransparentButton = makeButton(surface, "cmdChangeTC", twipsRect(7470, 2010, 720, 330), "Change");
+  changeTransparentButton->setToolTip("Change Transparent Color");
   QLabel* paintCaption =
       makeLabel(surface, "Label6", twipsRect(6900, 2610, 945, 720), "Current      Paint           Colors");
-  picMseColor = makeBox(surface, "PicMseColor", twipsRect(7560, 2760, 375, 330), session.paintColors().left);
-  picMseColorR = makeBox(surface, "PicMseColorR", twipsRect(7770, 2850, 375, 330), session.paintColors().right);
+  leftColorSwatch = makeBox(surface, "PicMseColor", twipsRect(7560, 2760, 375, 330), session.paintColors().left);
+  rightColorSwatch = makeBox(surface, "PicMseColorR", twipsRect(7770, 2850, 375, 330), session.paintColors().right);
   // The paint colour swatches lie over the label's right part: its words
   // wrap in the strip left of them, set small and a little tight so that a
   // long word ("Malfarben") still fits there.
-  const int swatchesLeft = std::min(picMseColor->x(), picMseColorR->x());
+  const int swatchesLeft = std::min(leftColorSwatch->x(), rightColorSwatch->x());
   const int underSwatches = paintCaption->x() + paintCaption->width() - swatchesLeft;
   paintCaption->setContentsMargins(0, 0, underSwatches + 1, 0);  // and a pixel between
   QFont paintFont = paintCaption->font();
@@ -189,7 +213,7 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   paintCaption->setFont(paintFont);
   makeLabel(surface, fromStd(controlKey("Label4", 2)), twipsRect(6930, 3450, 1275, 435), "Click to select a paint color");
 
-  pic16Color = makeBox(surface, "pic16Color", twipsRect(6900, 3930, 1320, 1065), 0x00C0C0C0);
+  paletteBox = makeBox(surface, "pic16Color", twipsRect(6900, 3930, 1320, 1065), 0x00C0C0C0);
   // Swatches tile the panel 4 x 4; sizes are worked out in twips, then placed in pixels.
   const int swatchW = 1320 / 4;
   const int swatchH = 1065 / 4;
@@ -198,30 +222,29 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
     const int top = swatchH * (i / 4);
     const QRect r(px(left), top / kTwipsPerPixel, px(left + swatchW) - px(left),
                   (top + swatchH) / kTwipsPerPixel - top / kTwipsPerPixel);
-    swatches[i] = makeBox(pic16Color, fromStd(controlKey("picColor", i)), r, kPaletteColors[i]);
+    swatches[i] = makeBox(paletteBox, fromStd(controlKey("picColor", i)), r, kPaletteColors[i]);
     swatches[i]->setFrameShape(QFrame::Box);
   }
   // Widened about its centre, under the palette, for longer captions.
-  cmdMore = makeButton(surface, "cmdMore", twipsRect(6975, 5070, 1260, 300), "More Colors");
+  moreColorsButton = makeButton(surface, "cmdMore", twipsRect(6975, 5070, 1260, 300), "More Colors");
 
   // As wide as the language chooser: an eight-digit colour number fits beside
   // its words, on a line of its own.
-  lblRGB = makeReadout(surface, "lblRGB", twipsRect(6930, 5490, 1455, 810), rgb(0, 0, 0), rgb(255, 255, 255));
-  lblRGB->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblRGB->setContentsMargins(1, 2, 1, 2);
+  colorReadout = makeReadout(surface, "lblRGB", twipsRect(6930, 5490, 1455, 810), rgb(0, 0, 0), rgb(255, 255, 255));
+  colorReadout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  colorReadout->setContentsMargins(1, 2, 1, 2);
+}
 
+void MainForm::buildLanguageChooser() {
   makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
-  lstLang = new QComboBox(surface);
-  lstLang->setObjectName("LstLang");
-  lstLang->setGeometry(twipsRect(6900, 6690, 1455, 330));
-  lstLang->setIconSize(QSize(20, 14));
+  languageBox = new QComboBox(surface);
+  languageBox->setObjectName("LstLang");
+  languageBox->setGeometry(twipsRect(6900, 6690, 1455, 330));
+  languageBox->setIconSize(QSize(20, 14));
+}
 
-  txtTitle->raise();
-  txtTitle->setAttribute(Qt::WA_TransparentForMouseEvents);  // clicks reach the tool bar under it
-  lblPath = makeLabel(surface, "lblPath", QRect(0, 0, 10, 10), "Untitled");
-  lblPath->hide();
-
-  // Hidden tool and command buttons; the tool box the user sees lies over them.
+// Hidden tool and command buttons; the tool box the user sees lies over them.
+void MainForm::buildHiddenButtons() {
   struct Hidden {
     const char* name;
     const char* caption;
@@ -242,11 +265,6 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
   };
   for (const auto& h : hidden)
     hiddenButtons_.append(makeButton(surface, h.name, QRect(px(h.left), px(h.top), px(450), px(450)), h.caption, false));
-  // Their visibility mirrors the history's availability; they lie beyond the client area.
-  cmdUndo = toolButton("cmdUndo");
-  cmdRedo = toolButton("cmdRedo");
-  cmdUndo->move(kClientWidth + 10, 0);
-  cmdRedo->move(kClientWidth + 10, 40);
 }
 
 void MainForm::buildMenus(QMainWindow* window) {

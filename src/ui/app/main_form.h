@@ -31,29 +31,27 @@ struct MainForm {
   MainForm(QMainWindow* window, const EditorSession& session);
 
   QWidget* surface = nullptr;  // the bare window background
-  QLabel* txtTitle = nullptr;
-  QLabel* lblPath = nullptr;
-  QLabel* lblD = nullptr;
-  QLabel* lblMsePos = nullptr;
-  QLabel* lblRGB = nullptr;
-  QLabel* label5 = nullptr;  // transparent colour text
-  QFrame* shape3 = nullptr;  // red frame behind the preview
+  QLabel* titleLine = nullptr;
+  QLabel* pathLabel = nullptr;
+  QLabel* sizeReadout = nullptr;
+  QLabel* positionReadout = nullptr;
+  QLabel* colorReadout = nullptr;
+  QLabel* transparentCaption = nullptr;  // transparent colour text
+  QFrame* previewFrame = nullptr;  // red frame behind the preview
   QLabel* markerOnWindow = nullptr;  // shSelx_1
   QLabel* markerInToolBox = nullptr;  // shSelx_2
   SkinPanel* toolBox = nullptr;
   SkinPanel* toolBar = nullptr;
-  QGroupBox* frameBW = nullptr;
-  QComboBox* cmbBW = nullptr;
-  QComboBox* lstLang = nullptr;
-  QFrame* picTransparent = nullptr;
-  QFrame* picMseColor = nullptr;
-  QFrame* picMseColorR = nullptr;
-  QFrame* pic16Color = nullptr;
+  QGroupBox* brushWidthFrame = nullptr;
+  QComboBox* brushWidthBox = nullptr;
+  QComboBox* languageBox = nullptr;
+  QFrame* transparentSwatch = nullptr;
+  QFrame* leftColorSwatch = nullptr;
+  QFrame* rightColorSwatch = nullptr;
+  QFrame* paletteBox = nullptr;
   std::array<QFrame*, 16> swatches{};
-  QPushButton* cmdMore = nullptr;
-  QPushButton* cmdChangeTC = nullptr;
-  QPushButton* cmdUndo = nullptr;
-  QPushButton* cmdRedo = nullptr;
+  QPushButton* moreColorsButton = nullptr;
+  QPushButton* changeTransparentButton = nullptr;
   GridView* grid = nullptr;
   PreviewView* preview = nullptr;
   QMenu* editMenu = nullptr;
@@ -67,6 +65,11 @@ struct MainForm {
 
  private:
   void buildControls(QMainWindow* window, const EditorSession& session);
+  void buildFrame(QMainWindow* window);
+  void buildDrawingArea(const EditorSession& session);
+  void buildColors(const EditorSession& session);
+  void buildLanguageChooser();
+  void buildHiddenButtons();
   void buildMenus(QMainWindow* window);
   QList<QPushButton*> hiddenButtons_;
 };

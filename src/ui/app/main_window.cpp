@@ -32,7 +32,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
       services_(services),
       dataDir_(std::move(dataDir)),
       router_([this](Command c) { return session_.isAvailable(c); }) {
-  session_.setObserver(&events_);
+  session_.setObserver(events_.observer());
   form_ = std::make_unique<MainForm>(this, session_);
   ui_ = std::make_unique<UiContext>(UiContext{session_, events_, *form_, router_, texts_, skin_, services_});
 
@@ -57,7 +57,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   router_.installKeyPreview(this);
   // Menu items and tool-bar buttons show what can be done at every change,
   // so a shortcut works the moment its command can.
-  connect(&events_, &SessionSignals::commandStatesChangedSignal, &router_, &CommandRouter::refresh);
+  connect(&events_, &SessionSignals::commandStatesChanged, &router_, &CommandRouter::refresh);
   connect(form_->editMenu, &QMenu::aboutToShow, &router_, &CommandRouter::refresh);
 }
 
@@ -87,7 +87,7 @@ SkinPanel* MainWindow::toolBox() const { return form_->toolBox; }
 bool MainWindow::startUp(const QStringList& commandLine) {
   language_->loadStoredLanguage();
   applySkin();
-  form_->cmbBW->setCurrentIndex(0);
+  form_->brushWidthBox->setCurrentIndex(0);
   session_.setBrushRadius(0);
   if (!checkDisplay()) return false;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -108,9 +108,9 @@ void MainWindow::applySkin() {
   setBoxColor(form_->surface, skin_.color("window", 0xE4E4E4));
   setBoxColor(form_->markerOnWindow, skin_.color("marker", 0x2020D0));
   setBoxColor(form_->markerInToolBox, skin_.color("marker", 0x2020D0));
-  QPalette titlePal = form_->txtTitle->palette();
+  QPalette titlePal = form_->titleLine->palette();
   titlePal.setColor(QPalette::WindowText, toQColor(skin_.color("title-text", 0x402020)));
-  form_->txtTitle->setPalette(titlePal);
+  form_->titleLine->setPalette(titlePal);
   router_.refresh();
 }
 

@@ -92,6 +92,9 @@ const QString kNoFileSelected = "You must select a file to add !";
 // The interval's captions as laid out; a long translation grows from there.
 const QRect kIntervalCaption = twipsRect(2400, 2550, 960, 195);
 const QRect kUnitCaption = twipsRect(3960, 2550, 540, 195);
+// Create and Exit as laid out; a long caption widens a button to the left.
+const QRect kCreatePlace = twipsRect(4770, 2460, 1785, 345);
+const QRect kExitPlace = twipsRect(6630, 2460, 750, 345);
 
 // A frame drawn partly above the window (the layout hides a frame's caption
 // that way) comes down to the window's top edge, shortened by as much so its
@@ -130,40 +133,38 @@ QListWidget* makeList(QWidget* parent, const char* name, const QRect& rect) {
   return list;
 }
 
-// The dialog's font for `control`, or a smaller one (down to 8 pixels) when
-// `shown` is wider than `room` at that size. Starts from the dialog's font,
-// as the last language may have shrunk it.
-void shrinkToFit(QWidget* control, const QString& shown, int room) {
-  control->setFont(QFont());
-  QFont font = control->font();
-  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(shown) > room)
-    font.setPixelSize(font.pixelSize() - 1);
-  control->setFont(font);
+// The width a label lays its text out in: the advance, rounded up as the
+// label rounds it.
+int inkWidth(const QFontMetrics& metrics, const QString& text) {
+  return metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 10), Qt::AlignLeft | Qt::AlignTop, text).width();
 }
 
 // A caption longer than its place takes the free room on its open side (left
-// for one aligned right, right for one aligned left, up to `farthest`), then
-// a smaller font, so no language's text is cut off.
+// for one aligned right, right for one aligned left), never past `farthest`;
+// only when that is not enough does it take a smaller font (down to 8
+// pixels), so no language's text is cut off. Starts from the dialog's font,
+// as the last language may have shrunk it.
 void fitCaption(QLabel* label, const QRect& place, int farthest) {
-  label->setGeometry(place);
-  shrinkToFit(label, label->text(), 1 << 20);
-  const int wanted = label->fontMetrics().horizontalAdvance(label->text());
-  if (wanted > place.width()) {
-    if (label->alignment() & Qt::AlignRight)
-      label->setGeometry(
-          QRect(QPoint(std::max(farthest, place.right() + 1 - wanted), place.top()), place.bottomRight()));
-    else
-      label->setGeometry(QRect(place.topLeft(), QPoint(std::min(farthest, place.left() + wanted - 1), place.bottom())));
-  }
-  shrinkToFit(label, label->text(), label->width());
+  label->setFont(QFont());
+  const int wanted = inkWidth(label->fontMetrics(), label->text());
+  QRect room = place;
+  if (label->alignment() & Qt::AlignRight)
+    room.setLeft(std::max(farthest, std::min(place.left(), place.right() + 1 - wanted)));
+  else
+    room.setRight(std::min(farthest, std::max(place.right(), place.left() + wanted - 1)));
+  label->setGeometry(room);
+  QFont font = label->font();
+  while (font.pixelSize() > 8 && inkWidth(QFontMetrics(font), label->text()) > room.width())
+    font.setPixelSize(font.pixelSize() - 1);
+  label->setFont(font);
 }
 
-// A button's caption fits inside its frame and margins.
-void fitButton(QPushButton* button) {
-  const int frame = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) +
-                    button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-  // "&&" shows as one "&".
-  shrinkToFit(button, QString(button->text()).replace("&&", "&"), button->width() - frame);
+// A button at its drawn place, widened to the left (its right edge at
+// `right`) when its caption needs more; returns its new left edge.
+int placeLeftOf(QPushButton* button, const QRect& place, int right) {
+  const int width = std::max(place.width(), buttonWidthFor(button));
+  button->setGeometry(right - width + 1, place.top(), width, place.height());
+  return button->x();
 }
 
 bool usableFolder(const QString& path) {
@@ -203,7 +204,7 @@ std::optional<std::vector<std::uint8_t>> readFrame(const QString& path, QString*
 
 AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Localization& texts, const Skin& skin,
                                    QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, kFixedDialogFlags),
       services_(services),
       texts_(texts),
       skin_(skin) {
@@ -216,58 +217,65 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   setFont(small);
 
   const Frame places = makeFrame(this, "Frame4", 90, -240, 2205, 2985);
-  drvDrive_ = new QComboBox(places.box);
-  drvDrive_->setObjectName("drvDrive");
-  drvDrive_->setGeometry(places.place(75, 390, 2055, 315));
-  drDir_ = new QTreeView(places.box);
-  drDir_->setObjectName("drDir");
-  drDir_->setGeometry(places.place(60, 780, 2055, 2115));
+  placeChooser_ = new QComboBox(places.box);
+  placeChooser_->setObjectName("drvDrive");
+  placeChooser_->setGeometry(places.place(75, 390, 2055, 315));
+  folderTree_ = new QTreeView(places.box);
+  folderTree_->setObjectName("drDir");
+  folderTree_->setGeometry(places.place(60, 780, 2055, 2115));
   folders_ = new QFileSystemModel(this);
   folders_->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
   folders_->setReadOnly(true);
   treeFilter_ = new FolderTreeFilter(this);
   treeFilter_->setSourceModel(folders_);
-  drDir_->setModel(treeFilter_);
-  drDir_->setHeaderHidden(true);
+  folderTree_->setModel(treeFilter_);
+  folderTree_->setHeaderHidden(true);
   // Deep folders scroll sideways instead of losing their names.
-  drDir_->header()->setStretchLastSection(false);
-  drDir_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  for (int column = 1; column < folders_->columnCount(); ++column) drDir_->hideColumn(column);
-  drDir_->setSelectionMode(QAbstractItemView::SingleSelection);
+  folderTree_->header()->setStretchLastSection(false);
+  folderTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  for (int column = 1; column < folders_->columnCount(); ++column) folderTree_->hideColumn(column);
+  folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
 
   const Frame files = makeFrame(this, "Frame1", 2400, -210, 4995, 2535);
-  fleFile_ = makeList(files.box, "fleFile", files.place(60, 420, 1935, 2040));
+  fileList_ = makeList(files.box, "fleFile", files.place(60, 420, 1935, 2040));
   // Made before the buttons and the frame list: a large document's preview
   // reaches under them, and they must stay usable.
-  picPrev_ = new FramePreview(files.box);
-  picPrev_->move(files.place(2160, 630, 0, 0).topLeft());
+  preview_ = new FramePreview(files.box);
+  preview_->move(files.place(2160, 630, 0, 0).topLeft());
   auto* add = makeButton(files.box, "cmdAdd", "->", files.place(2070, 1260, 735, 285));
   auto* addAll = makeButton(files.box, "cmdAddAll", "->>>", files.place(2070, 1560, 735, 285));
   auto* remove = makeButton(files.box, "cmdDelete", "<-", files.place(2070, 1860, 735, 285));
   auto* removeAll = makeButton(files.box, "cmdDeleteAll", "<<<-", files.place(2070, 2160, 735, 285));
-  lstFiles_ = makeList(files.box, "lstFiles", files.place(2850, 420, 2055, 2010));
+  frameList_ = makeList(files.box, "lstFiles", files.place(2850, 420, 2055, 2010));
 
-  label1_ = makeDialogLabel(this, "Label1", "Time Interval:", kIntervalCaption);
-  label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  txtInterval_ = new QLineEdit("10", this);
-  txtInterval_->setObjectName("txtInterval");
-  txtInterval_->setGeometry(twipsRect(3420, 2490, 495, 285));
-  label2_ = makeDialogLabel(this, "Label2", "msecs.", kUnitCaption);
-  label2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  auto* create = makeButton(this, "cmdCreate", "Create ANI && Test", twipsRect(4770, 2460, 1785, 345));
-  create->setDefault(true);  // Enter builds, wherever the focus is
-  auto* exit = makeButton(this, "cmdExit", "Exit", twipsRect(6630, 2460, 750, 345));
+  intervalCaption_ = makeDialogLabel(this, "Label1", "Time Interval:", kIntervalCaption);
+  intervalCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  intervalBox_ = new QLineEdit("10", this);
+  intervalBox_->setObjectName("txtInterval");
+  intervalBox_->setGeometry(twipsRect(3420, 2490, 495, 285));
+  unitCaption_ = makeDialogLabel(this, "Label2", "msecs.", kUnitCaption);
+  unitCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  createButton_ = makeButton(this, "cmdCreate", "Create ANI && Test", kCreatePlace);
+  createButton_->setDefault(true);  // Enter builds, wherever the focus is
+  exitButton_ = makeButton(this, "cmdExit", "Exit", kExitPlace);
 
-  connect(drvDrive_, &QComboBox::activated, this, &AniBuilderDialog::choosePlace);
-  connect(drDir_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+  connect(placeChooser_, &QComboBox::activated, this, &AniBuilderDialog::choosePlace);
+  // The folders above the current one are read after it is shown: their rows
+  // push it down, so it is brought back into view as each arrives.
+  connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    const QString folder = folders_->filePath(treeFilter_->mapToSource(folderTree_->currentIndex()));
+    if (!folder.isEmpty() && (folder == loaded || folder.startsWith(loaded.endsWith('/') ? loaded : loaded + '/')))
+      folderTree_->scrollTo(folderTree_->currentIndex());
+  });
+  connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { folderPicked(current); });
-  connect(fleFile_, &QListWidget::itemClicked, this,
+  connect(fileList_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { preview(item->data(kPathRole).toString()); });
-  connect(fleFile_, &QListWidget::itemDoubleClicked, this, &AniBuilderDialog::addFile);
-  connect(lstFiles_, &QListWidget::itemClicked, this,
+  connect(fileList_, &QListWidget::itemDoubleClicked, this, &AniBuilderDialog::addFile);
+  connect(frameList_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { preview(item->data(kPathRole).toString()); });
   // Arrow keys move through a list as clicks would.
-  for (QListWidget* list : {fleFile_, lstFiles_})
+  for (QListWidget* list : {fileList_, frameList_})
     connect(list, &QListWidget::currentItemChanged, this, [this, list](QListWidgetItem* item) {
       if (item && list->hasFocus()) preview(item->data(kPathRole).toString());
     });
@@ -275,23 +283,28 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   connect(addAll, &QPushButton::clicked, this, &AniBuilderDialog::addAll);
   connect(remove, &QPushButton::clicked, this, &AniBuilderDialog::deleteSelected);
   connect(removeAll, &QPushButton::clicked, this, &AniBuilderDialog::deleteAll);
-  connect(create, &QPushButton::clicked, this, &AniBuilderDialog::createAndTest);
-  connect(exit, &QPushButton::clicked, this, &QDialog::close);
+  connect(createButton_, &QPushButton::clicked, this, &AniBuilderDialog::createAndTest);
+  connect(exitButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void AniBuilderDialog::run(QSize previewSize) {
-  lstFiles_->clear();
-  picPrev_->reset(previewSize);
+  frameList_->clear();
+  preview_->reset(previewSize);
   prepareDialog(this, "frmAni", texts_, skin_);
+  // Exit keeps its right edge and Create its gap to Exit; a longer caption
+  // takes room to their left, and the unit's caption ends short of Create.
+  const int gap = kExitPlace.left() - kCreatePlace.right() - 1;
+  const int exitLeft = placeLeftOf(exitButton_, kExitPlace, kExitPlace.right());
+  const int createLeft =
+      placeLeftOf(createButton_, kCreatePlace, std::min(kCreatePlace.right(), exitLeft - gap - 1));
   // Between the places frame and the interval box, and between that box and
   // the Create button.
-  fitCaption(label1_, kIntervalCaption, px(90 + 2205) + 2);
-  fitCaption(label2_, kUnitCaption, px(4770) - 4);
-  for (QPushButton* button : findChildren<QPushButton*>()) fitButton(button);
+  fitCaption(intervalCaption_, kIntervalCaption, px(90 + 2205));
+  fitCaption(unitCaption_, kUnitCaption, createLeft - 4);
 
   places_ = folderPlaces();
-  drvDrive_->clear();
-  for (const FolderPlace& place : places_) drvDrive_->addItem(place.label, place.path);
+  placeChooser_->clear();
+  for (const FolderPlace& place : places_) placeChooser_->addItem(place.label, place.path);
 
   // Back where the user last was; whatever no longer exists is ignored.
   const QString savedPlace =
@@ -314,6 +327,12 @@ void AniBuilderDialog::run(QSize previewSize) {
   exec();
 }
 
+void AniBuilderDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Only a tree on the screen knows where its rows lie.
+  folderTree_->scrollTo(folderTree_->currentIndex());
+}
+
 void AniBuilderDialog::done(int result) {
   if (services_.pointer && services_.pointer->showing()) services_.pointer->end();
   QDialog::done(result);
@@ -332,15 +351,18 @@ void AniBuilderDialog::choosePlace(int index) {
 void AniBuilderDialog::moveTree(int place, const QString& folder, bool remember) {
   const QString& root = places_[place].path;
   movingTree_ = true;
-  drvDrive_->setCurrentIndex(place);
+  placeChooser_->setCurrentIndex(place);
   folders_->setRootPath(root);
   treeFilter_->setPlace(root);
-  drDir_->setRootIndex(treeFilter_->mapFromSource(folders_->index(root).parent()));
+  folderTree_->setRootIndex(treeFilter_->mapFromSource(folders_->index(root).parent()));
   const QModelIndex at = treeFilter_->mapFromSource(folders_->index(folder));
-  drDir_->setCurrentIndex(at);
+  // The folder open where the user sees it: every folder above it expanded,
+  // its own row current and selected.
+  for (QModelIndex up = at.parent(); up.isValid(); up = up.parent()) folderTree_->expand(up);
+  folderTree_->setCurrentIndex(at);
   if (at.isValid()) {
-    drDir_->expand(at);
-    drDir_->scrollTo(at);
+    folderTree_->expand(at);
+    folderTree_->scrollTo(at);
   }
   movingTree_ = false;
   showFolder(folder, remember);
@@ -353,23 +375,23 @@ void AniBuilderDialog::folderPicked(const QModelIndex& current) {
 
 void AniBuilderDialog::showFolder(const QString& folder, bool remember) {
   folder_ = folder;
-  fleFile_->clear();
+  fileList_->clear();
   const QFileInfoList entries = QDir(folder).entryInfoList({"*.cur"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& entry : entries) {
-    auto* item = new QListWidgetItem(entry.fileName(), fleFile_);
+    auto* item = new QListWidgetItem(entry.fileName(), fileList_);
     item->setData(kPathRole, entry.absoluteFilePath());
   }
   if (!remember) return;
   const platform::SettingsBatch batch(*services_.settings);
   services_.settings->save(settings::kDialogSection, settings::kBuilderDir, folder);
-  const int place = drvDrive_->currentIndex();
+  const int place = placeChooser_->currentIndex();
   if (place >= 0 && place < places_.size())
     services_.settings->save(settings::kDialogSection, settings::kBuilderDrive, places_[place].path);
 }
 
 void AniBuilderDialog::preview(const QString& path) {
   const platform::LoadedPicture picture = services_.pictures->load(path);
-  if (picture.ok()) picPrev_->setPicture(picture.image);
+  if (picture.ok()) preview_->setPicture(picture.image);
 }
 
 // ---- the frame list ----------------------------------------------------------------
@@ -378,14 +400,14 @@ void AniBuilderDialog::addFile(QListWidgetItem* file) {
   // The frame keeps where its file is: the folder shown may change before
   // the cursor is built.
   const QString path = file->data(kPathRole).toString();
-  auto* frame = new QListWidgetItem(file->text(), lstFiles_);
+  auto* frame = new QListWidgetItem(file->text(), frameList_);
   frame->setData(kPathRole, path);
   frame->setToolTip(path);
-  lstFiles_->scrollToItem(frame);
+  frameList_->scrollToItem(frame);
 }
 
 void AniBuilderDialog::addSelected() {
-  QListWidgetItem* file = fleFile_->currentItem();
+  QListWidgetItem* file = fileList_->currentItem();
   if (!file || !file->isSelected()) {
     services_.messages->show(this, kNoFileSelected, messageTitle(), platform::Buttons::Ok, platform::Icon::Warning);
     return;
@@ -394,32 +416,32 @@ void AniBuilderDialog::addSelected() {
 }
 
 void AniBuilderDialog::addAll() {
-  for (int i = 0; i < fleFile_->count(); ++i) addFile(fleFile_->item(i));
+  for (int i = 0; i < fileList_->count(); ++i) addFile(fileList_->item(i));
 }
 
 void AniBuilderDialog::deleteSelected() {
-  QListWidgetItem* frame = lstFiles_->currentItem();
+  QListWidgetItem* frame = frameList_->currentItem();
   if (!frame || !frame->isSelected()) return;
-  const int removed = lstFiles_->row(frame);
-  delete lstFiles_->takeItem(removed);
-  const int left = lstFiles_->count();
+  const int removed = frameList_->row(frame);
+  delete frameList_->takeItem(removed);
+  const int left = frameList_->count();
   if (left == 0) return;
   // The one before; after the first, the second of those left when there is one.
-  lstFiles_->setCurrentRow(removed > 0 ? removed - 1 : (left >= 2 ? 1 : 0));
+  frameList_->setCurrentRow(removed > 0 ? removed - 1 : (left >= 2 ? 1 : 0));
 }
 
-void AniBuilderDialog::deleteAll() { lstFiles_->clear(); }
+void AniBuilderDialog::deleteAll() { frameList_->clear(); }
 
 // ---- building and testing ----------------------------------------------------------
 
 void AniBuilderDialog::createAndTest() {
-  const std::string interval = txtInterval_->text().toStdString();
+  const std::string interval = intervalBox_->text().toStdString();
   if (leadingNumber(interval) < 1) {
     services_.messages->show(this, texts_.message(msg::IntervalTooSmall), messageTitle(), platform::Buttons::Ok,
                              platform::Icon::Critical);
     return;
   }
-  if (lstFiles_->count() == 0) {
+  if (frameList_->count() == 0) {
     services_.messages->show(this, texts_.message(msg::NoFrames), messageTitle(), platform::Buttons::Ok,
                              platform::Icon::Warning);
     return;
@@ -428,8 +450,8 @@ void AniBuilderDialog::createAndTest() {
   platform::FileRequest request;
   request.caption = windowTitle();
   request.folder = services_.settings->get(settings::kDialogSection, settings::kAniDir);
-  request.fileName = "My Ani";
-  request.filters = {{"Animated Cursors (*.ani)", "*.ani"}};
+  request.fileName = texts_.text("frmAni", "dlgFileName", "My Ani");
+  request.filters = {{texts_.text("frmAni", "dlgFilter", "Animated Cursors (*.ani)"), "*.ani"}};
   const auto answer = services_.files->saveFile(this, request);
   if (!answer) return;
   const QString target = answer->path;
@@ -438,9 +460,9 @@ void AniBuilderDialog::createAndTest() {
   // Every frame is read before anything is written: one that is gone leaves
   // the target as it was.
   std::vector<std::vector<std::uint8_t>> frames;
-  for (int i = 0; i < lstFiles_->count(); ++i) {
+  for (int i = 0; i < frameList_->count(); ++i) {
     QString why;
-    auto bytes = readFrame(lstFiles_->item(i)->data(kPathRole).toString(), &why);
+    auto bytes = readFrame(frameList_->item(i)->data(kPathRole).toString(), &why);
     if (!bytes) return reportError(why);
     frames.push_back(std::move(*bytes));
   }

@@ -8,6 +8,7 @@
 #include "ui/cursor/folder_places.h"
 
 class QComboBox;
+class QPushButton;
 class QLabel;
 class QFileSystemModel;
 class QLineEdit;
@@ -47,6 +48,9 @@ class AniBuilderDialog : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void choosePlace(int index);
   // Shows `folder` (inside place `place`) in the tree and its files in the
@@ -71,16 +75,18 @@ class AniBuilderDialog : public QDialog {
   QList<FolderPlace> places_;
   QString folder_;           // the folder whose files the file list shows
   bool movingTree_ = false;  // the dialog, not the user, is moving the tree
-  QComboBox* drvDrive_;
-  QTreeView* drDir_;
+  QComboBox* placeChooser_;
+  QTreeView* folderTree_;
   QFileSystemModel* folders_;
   FolderTreeFilter* treeFilter_;
-  QListWidget* fleFile_;
-  FramePreview* picPrev_;
-  QListWidget* lstFiles_;
-  QLineEdit* txtInterval_;
-  QLabel* label1_;
-  QLabel* label2_;
+  QListWidget* fileList_;
+  FramePreview* preview_;
+  QListWidget* frameList_;
+  QLineEdit* intervalBox_;
+  QLabel* intervalCaption_;
+  QLabel* unitCaption_;
+  QPushButton* createButton_;
+  QPushButton* exitButton_;
 };
 
 }  // namespace quillet::ui

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <span>
 #include <variant>
 
@@ -22,6 +23,11 @@
 namespace quillet::ui {
 
 namespace {
+
+// The buttons where the layout draws them; a longer caption widens them.
+const QRect kOpenPlace = twipsRect(630, 330, 1380, 435);
+const QRect kExitPlace = twipsRect(630, 1380, 1380, 435);
+constexpr int kMargin = 6;
 
 // The file's steps as pointer frames, or what keeps it from being shown.
 std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const QString& path) {
@@ -44,7 +50,7 @@ std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const Q
 
 AniViewerDialog::AniViewerDialog(const platform::Services& services, const Localization& texts, const Skin& skin,
                                  QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, kFixedDialogFlags),
       services_(services),
       texts_(texts),
       skin_(skin) {
@@ -56,16 +62,23 @@ AniViewerDialog::AniViewerDialog(const platform::Services& services, const Local
   small.setPixelSize(11);
   setFont(small);
 
-  auto* open = makeDialogButton(this, "cmdOpen", "Open .ani file", twipsRect(630, 330, 1380, 435));
-  auto* exit = makeDialogButton(this, "cmdExit", "Exit", twipsRect(630, 1380, 1380, 435));
-  connect(open, &QPushButton::clicked, this, &AniViewerDialog::openFile);
-  connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+  openButton_ = makeDialogButton(this, "cmdOpen", "Open .ani file", kOpenPlace);
+  exitButton_ = makeDialogButton(this, "cmdExit", "Exit", kExitPlace);
+  connect(openButton_, &QPushButton::clicked, this, &AniViewerDialog::openFile);
+  connect(exitButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 AniViewerDialog::~AniViewerDialog() { endPointer(); }
 
 void AniViewerDialog::run() {
   prepareDialog(this, "ViewAni", texts_, skin_);
+  // A longer caption widens its button about the drawn centre, up to the
+  // window's margins.
+  const std::pair<QPushButton*, QRect> buttons[] = {{openButton_, kOpenPlace}, {exitButton_, kExitPlace}};
+  for (const auto& [button, place] : buttons) {
+    const int width = std::clamp(buttonWidthFor(button), place.width(), this->width() - 2 * kMargin);
+    button->setGeometry(place.center().x() - (width - 1) / 2, place.top(), width, place.height());
+  }
   const QScreen* screen =
       parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (screen) move(screen->availableGeometry().center() - rect().center());
@@ -88,8 +101,8 @@ void AniViewerDialog::openFile() {
   // ends first, or it would hold the mouse over the file dialog.
   endPointer();
   platform::FileRequest request;
-  request.caption = "Open";
-  request.filters = {{"Animated Cursors (*.ani)", "*.ani"}};
+  request.caption = texts_.text("ViewAni", "dlgOpen", "Open");
+  request.filters = {{texts_.text("ViewAni", "dlgFilter", "Animated Cursors (*.ani)"), "*.ani"}};
   const DialogPlace place{settings::kViewAniDir, settings::kViewAniIndex};
   place.startFrom(request, *services_.settings);
   const auto answer = services_.files->openFile(this, request);

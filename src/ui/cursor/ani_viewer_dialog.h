@@ -3,6 +3,8 @@
 
 #include "platform/services.h"
 
+class QPushButton;
+
 namespace quillet {
 struct Skin;
 }
@@ -37,6 +39,8 @@ class AniViewerDialog : public QDialog {
   const Localization& texts_;
   const Skin& skin_;
   bool pointerShown_ = false;  // ours to end
+  QPushButton* openButton_;
+  QPushButton* exitButton_;
 };
 
 }  // namespace quillet::ui

@@ -110,7 +110,7 @@ QLineEdit* makeReadout(QWidget* parent, const char* name, const QRect& rect) {
 
 HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin,
                              QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, kFixedDialogFlags),
       messages_(messages),
       texts_(texts),
       skin_(skin) {
@@ -125,16 +125,16 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   setFont(small);
 
   makeDialogLabel(this, "lblX", "X", twipsRect(1200, 120, 195, 240));
-  txtX_ = makeReadout(this, "txtX", twipsRect(1485, 90, 420, 285));
+  xBox_ = makeReadout(this, "txtX", twipsRect(1485, 90, 420, 285));
   makeDialogLabel(this, "lblY", "Y", twipsRect(1200, 450, 195, 270));
-  txtY_ = makeReadout(this, "txtY", twipsRect(1485, 450, 420, 285));
-  picCur_ = makeDialogLabel(this, "picCur", "", twipsRect(2520, 180, 480, 480));
-  picCur_->hide();
+  yBox_ = makeReadout(this, "txtY", twipsRect(1485, 450, 420, 285));
+  pointerPreview_ = makeDialogLabel(this, "picCur", "", twipsRect(2520, 180, 480, 480));
+  pointerPreview_->hide();
   // Made after the readouts: a picture 64 pixels wide reaches under "X" and
   // "Y", and every one of its pixels must take clicks.
-  picIco_ = new HotspotPicture(
+  pictureBox_ = new HotspotPicture(
       this, [this](std::optional<QPoint> pixel) { showPixel(pixel); }, [this] { writeHotspot(); });
-  picIco_->move(px(405), px(180));
+  pictureBox_->move(px(405), px(180));
 
   makeDialogLabel(this, "Label2", "Click On Image To Set X,Y Hotspots", twipsRect(390, 1170, 3390, 285));
   auto* line = new QFrame(this);
@@ -143,9 +143,9 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(0, px(1575) - 1, px(4680), 2);
   auto* testCaption = makeDialogLabel(this, "Label3", "Hotspot Test Area - Click && Drag", twipsRect(480, 1770, 3165, 195));
-  picTestArea_ = new HotspotTestArea(this, twipsRect(495, 2025, 3165, 1815));
+  testArea_ = new HotspotTestArea(this, twipsRect(495, 2025, 3165, 1815));
   // With a buddy the label reads "&&" as one "&", as the language files write it.
-  testCaption->setBuddy(picTestArea_);
+  testCaption->setBuddy(testArea_);
 
   auto* okButton = new QPushButton("OK", this);
   okButton->setObjectName("cmdOK");
@@ -163,9 +163,9 @@ HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writ
   writeCursor_ = std::move(writeCursor);
   hotspotSet_ = false;
   writeFailed_ = false;
-  picTestArea_->clear();
-  picCur_->clear();
-  picIco_->setPicture(picture);
+  testArea_->clear();
+  pointerPreview_->clear();
+  pictureBox_->setPicture(picture);
   prepareDialog(this, "Form3", texts_, skin_);
   const QScreen* screen =
       parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
@@ -181,22 +181,22 @@ void HotspotDialog::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void HotspotDialog::showPixel(std::optional<QPoint> pixel) {
-  txtX_->setText(pixel ? QString::number(pixel->x()) : QString());
-  txtY_->setText(pixel ? QString::number(pixel->y()) : QString());
+  xBox_->setText(pixel ? QString::number(pixel->x()) : QString());
+  yBox_->setText(pixel ? QString::number(pixel->y()) : QString());
 }
 
 void HotspotDialog::writeHotspot() {
   if (!writeCursor_) return;
   // The readouts say where the hot spot goes; an empty one is 0.
-  const std::optional<QCursor> cursor = writeCursor_(txtX_->text().toInt(), txtY_->text().toInt());
+  const std::optional<QCursor> cursor = writeCursor_(xBox_->text().toInt(), yBox_->text().toInt());
   // The file no longer holds a cursor the dialog showed: OK must not take it.
   writeFailed_ = !cursor;
   if (!cursor) {
     hotspotSet_ = false;
     return;
   }
-  picTestArea_->setCursor(*cursor);
-  picCur_->setPixmap(cursor->pixmap());
+  testArea_->setCursor(*cursor);
+  pointerPreview_->setPixmap(cursor->pixmap());
   hotspotSet_ = true;
 }
 

@@ -54,11 +54,11 @@ class HotspotDialog : public QDialog {
   platform::MessageBoxes* messages_;
   const Localization& texts_;
   const Skin& skin_;
-  HotspotPicture* picIco_;
-  QLineEdit* txtX_;
-  QLineEdit* txtY_;
-  QLabel* picCur_;
-  HotspotTestArea* picTestArea_;
+  HotspotPicture* pictureBox_;
+  QLineEdit* xBox_;
+  QLineEdit* yBox_;
+  QLabel* pointerPreview_;
+  HotspotTestArea* testArea_;
   WriteCursor writeCursor_;
   bool hotspotSet_ = false;
   // The last click's cursor could not be written: OK says so rather than

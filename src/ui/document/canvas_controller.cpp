@@ -17,18 +17,18 @@ namespace quillet::ui {
 CanvasController::CanvasController(UiContext& ui) : ui_(ui) {
   EditorSession& session = ui.session;
   GridView* grid = ui.form.grid;
-  connect(grid, &GridView::gridMousePress, this,
+  connect(grid, &GridView::mousePressedOnGrid, this,
           [&session](double x, double y, Qt::MouseButton b) { session.press(x, y, mouseButtonNumber(b)); });
-  connect(grid, &GridView::gridMouseMove, this,
+  connect(grid, &GridView::mouseMovedOnGrid, this,
           [&session](double x, double y, Qt::MouseButtons b) { session.move(x, y, mouseButtonsNumber(b)); });
-  connect(grid, &GridView::gridMouseRelease, this,
+  connect(grid, &GridView::mouseReleasedOnGrid, this,
           [&session](double x, double y, Qt::MouseButton b) { session.release(x, y, mouseButtonNumber(b)); });
 
-  connect(&ui.events, &SessionSignals::cellsRepainted, this, &CanvasController::repaintCells);
-  connect(&ui.events, &SessionSignals::gridRepainted, this, &CanvasController::repaintAll);
-  connect(&ui.events, &SessionSignals::sizeChangedSignal, this, &CanvasController::followSize);
-  connect(&ui.events, &SessionSignals::rubberBandMoved, grid, qOverload<>(&QWidget::update));
-  connect(&ui.events, &SessionSignals::readoutsChangedSignal, this, &CanvasController::showReadouts);
+  connect(&ui.events, &SessionSignals::cellsChanged, this, &CanvasController::repaintCells);
+  connect(&ui.events, &SessionSignals::gridChanged, this, &CanvasController::repaintAll);
+  connect(&ui.events, &SessionSignals::sizeChanged, this, &CanvasController::followSize);
+  connect(&ui.events, &SessionSignals::rubberBandChanged, grid, qOverload<>(&QWidget::update));
+  connect(&ui.events, &SessionSignals::readoutsChanged, this, &CanvasController::showReadouts);
   connect(&ui.texts, &Localization::changed, this, [this] {
     showSizeText();
     showReadouts();
@@ -54,28 +54,28 @@ void CanvasController::followSize() {
   PreviewView* preview = ui_.form.preview;
   preview->syncSize();
   // The red frame stands two pixels out from the preview on every side.
-  ui_.form.shape3->setGeometry(preview->geometry().adjusted(-2, -2, 2, 2));
+  ui_.form.previewFrame->setGeometry(preview->geometry().adjusted(-2, -2, 2, 2));
   showSizeText();
 }
 
 void CanvasController::showSizeText() {
   const Document& doc = ui_.session.document();
   const MessageTable& m = ui_.texts.messages();
-  ui_.form.lblD->setText(
+  ui_.form.sizeReadout->setText(
       QString::fromStdString(sizeText(doc.width(), doc.height(), m.text(msg::WidthWord), m.text(msg::HeightWord))));
 }
 
 void CanvasController::showReadouts() {
   const Readouts& r = ui_.session.readouts();
   if (!r.shown) {
-    ui_.form.lblMsePos->clear();
-    ui_.form.lblRGB->clear();
+    ui_.form.positionReadout->clear();
+    ui_.form.colorReadout->clear();
     return;
   }
   const Document& doc = ui_.session.document();
-  ui_.form.lblMsePos->setText(QString::fromStdString(positionReadoutText(
+  ui_.form.positionReadout->setText(QString::fromStdString(positionReadoutText(
       r.gridX, r.gridY, doc.cellWidth(), doc.cellHeight(), ui_.texts.messages().text(msg::PositionWords))));
-  showColorReadout(ui_.form.lblRGB, r.color, ui_.texts);
+  showColorReadout(ui_.form.colorReadout, r.color, ui_.texts);
 }
 
 bool CanvasController::eventFilter(QObject* watched, QEvent* event) {

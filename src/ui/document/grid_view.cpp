@@ -157,17 +157,17 @@ void GridView::drawSelection(QPainter& p) const {
 
 void GridView::mouseMoveEvent(QMouseEvent* e) {
   const QPointF g = toGrid(e->position());
-  emit gridMouseMove(g.x(), g.y(), e->buttons());
+  emit mouseMovedOnGrid(g.x(), g.y(), e->buttons());
 }
 
 void GridView::mousePressEvent(QMouseEvent* e) {
   const QPointF g = toGrid(e->position());
-  emit gridMousePress(g.x(), g.y(), e->button());
+  emit mousePressedOnGrid(g.x(), g.y(), e->button());
 }
 
 void GridView::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF g = toGrid(e->position());
-  emit gridMouseRelease(g.x(), g.y(), e->button());
+  emit mouseReleasedOnGrid(g.x(), g.y(), e->button());
 }
 
 }  // namespace quillet::ui

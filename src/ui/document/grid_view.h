@@ -34,9 +34,9 @@ class GridView : public QWidget {
   void setFloatingBlock(const QImage& block, const QRectF& area);
 
  signals:
-  void gridMouseMove(double gridX, double gridY, Qt::MouseButtons buttons);
-  void gridMousePress(double gridX, double gridY, Qt::MouseButton button);
-  void gridMouseRelease(double gridX, double gridY, Qt::MouseButton button);
+  void mouseMovedOnGrid(double gridX, double gridY, Qt::MouseButtons buttons);
+  void mousePressedOnGrid(double gridX, double gridY, Qt::MouseButton button);
+  void mouseReleasedOnGrid(double gridX, double gridY, Qt::MouseButton button);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -1,10 +1,12 @@
 #include "ui/document/icon_size_dialog.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "core/shell/language.h"
 #include "ui/app/program_title.h"
@@ -39,7 +41,7 @@ QLineEdit* makeSizeBox(QWidget* parent, const char* name, const QRect& rect) {
 
 IconSizeDialog::IconSizeDialog(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin,
                                QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, kFixedDialogFlags),
       messages_(messages),
       texts_(texts),
       skin_(skin) {
@@ -52,41 +54,43 @@ IconSizeDialog::IconSizeDialog(platform::MessageBoxes* messages, const Localizat
   small.setPixelSize(11);
   setFont(small);
 
-  auto* frame = new QGroupBox("Size", this);
+  content_ = new QWidget(this);
+  auto* frame = new QGroupBox("Size", content_);
   frame->setObjectName("Frame1");
   frame->setGeometry(6, 4, kClientWidth - 12, 142);
   // The presets in two columns, "Custom" across the frame below them with
   // its two boxes, the height above the width.
   const char* captions[] = {"16 X 16", "24 X 24", "32 X 32", "48 X 48", "64 X 64", "Custom"};
-  for (int i = 0; i < static_cast<int>(optSize_.size()); ++i) {
+  for (int i = 0; i < static_cast<int>(sizeOptions_.size()); ++i) {
     auto* option = new QRadioButton(captions[i], frame);
     option->setObjectName(QString::fromStdString(controlKey("optSize", i)));
     if (i < kCustomSizeOption)
       option->setGeometry(i < 3 ? 10 : 80, 18 + (i % 3) * kRow, 64, kRow - 2);
     else
       option->setGeometry(10, 18 + 3 * kRow + 2, frame->width() - 20, kRow - 2);
-    optSize_[static_cast<std::size_t>(i)] = option;
+    sizeOptions_[static_cast<std::size_t>(i)] = option;
   }
   const int heightTop = 18 + 4 * kRow + 6;
   makeCaption(frame, "Label2", "Height:", QRect(26, heightTop, 52, kBoxHeight));
-  lblH_ = makeSizeBox(frame, "lblH", QRect(82, heightTop, 40, kBoxHeight));
+  heightBox_ = makeSizeBox(frame, "lblH", QRect(82, heightTop, 40, kBoxHeight));
   const int widthTop = heightTop + kBoxHeight + 4;
   makeCaption(frame, "Label1", "Width:", QRect(26, widthTop, 52, kBoxHeight));
-  lblW_ = makeSizeBox(frame, "lblW", QRect(82, widthTop, 40, kBoxHeight));
-  optSize_[2]->setChecked(true);
+  widthBox_ = makeSizeBox(frame, "lblW", QRect(82, widthTop, 40, kBoxHeight));
+  sizeOptions_[2]->setChecked(true);
   showCustomBoxes();
 
   const int buttonsTop = frame->geometry().bottom() + 1 + 6;
-  auto* okButton = new QPushButton("OK", this);
+  auto* okButton = new QPushButton("OK", content_);
   okButton->setObjectName("cmdOK");
   okButton->setGeometry(12, buttonsTop, 66, 24);
-  auto* cancel = new QPushButton("Cancel", this);
+  auto* cancel = new QPushButton("Cancel", content_);
   cancel->setObjectName("cmdCancel");
   cancel->setGeometry(kClientWidth - 12 - 66, buttonsTop, 66, 24);
   for (QPushButton* b : {okButton, cancel}) b->setAutoDefault(false);
-  setFixedSize(kClientWidth, buttonsTop + 24 + 6);
+  content_->setGeometry(0, 0, kClientWidth, buttonsTop + 24 + 6);
+  fitTitle();
 
-  for (QRadioButton* option : optSize_) connect(option, &QRadioButton::toggled, this, &IconSizeDialog::showCustomBoxes);
+  for (QRadioButton* option : sizeOptions_) connect(option, &QRadioButton::toggled, this, &IconSizeDialog::showCustomBoxes);
   connect(okButton, &QPushButton::clicked, this, &IconSizeDialog::ok);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -94,12 +98,12 @@ IconSizeDialog::IconSizeDialog(platform::MessageBoxes* messages, const Localizat
 std::optional<IconSize> IconSizeDialog::ask() {
   // The language file gives the boxes their first values; after that they
   // keep what was last typed, so its texts are put back after translating.
-  const QString width = lblW_->text();
-  const QString height = lblH_->text();
+  const QString width = widthBox_->text();
+  const QString height = heightBox_->text();
   prepareDialog(this, "frmSize", texts_, skin_);
   if (shownBefore_) {
-    lblW_->setText(width);
-    lblH_->setText(height);
+    widthBox_->setText(width);
+    heightBox_->setText(height);
   }
   shownBefore_ = true;
   chosen_.reset();
@@ -107,16 +111,30 @@ std::optional<IconSize> IconSizeDialog::ask() {
   return chosen_;
 }
 
+void IconSizeDialog::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowTitleChange) fitTitle();
+  QDialog::changeEvent(event);
+}
+
+// The controls are drawn narrow; a window manager's title bar needs the
+// room for the title of every language, so the window widens around them.
+void IconSizeDialog::fitTitle() {
+  if (!content_) return;  // the built-in title is set before the controls exist
+  const int width = std::max(kClientWidth, titleBarWidth(windowTitle()));
+  setFixedSize(width, content_->height());
+  content_->move((width - kClientWidth) / 2, 0);
+}
+
 void IconSizeDialog::showCustomBoxes() {
-  const bool custom = optSize_[kCustomSizeOption]->isChecked();
-  lblW_->setEnabled(custom);
-  lblH_->setEnabled(custom);
+  const bool custom = sizeOptions_[kCustomSizeOption]->isChecked();
+  widthBox_->setEnabled(custom);
+  heightBox_->setEnabled(custom);
 }
 
 void IconSizeDialog::ok() {
   IconSize size;
-  if (optSize_[kCustomSizeOption]->isChecked()) {
-    const IconSizeChoice choice = customIconSize(lblW_->text().toStdString(), lblH_->text().toStdString());
+  if (sizeOptions_[kCustomSizeOption]->isChecked()) {
+    const IconSizeChoice choice = customIconSize(widthBox_->text().toStdString(), heightBox_->text().toStdString());
     if (const int* refusal = std::get_if<int>(&choice)) {
       messages_->show(this, texts_.message(*refusal), kProgramTitle, platform::Buttons::Ok, platform::Icon::None);
       return;
@@ -124,7 +142,7 @@ void IconSizeDialog::ok() {
     size = std::get<IconSize>(choice);
   } else {
     for (int i = 0; i < kCustomSizeOption; ++i)
-      if (optSize_[static_cast<std::size_t>(i)]->isChecked())
+      if (sizeOptions_[static_cast<std::size_t>(i)]->isChecked())
         size = {kPresetIconSizes[static_cast<std::size_t>(i)], kPresetIconSizes[static_cast<std::size_t>(i)]};
   }
   chosen_ = size;

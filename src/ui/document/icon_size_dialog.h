@@ -31,16 +31,21 @@ class IconSizeDialog : public QDialog {
   // with a message saying why.
   std::optional<IconSize> ask();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void fitTitle();
   void ok();
   void showCustomBoxes();
 
   platform::MessageBoxes* messages_;
   const Localization& texts_;
   const Skin& skin_;
-  std::array<QRadioButton*, kPresetIconSizes.size() + 1> optSize_{};
-  QLineEdit* lblW_;
-  QLineEdit* lblH_;
+  QWidget* content_ = nullptr;  // the controls, at their drawn width, centred
+  std::array<QRadioButton*, kPresetIconSizes.size() + 1> sizeOptions_{};
+  QLineEdit* widthBox_;
+  QLineEdit* heightBox_;
   bool shownBefore_ = false;
   std::optional<IconSize> chosen_;
 };

@@ -11,7 +11,7 @@
 namespace quillet::ui {
 
 TitleController::TitleController(UiContext& ui, QMainWindow* window) : ui_(ui), window_(window) {
-  connect(&ui.events, &SessionSignals::documentPathChangedSignal, this, &TitleController::show);
+  connect(&ui.events, &SessionSignals::documentPathChanged, this, &TitleController::show);
   connect(&ui.texts, &Localization::changed, this, &TitleController::show);
 }
 
@@ -20,8 +20,8 @@ void TitleController::show() {
   const QString untitled = ui_.texts.message(msg::Untitled);
   const std::string name = displayNameFor(path, untitled.toStdString());
   window_->setWindowTitle(QString::fromStdString(windowCaptionFor(name)));
-  ui_.form.txtTitle->setText(QString::fromStdString(name));
-  ui_.form.lblPath->setText(path.empty() ? untitled : QString::fromStdString(path));
+  ui_.form.titleLine->setText(QString::fromStdString(name));
+  ui_.form.pathLabel->setText(path.empty() ? untitled : QString::fromStdString(path));
 }
 
 }  // namespace quillet::ui

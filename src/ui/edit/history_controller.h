@@ -12,8 +12,6 @@ class HistoryController : public QObject {
   explicit HistoryController(UiContext& ui);
 
  private:
-  void showAvailability();
-
   UiContext& ui_;
 };
 

@@ -45,18 +45,23 @@ SelectionController::SelectionController(UiContext& ui, QWidget* window) : ui_(u
   ui.router.add(Command::ClearClipboard, this, [this] { clearClipboard(); });
   ui.router.add(Command::SelectAll, this, [&session] { session.selectAll(); });
 
-  connect(&ui.events, &SessionSignals::selectionChangedSignal, this, &SelectionController::showSelection);
-  connect(&ui.events, &SessionSignals::messageRequestedSignal, this, &SelectionController::showMessage);
-  connect(&ui.events, &SessionSignals::selectionMenuRequestedSignal, this,
-          [this] { ui_.form.popup->exec(QCursor::pos()); });
+  connect(&ui.events, &SessionSignals::selectionChanged, this, &SelectionController::showSelection);
+  // Queued, as the text tool's dialog is: the click that asked for them
+  // returns from the session before a message box or the menu runs its own
+  // loop, and the menu's Cut or Delete then calls a session at rest.
+  connect(&ui.events, &SessionSignals::messageRequested, this, &SelectionController::showMessage,
+          Qt::QueuedConnection);
+  connect(
+      &ui.events, &SessionSignals::selectionMenuRequested, this,
+      [this] { ui_.form.popup->exec(QCursor::pos()); }, Qt::QueuedConnection);
   // The hand pointer over a floating block stays until a tool sets another.
-  connect(ui.form.grid, &GridView::gridMouseMove, this, [this](double x, double y) {
+  connect(ui.form.grid, &GridView::mouseMovedOnGrid, this, [this](double x, double y) {
     if (ui_.session.pointerOverFloatingBlock(x, y)) ui_.form.grid->setCursor(Qt::OpenHandCursor);
   });
 
-  timer1_.setObjectName("Timer1");
-  timer1_.setInterval(500);
-  connect(&timer1_, &QTimer::timeout, this, [this] {
+  marqueeTimer_.setObjectName("Timer1");
+  marqueeTimer_.setInterval(500);
+  connect(&marqueeTimer_, &QTimer::timeout, this, [this] {
     dashDot_ = !dashDot_;
     showSelection();
   });
@@ -78,8 +83,8 @@ bool SelectionController::eventFilter(QObject* watched, QEvent* event) {
 void SelectionController::showSelection() {
   const EditorSession& session = ui_.session;
   const auto marquee = session.marquee();
-  if (marquee && !timer1_.isActive()) timer1_.start();
-  if (!marquee) timer1_.stop();
+  if (marquee && !marqueeTimer_.isActive()) marqueeTimer_.start();
+  if (!marquee) marqueeTimer_.stop();
   ui_.form.grid->setMarquee(marquee ? std::optional<QRectF>(toQt(*marquee)) : std::nullopt, dashDot_);
   if (const auto* floating = session.floatingBlock()) {
     const PixelPos cell = session.floatingBlockCell();
@@ -123,7 +128,7 @@ void SelectionController::paste() {
     if (picture.width() > doc.width() || picture.height() > doc.height()) {
       // Larger than the image: the user picks an area and it is scaled down.
       ImportWindow import(ui_.services.messages, ui_.texts, ui_.skin, window_);
-      block = import.choose(picture, {doc.width(), doc.height()}, transparent, ui_.form.label5->text());
+      block = import.choose(picture, {doc.width(), doc.height()}, transparent);
     } else {
       block = rasterFromPicture(picture, transparent);
     }

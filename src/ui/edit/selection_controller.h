@@ -31,7 +31,7 @@ class SelectionController : public QObject {
 
   UiContext& ui_;
   QWidget* window_;
-  QTimer timer1_;  // the marquee's animation
+  QTimer marqueeTimer_;  // the marquee's animation
   bool dashDot_ = false;
 };
 

@@ -33,6 +33,7 @@ namespace {
 
 constexpr ColorRef kBackground = 0x00513E3B;
 constexpr int kSelectHeight = px(1530);
+constexpr const char* kBuiltinTitle = "Click and Drag to Select area- Doubl Click to select all";
 
 QPoint pixelAt(const QMouseEvent* e) {
   const QPointF p = e->position();
@@ -157,87 +158,93 @@ ImportWindow::ImportWindow(platform::MessageBoxes* messages, const Localization&
       texts_(texts),
       skin_(skin) {
   setObjectName("MDIForm1");
-  setWindowTitle("Click and Drag to Select area- Doubl Click to select all");
+  setWindowTitle(kBuiltinTitle);
   setWindowModality(Qt::WindowModal);
   QFont small = font();
   small.setPixelSize(11);
   setFont(small);
   paintBackground(this, kBackground);
+  buildScrollPart();
+  buildChoicePart();
+  // The view above at its drawn size, the choices below at theirs; a larger
+  // window gives the view the room.
+  resize(scrollPart_->width(), scrollPart_->height() + kSelectHeight);
+  setMinimumSize(choicePart_->width(), kSelectHeight + 100);
+}
 
-  frmScroll_ = new QWidget(this);
-  frmScroll_->setObjectName("frmScroll");
-  frmScroll_->setWindowTitle("Click and Drag to Select area to import.");
-  frmScroll_->setGeometry(twipsRect(0, 0, 6795, 4665));
-  paintBackground(frmScroll_, kBackground);
+ImportWindow::~ImportWindow() = default;
 
-  picOuter_ = new QFrame(frmScroll_);
-  picOuter_->setObjectName("picOuter");
-  picOuter_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  picOuter_->setLineWidth(2);
-  paintBackground(picOuter_, kBackground);
-  view_ = new QWidget(picOuter_);
+// The picture at 1:1 in its sunken frame, its area outline and the bars
+// that scroll it.
+void ImportWindow::buildScrollPart() {
+  scrollPart_ = new QWidget(this);
+  scrollPart_->setObjectName("frmScroll");
+  scrollPart_->setWindowTitle("Click and Drag to Select area to import.");
+  scrollPart_->setGeometry(twipsRect(0, 0, 6795, 4665));
+  paintBackground(scrollPart_, kBackground);
+
+  pictureFrame_ = new QFrame(scrollPart_);
+  pictureFrame_->setObjectName("picOuter");
+  pictureFrame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pictureFrame_->setLineWidth(2);
+  paintBackground(pictureFrame_, kBackground);
+  view_ = new QWidget(pictureFrame_);
   paintBackground(view_, kBackground);
-  picInner_ = new ImportPicture(view_, {[this](QPoint at) { pressed(at); }, [this](QPoint at) { moved(at); },
+  pictureView_ = new ImportPicture(view_, {[this](QPoint at) { pressed(at); }, [this](QPoint at) { moved(at); },
                                         [this] { released(); }, [this] { doubleClicked(); }});
-  shRect_ = new AreaOutline(picInner_);
-  shRect_->hide();
-  vbarScroller_ = new QScrollBar(Qt::Vertical, frmScroll_);
-  vbarScroller_->setObjectName("vbarScroller");
-  hbarScroller_ = new QScrollBar(Qt::Horizontal, frmScroll_);
-  hbarScroller_->setObjectName("hbarScroller");
-  for (QScrollBar* bar : {vbarScroller_, hbarScroller_}) {
+  areaOutline_ = new AreaOutline(pictureView_);
+  areaOutline_->hide();
+  verticalBar_ = new QScrollBar(Qt::Vertical, scrollPart_);
+  verticalBar_->setObjectName("vbarScroller");
+  horizontalBar_ = new QScrollBar(Qt::Horizontal, scrollPart_);
+  horizontalBar_->setObjectName("hbarScroller");
+  for (QScrollBar* bar : {verticalBar_, horizontalBar_}) {
     bar->hide();
     connect(bar, &QScrollBar::valueChanged, this, &ImportWindow::placePicture);
   }
-  frmScroll_->installEventFilter(this);
+  scrollPart_->installEventFilter(this);
+}
 
-  frmSelect_ = new QWidget(this);
-  frmSelect_->setObjectName("frmSelect");
-  frmSelect_->setWindowTitle("Import");
-  frmSelect_->setGeometry(0, frmScroll_->height(), frmScroll_->width(), kSelectHeight);
-  paintBackground(frmSelect_, kBackground);
+// Below the picture: the two previews with their choice under each, the
+// area's size and the transparent colour to the right, the buttons below those.
+void ImportWindow::buildChoicePart() {
+  choicePart_ = new QWidget(this);
+  choicePart_->setObjectName("frmSelect");
+  choicePart_->setWindowTitle("Import");
+  choicePart_->setGeometry(0, scrollPart_->height(), scrollPart_->width(), kSelectHeight);
+  paintBackground(choicePart_, kBackground);
   // Light text: the window's background is dark.
-  QPalette light = frmSelect_->palette();
+  QPalette light = choicePart_->palette();
   light.setColor(QPalette::WindowText, Qt::white);
-  frmSelect_->setPalette(light);
+  choicePart_->setPalette(light);
 
-  // The two previews with their choice under each, the area's size and the
-  // transparent colour to the right, the buttons below those.
-  auto* frame = new QGroupBox("Check Image to Import", frmSelect_);
+  auto* frame = new QGroupBox("Check Image to Import", choicePart_);
   frame->setObjectName("Frame1");
   frame->setGeometry(6, 1, 250, kSelectHeight - 2);
-  picFill_ = new ImportPreview(frame, "picFill", QRect(24, 16, 64, 64));
-  picRatio_ = new ImportPreview(frame, "picRatio", QRect(140, 16, 64, 64));
-  optFill_ = new QRadioButton("Fill", frame);
-  optFill_->setObjectName("OptFill");
-  optFill_->setGeometry(8, 81, 110, 16);
-  optRatio_ = new QRadioButton("Aspect Ratio", frame);
-  optRatio_->setObjectName("OptRatio");
-  optRatio_->setGeometry(122, 81, 126, 16);
-  optFill_->setChecked(true);
+  fillPreview_ = new ImportPreview(frame, "picFill", QRect(24, 16, 64, 64));
+  aspectPreview_ = new ImportPreview(frame, "picRatio", QRect(140, 16, 64, 64));
+  fillOption_ = new QRadioButton("Fill", frame);
+  fillOption_->setObjectName("OptFill");
+  fillOption_->setGeometry(8, 81, 110, 16);
+  aspectOption_ = new QRadioButton("Aspect Ratio", frame);
+  aspectOption_->setObjectName("OptRatio");
+  aspectOption_->setGeometry(122, 81, 126, 16);
+  fillOption_->setChecked(true);
 
-  label1_ = makeDialogLabel(frmSelect_, "Label1", "", QRect(264, 4, 185, 28), true);
-  label2_ = makeDialogLabel(frmSelect_, "Label2", "", QRect(264, 36, 185, 28), true);
-  auto* importButton = new QPushButton("Import", frmSelect_);
+  sizeCaption_ = makeDialogLabel(choicePart_, "Label1", "", QRect(264, 4, 185, 28), true);
+  transparentCaption_ = makeDialogLabel(choicePart_, "Label2", "", QRect(264, 36, 185, 28), true);
+  auto* importButton = new QPushButton("Import", choicePart_);
   importButton->setObjectName("Command1");
   importButton->setGeometry(264, 70, 88, 25);
-  auto* cancel = new QPushButton("Cancel", frmSelect_);
+  auto* cancel = new QPushButton("Cancel", choicePart_);
   cancel->setObjectName("Command2");
   cancel->setGeometry(360, 70, 88, 25);
   for (QPushButton* b : {importButton, cancel}) b->setAutoDefault(false);
   connect(importButton, &QPushButton::clicked, this, &ImportWindow::import);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  // The view above at its drawn size, the choices below at theirs; a larger
-  // window gives the view the room.
-  resize(frmScroll_->width(), frmScroll_->height() + kSelectHeight);
-  setMinimumSize(frmSelect_->width(), kSelectHeight + 100);
 }
 
-ImportWindow::~ImportWindow() = default;
-
-std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize target, ColorRef transparent,
-                                                const QString& transparentText) {
+std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize target, ColorRef transparent) {
   raster_ = rasterFromPicture(picture, transparent);
   target_ = target;
   transparent_ = transparent;
@@ -247,24 +254,25 @@ std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize 
   fill_.reset();
   aspect_.reset();
   chosen_.reset();
-  shRect_->hide();
-  optFill_->setChecked(true);
+  areaOutline_->hide();
+  fillOption_->setChecked(true);
   const QSize most(std::clamp(target.width, 1, 64), std::clamp(target.height, 1, 64));
-  picFill_->clear(transparent, most);
-  picRatio_->clear(transparent, most);
-  picInner_->setPicture(picture, transparent);
-  for (QScrollBar* bar : {vbarScroller_, hbarScroller_}) {
+  fillPreview_->clear(transparent, most);
+  aspectPreview_->clear(transparent, most);
+  pictureView_->setPicture(picture, transparent);
+  for (QScrollBar* bar : {verticalBar_, horizontalBar_}) {
     const QSignalBlocker quiet(bar);
     bar->setValue(0);
   }
 
-  prepareDialog(frmScroll_, "frmScroll", texts_, skin_);
-  prepareDialog(frmSelect_, "frmSelect", texts_, skin_);
+  setWindowTitle(texts_.text("MDIForm1", "MDIForm1", kBuiltinTitle));
+  prepareDialog(scrollPart_, "frmScroll", texts_, skin_);
+  prepareDialog(choicePart_, "frmSelect", texts_, skin_);
   // The window keeps its own colour whatever the skin's.
-  for (QWidget* w : {frmScroll_, frmSelect_}) setBoxColor(w, kBackground);
-  label1_->setText(texts_.message(msg::ImportScaledTo) + " " + QString::number(target.width) + "X" +
+  for (QWidget* w : {scrollPart_, choicePart_}) setBoxColor(w, kBackground);
+  sizeCaption_->setText(texts_.message(msg::ImportScaledTo) + " " + QString::number(target.width) + "X" +
                    QString::number(target.height) + " " + texts_.message(msg::ImportPixels));
-  label2_->setText(transparentText);
+  transparentCaption_->setText(texts_.transparentColorText(transparent));
   layOutScroll();
 
   QRect place = geometry();
@@ -282,27 +290,27 @@ std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize 
 }
 
 bool ImportWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == frmScroll_ && event->type() == QEvent::Resize) layOutScroll();
+  if (watched == scrollPart_ && event->type() == QEvent::Resize) layOutScroll();
   return QDialog::eventFilter(watched, event);
 }
 
 void ImportWindow::resizeEvent(QResizeEvent* event) {
-  frmScroll_->setGeometry(0, 0, width(), std::max(0, height() - kSelectHeight));
-  frmSelect_->setGeometry(0, frmScroll_->height(), frmScroll_->width(), kSelectHeight);
+  scrollPart_->setGeometry(0, 0, width(), std::max(0, height() - kSelectHeight));
+  choicePart_->setGeometry(0, scrollPart_->height(), scrollPart_->width(), kSelectHeight);
   QDialog::resizeEvent(event);
 }
 
 // The bars appear only when the picture does not fit; one bar taking room
 // can make the other one needed.
 void ImportWindow::layOutScroll() {
-  const QSize picture = picInner_->size();
-  const int border = picOuter_->frameWidth() * 2;
+  const QSize picture = pictureView_->size();
+  const int border = pictureFrame_->frameWidth() * 2;
   const int neededWidth = border + picture.width();
   const int neededHeight = border + picture.height();
-  int availableWidth = frmScroll_->width();
-  int availableHeight = frmScroll_->height();
-  const int barHeight = hbarScroller_->sizeHint().height();
-  const int barWidth = vbarScroller_->sizeHint().width();
+  int availableWidth = scrollPart_->width();
+  int availableHeight = scrollPart_->height();
+  const int barHeight = horizontalBar_->sizeHint().height();
+  const int barWidth = verticalBar_->sizeHint().width();
 
   bool horizontal = neededWidth > availableWidth;
   if (horizontal) availableHeight -= barHeight;
@@ -317,8 +325,8 @@ void ImportWindow::layOutScroll() {
   availableWidth = std::max(availableWidth, 0);
   availableHeight = std::max(availableHeight, 0);
 
-  picOuter_->setGeometry(0, 0, availableWidth, availableHeight);
-  const QRect inner = picOuter_->contentsRect();
+  pictureFrame_->setGeometry(0, 0, availableWidth, availableHeight);
+  const QRect inner = pictureFrame_->contentsRect();
   view_->setGeometry(inner);
 
   auto setUp = [](QScrollBar* bar, bool needed, int pictureSide, int viewSide, const QRect& place) {
@@ -330,9 +338,9 @@ void ImportWindow::layOutScroll() {
     bar->setGeometry(place);
     bar->setVisible(needed);
   };
-  setUp(hbarScroller_, horizontal, picture.width(), inner.width(),
+  setUp(horizontalBar_, horizontal, picture.width(), inner.width(),
         QRect(0, availableHeight, availableWidth, barHeight));
-  setUp(vbarScroller_, vertical, picture.height(), inner.height(), QRect(availableWidth, 0, barWidth, availableHeight));
+  setUp(verticalBar_, vertical, picture.height(), inner.height(), QRect(availableWidth, 0, barWidth, availableHeight));
   placePicture();
 }
 
@@ -340,11 +348,11 @@ void ImportWindow::layOutScroll() {
 // it starts at the view's corner and the bars move it under the view.
 void ImportWindow::placePicture() {
   const QSize view = view_->size();
-  const QSize picture = picInner_->size();
+  const QSize picture = pictureView_->size();
   if (picture.width() < view.width() && picture.height() < view.height())
-    picInner_->move((view.width() - picture.width()) / 2, (view.height() - picture.height()) / 2);
+    pictureView_->move((view.width() - picture.width()) / 2, (view.height() - picture.height()) / 2);
   else
-    picInner_->move(-hbarScroller_->value(), -vbarScroller_->value());
+    pictureView_->move(-horizontalBar_->value(), -verticalBar_->value());
 }
 
 void ImportWindow::pressed(QPoint at) {
@@ -360,7 +368,7 @@ void ImportWindow::moved(QPoint at) {
   rectangle_ = QRect(QPoint(std::min(start_.x(), current_.x()), std::min(start_.y(), current_.y())),
                      QSize(std::abs(current_.x() - start_.x()), std::abs(current_.y() - start_.y())));
   showRectangle();
-  shRect_->show();
+  areaOutline_->show();
 }
 
 void ImportWindow::released() {
@@ -375,7 +383,7 @@ void ImportWindow::doubleClicked() {
   dragging_ = false;
   rectangle_ = QRect(0, 0, raster_.width(), raster_.height());
   showRectangle();
-  shRect_->show();
+  areaOutline_->show();
   takeArea();
 }
 
@@ -386,11 +394,11 @@ void ImportWindow::takeArea() {
   const PictureArea area{rectangle_.x(), rectangle_.y(), rectangle_.width(), rectangle_.height()};
   fill_ = fillPreview(raster_, area, target_, transparent_);
   aspect_ = aspectPreview(raster_, area, target_, transparent_);
-  picFill_->showPreview(*fill_, transparent_);
-  picRatio_->showPreview(*aspect_, transparent_);
+  fillPreview_->showPreview(*fill_, transparent_);
+  aspectPreview_->showPreview(*aspect_, transparent_);
 }
 
-void ImportWindow::showRectangle() { shRect_->setGeometry(rectangle_); }
+void ImportWindow::showRectangle() { areaOutline_->setGeometry(rectangle_); }
 
 void ImportWindow::import() {
   if (!fill_ || !aspect_) {
@@ -398,7 +406,7 @@ void ImportWindow::import() {
                     platform::Icon::None);
     return;
   }
-  chosen_ = optRatio_->isChecked() ? *aspect_ : *fill_;
+  chosen_ = aspectOption_->isChecked() ? *aspect_ : *fill_;
   accept();
 }
 

@@ -38,16 +38,17 @@ class ImportWindow : public QDialog {
   // Shows `picture` modally (exec()), afresh: no area, "Fill" chosen, no
   // rectangle. Returns the chosen area scaled by the chosen rule: the Fill or
   // the Aspect Ratio preview, importTargetSize(area, target) in size; nothing
-  // on Cancel or the window's close control. `transparentText` is the main
-  // window's text about the transparent colour.
-  std::optional<ImageRaster> choose(const QImage& picture, IconSize target, ColorRef transparent,
-                                    const QString& transparentText);
+  // on Cancel or the window's close control. The transparent colour is
+  // named as the main window names it.
+  std::optional<ImageRaster> choose(const QImage& picture, IconSize target, ColorRef transparent);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void buildScrollPart();
+  void buildChoicePart();
   void layOutScroll();
   void placePicture();
   void pressed(QPoint at);
@@ -62,20 +63,20 @@ class ImportWindow : public QDialog {
   const Localization& texts_;
   const Skin& skin_;
 
-  QWidget* frmScroll_;
-  QFrame* picOuter_;
+  QWidget* scrollPart_;
+  QFrame* pictureFrame_;
   QWidget* view_;  // picOuter's inner area: clips the picture inside its border
-  ImportPicture* picInner_;
-  QWidget* shRect_;
-  QScrollBar* vbarScroller_;
-  QScrollBar* hbarScroller_;
-  QWidget* frmSelect_;
-  ImportPreview* picFill_;
-  ImportPreview* picRatio_;
-  QRadioButton* optFill_;
-  QRadioButton* optRatio_;
-  QLabel* label1_;
-  QLabel* label2_;
+  ImportPicture* pictureView_;
+  QWidget* areaOutline_;
+  QScrollBar* verticalBar_;
+  QScrollBar* horizontalBar_;
+  QWidget* choicePart_;
+  ImportPreview* fillPreview_;
+  ImportPreview* aspectPreview_;
+  QRadioButton* fillOption_;
+  QRadioButton* aspectOption_;
+  QLabel* sizeCaption_;
+  QLabel* transparentCaption_;
 
   // One choose() at a time: the picture as pixels, converted once.
   ImageRaster raster_;

@@ -89,7 +89,7 @@ QString firstDroppedFile(const QMimeData* data) {
 }  // namespace
 
 FileController::FileController(UiContext& ui, QMainWindow* window)
-    : QObject(window), ui_(ui), window_(window), saveOptions_(std::make_unique<SaveOptions>(ui.texts, ui.skin)) {
+    : ui_(ui), window_(window), saveOptions_(std::make_unique<SaveOptions>(ui.texts, ui.skin)) {
   ui.router.add(Command::New, this, [this] { newImage(); });
   ui.router.add(Command::Open, this, [this] { open(); });
   ui.router.add(Command::Extract, this, [this] { extract(); });
@@ -191,7 +191,7 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   if (size.width() > kMaxImageSize || size.height() > kMaxImageSize) {
     // A large picture: the user picks an area of it, scaled to the document.
     ImportWindow import(ui_.services.messages, ui_.texts, ui_.skin, window_);
-    const auto chosen = import.choose(picture.image, docSize, transparent, ui_.form.label5->text());
+    const auto chosen = import.choose(picture.image, docSize, transparent);
     if (!chosen) return false;  // the document stays as it was
     opened = *chosen;
   } else {
@@ -206,7 +206,7 @@ void FileController::extract() {
   if (!askSaveChanges()) return;
   const platform::SettingsBatch batch(*ui_.services.settings);
   platform::FileRequest request;
-  request.caption = "Extract Icon";
+  request.caption = ui_.texts.text("Form1", "dlgExtract", "Extract Icon");
   request.filters = {{"All Files (*.*)", "*"}};
   const DialogPlace place{settings::kExtractDir, settings::kExtractIndex};
   place.startFrom(request, *ui_.services.settings);

@@ -29,7 +29,7 @@ QRadioButton* makeOption(QWidget* frame, const char* name, const char* caption, 
 }  // namespace
 
 SaveOptionsDialog::SaveOptionsDialog(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner, kFixedDialogFlags) {
   setObjectName("Form2");
   setWindowTitle("Save As");
   setModal(true);
@@ -42,11 +42,11 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* owner)
   auto* frame = new QGroupBox("Saving Options", this);
   frame->setObjectName("Frame1");
   frame->setGeometry(kGap, 6, kClientWidth - 2 * kGap, 20 + 4 * kRow + 6);
-  opt1Bit_ = makeOption(frame, "opt1Bit", "1 Bit - B/W", 0);
-  opt4Bit_ = makeOption(frame, "opt4Bit", "4 Bit - 16 Colors", 1);
-  opt8Bit_ = makeOption(frame, "opt8Bit", "8 Bit - 256 Colors", 2);
-  opt24Bit_ = makeOption(frame, "opt24Bit", "24 Bit - True Color", 3);
-  opt8Bit_->setChecked(true);
+  oneBitOption_ = makeOption(frame, "opt1Bit", "1 Bit - B/W", 0);
+  fourBitOption_ = makeOption(frame, "opt4Bit", "4 Bit - 16 Colors", 1);
+  eightBitOption_ = makeOption(frame, "opt8Bit", "8 Bit - 256 Colors", 2);
+  trueColorOption_ = makeOption(frame, "opt24Bit", "24 Bit - True Color", 3);
+  eightBitOption_->setChecked(true);
 
   const int buttonsTop = frame->geometry().bottom() + 1 + kGap;
   auto* okButton = new QPushButton("OK", this);
@@ -64,9 +64,9 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* owner)
 }
 
 int SaveOptionsDialog::bitDepth() const {
-  if (opt1Bit_->isChecked()) return 1;
-  if (opt4Bit_->isChecked()) return 4;
-  if (opt24Bit_->isChecked()) return 24;
+  if (oneBitOption_->isChecked()) return 1;
+  if (fourBitOption_->isChecked()) return 4;
+  if (trueColorOption_->isChecked()) return 24;
   return 8;
 }
 

@@ -27,10 +27,10 @@ class SaveOptionsDialog : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  QRadioButton* opt1Bit_;
-  QRadioButton* opt4Bit_;
-  QRadioButton* opt8Bit_;
-  QRadioButton* opt24Bit_;
+  QRadioButton* oneBitOption_;
+  QRadioButton* fourBitOption_;
+  QRadioButton* eightBitOption_;
+  QRadioButton* trueColorOption_;
 };
 
 // Form2 from one Save As to the next: after OK the same dialog, with its

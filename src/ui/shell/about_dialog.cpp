@@ -25,7 +25,7 @@ constexpr const char* kVersionPlaceholder = "{version}";
 }  // namespace
 
 AboutDialog::AboutDialog(const Localization& texts, const Skin& skin, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), texts_(texts), skin_(skin) {
+    : QDialog(owner, kFixedDialogFlags), texts_(texts), skin_(skin) {
   setObjectName("frmAbout");
   setWindowTitle("About Quillet");
   setModal(true);

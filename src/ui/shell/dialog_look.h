@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <Qt>
 
+class QPushButton;
 class QWidget;
 
 namespace quillet {
@@ -10,6 +12,20 @@ struct Skin;
 namespace quillet::ui {
 
 class Localization;
+
+// The frame of every dialog of one size: a title and a close box, and no
+// minimise or maximise box for a window manager to add (the customize hint
+// makes it take exactly these).
+inline constexpr Qt::WindowFlags kFixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// The width a window manager's title bar needs for `title` beside its close
+// box and the window's icon, in the desktop's title font.
+int titleBarWidth(const QString& title);
+
+// The width a push button needs to show its caption whole, in its own font:
+// the text, its frame and the style's margins.
+int buttonWidthFor(const QPushButton* button);
 
 // What every dialog does each time it is shown: the current language's
 // texts from its own section, and the skin's look.

@@ -21,7 +21,7 @@ namespace quillet::ui {
 
 LanguageController::LanguageController(UiContext& ui, QMainWindow* window, QString dataDir)
     : ui_(ui), window_(window), dataDir_(std::move(dataDir)) {
-  QComboBox* chooser = ui.form.lstLang;
+  QComboBox* chooser = ui.form.languageBox;
   new WheelNeedsFocus(chooser);
   connect(chooser, &QComboBox::currentIndexChanged, this, &LanguageController::choose);
   // After a choice the keys belong to the grid again: a hot key typed next
@@ -31,7 +31,7 @@ LanguageController::LanguageController(UiContext& ui, QMainWindow* window, QStri
   // Tooltips are looked up each time the pointer rests on a button, so they
   // follow the language; "Help" and unknown names keep the skin's own.
   for (SkinPanel* panel : {ui.form.toolBar, ui.form.toolBox}) {
-    connect(panel, &SkinPanel::pointerOverButton, this, [this, panel](const QString& name) {
+    connect(panel, &SkinPanel::pointerRestedOnButton, this, [this, panel](const QString& name) {
       if (name == "Help" || skinButtonCommand(name.toStdString()) == Command::None) return;
       panel->setButtonToolTip(name, QString::fromStdString(tooltipFor(ui_.texts.profile(), name.toStdString())));
     });
@@ -45,7 +45,7 @@ void LanguageController::loadStoredLanguage() {
 }
 
 void LanguageController::fillChooser(const QString& current) {
-  QComboBox* chooser = ui_.form.lstLang;
+  QComboBox* chooser = ui_.form.languageBox;
   const QSignalBlocker block(chooser);  // filling is not a user's choice
   chooser->clear();
   const auto languages = listLanguages((dataDir_ + "/Languages").toStdString());
@@ -59,7 +59,7 @@ void LanguageController::fillChooser(const QString& current) {
 }
 
 void LanguageController::choose(int index) {
-  QComboBox* chooser = ui_.form.lstLang;
+  QComboBox* chooser = ui_.form.languageBox;
   if (index < 0 || index >= chooser->count()) return;
   const QString language = chooser->itemText(index);
   apply(language);

@@ -169,7 +169,7 @@ bool SkinPanel::event(QEvent* e) {
       e->ignore();
       return true;
     }
-    emit pointerOverButton(buttons_[at].name);
+    emit pointerRestedOnButton(buttons_[at].name);
     QToolTip::showText(help->globalPos(), buttons_[at].toolTip, this, buttons_[at].rect);
     return true;
   }

@@ -29,7 +29,7 @@ class SkinPanel : public QWidget {
  signals:
   void buttonClicked(const QString& name);
   // The pointer rests on a button: the receiver may set its tooltip now.
-  void pointerOverButton(const QString& name);
+  void pointerRestedOnButton(const QString& name);
 
  protected:
   void paintEvent(QPaintEvent*) override;

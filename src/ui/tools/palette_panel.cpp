@@ -17,55 +17,50 @@ namespace quillet::ui {
 PalettePanel::PalettePanel(UiContext& ui) : ui_(ui) {
   MainForm& f = ui.form;
   // Every swatch reports presses and moves here.
-  QList<QWidget*> watched{f.picTransparent, f.picMseColor, f.picMseColorR, f.pic16Color};
+  QList<QWidget*> watched{f.transparentSwatch, f.leftColorSwatch, f.rightColorSwatch, f.paletteBox};
   for (QFrame* swatch : f.swatches) watched.append(swatch);
   for (QWidget* w : watched) {
     w->setMouseTracking(true);
     w->installEventFilter(this);
   }
-  QFont buttonFont = f.cmdMore->font();
+  QFont buttonFont = f.moreColorsButton->font();
   buttonFont.setPixelSize(10);  // longer captions of other languages still fit
-  f.cmdMore->setFont(buttonFont);
+  f.moreColorsButton->setFont(buttonFont);
   // A click made with the keyboard lands in the right colour; a mouse press
   // is handled as it happens.
-  connect(f.cmdMore, &QPushButton::clicked, this, [this] { moreColors(kRightButton); });
-  f.cmdMore->installEventFilter(this);
-  connect(f.cmdChangeTC, &QPushButton::clicked, this, &PalettePanel::changeTransparentColor);
+  connect(f.moreColorsButton, &QPushButton::clicked, this, [this] { moreColors(kRightButton); });
+  f.moreColorsButton->installEventFilter(this);
+  connect(f.changeTransparentButton, &QPushButton::clicked, this, &PalettePanel::changeTransparentColor);
 
-  connect(&ui.events, &SessionSignals::paintColorsChangedSignal, this, &PalettePanel::showPaintColors);
-  connect(&ui.events, &SessionSignals::transparentColorChangedSignal, this, &PalettePanel::showTransparentColor);
-  connect(&ui.texts, &Localization::changed, this, [this] {
-    if (transparentChanged_) showTransparentText();
-  });
+  connect(&ui.events, &SessionSignals::paintColorsChanged, this, &PalettePanel::showPaintColors);
+  connect(&ui.events, &SessionSignals::transparentColorChanged, this, &PalettePanel::showTransparentColor);
+  connect(&ui.texts, &Localization::changed, this, &PalettePanel::showTransparentText);
   showPaintColors();
-  setBoxColor(f.picTransparent, ui.session.document().transparentColor());
+  setBoxColor(f.transparentSwatch, ui.session.document().transparentColor());
 }
 
 void PalettePanel::showPaintColors() {
-  setBoxColor(ui_.form.picMseColor, ui_.session.paintColors().left);
-  setBoxColor(ui_.form.picMseColorR, ui_.session.paintColors().right);
+  setBoxColor(ui_.form.leftColorSwatch, ui_.session.paintColors().left);
+  setBoxColor(ui_.form.rightColorSwatch, ui_.session.paintColors().right);
 }
 
 void PalettePanel::showTransparentColor() {
-  setBoxColor(ui_.form.picTransparent, ui_.session.document().transparentColor());
-  transparentChanged_ = true;
+  setBoxColor(ui_.form.transparentSwatch, ui_.session.document().transparentColor());
   showTransparentText();
 }
 
 void PalettePanel::showTransparentText() {
-  const ColorRef c = ui_.session.document().transparentColor();
-  ui_.form.label5->setText(ui_.texts.message(msg::TransparentWords) +
-                           QString(" - RGB (%1, %2, %3)").arg(redOf(c)).arg(greenOf(c)).arg(blueOf(c)));
+  ui_.form.transparentCaption->setText(ui_.texts.transparentColorText(ui_.session.document().transparentColor()));
 }
 
 void PalettePanel::swatchMouse(QWidget* swatch, QMouseEvent* event) {
   // Every swatch shows one colour: its background.
-  const ColorRef c = swatch == ui_.form.picTransparent ? ui_.session.document().transparentColor() : boxColor(swatch);
+  const ColorRef c = swatch == ui_.form.transparentSwatch ? ui_.session.document().transparentColor() : boxColor(swatch);
   if (event->type() == QEvent::MouseMove) {
-    showColorReadout(ui_.form.lblRGB, c, ui_.texts);
+    showColorReadout(ui_.form.colorReadout, c, ui_.texts);
     return;
   }
-  if (swatch == ui_.form.picMseColor || swatch == ui_.form.picMseColorR) return;
+  if (swatch == ui_.form.leftColorSwatch || swatch == ui_.form.rightColorSwatch) return;
   ui_.session.setPaintColor(mouseButtonNumber(event->button()), c);
 }
 
@@ -82,7 +77,7 @@ void PalettePanel::changeTransparentColor() {
 
 bool PalettePanel::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
-  if (watched == ui_.form.cmdMore) {
+  if (watched == ui_.form.moreColorsButton) {
     if (type != QEvent::MouseButtonPress) return false;
     // The press opens the chooser itself; swallowing it keeps the button
     // from also producing a click, so the chooser opens once.

@@ -26,7 +26,6 @@ class PalettePanel : public QObject {
   void showTransparentText();
 
   UiContext& ui_;
-  bool transparentChanged_ = false;  // until then the label keeps its language text
 };
 
 }  // namespace quillet::ui

@@ -5,11 +5,12 @@
 #include <QPushButton>
 
 #include "ui/app/twips.h"
+#include "ui/shell/dialog_look.h"
 
 namespace quillet::ui {
 
 TextDialog::TextDialog(platform::FontDialog* fonts, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), fonts_(fonts) {
+    : QDialog(parent, kFixedDialogFlags), fonts_(fonts) {
   setObjectName("Form4");
   setWindowTitle("Text Editing");
   // One row for the text, one for the buttons, 8 pixels around and between
@@ -21,9 +22,9 @@ TextDialog::TextDialog(platform::FontDialog* fonts, QWidget* parent)
   setFixedSize(px(3480), buttonsTop + kRow + kGap);
   setModal(true);
 
-  text1_ = new QLineEdit("Text", this);
-  text1_->setObjectName("Text1");
-  text1_->setGeometry(kGap, kGap, width() - 2 * kGap, kRow);
+  textBox_ = new QLineEdit("Text", this);
+  textBox_->setObjectName("Text1");
+  textBox_->setGeometry(kGap, kGap, width() - 2 * kGap, kRow);
   auto* font = new QPushButton("Font...", this);
   font->setObjectName("cmdFont");
   auto* okButton = new QPushButton("OK", this);
@@ -47,26 +48,26 @@ TextDialog::TextDialog(platform::FontDialog* fonts, QWidget* parent)
   connect(font, &QPushButton::clicked, this, &TextDialog::chooseFont);
   connect(okButton, &QPushButton::clicked, this, &TextDialog::ok);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(text1_, &QLineEdit::returnPressed, this, &TextDialog::ok);
+  connect(textBox_, &QLineEdit::returnPressed, this, &TextDialog::ok);
 }
 
-QColor TextDialog::textColor() const { return text1_->palette().color(QPalette::Text); }
+QColor TextDialog::textColor() const { return textBox_->palette().color(QPalette::Text); }
 
 void TextDialog::setTextColor(const QColor& c) {
-  QPalette pal = text1_->palette();
+  QPalette pal = textBox_->palette();
   pal.setColor(QPalette::Text, c);
-  text1_->setPalette(pal);
+  textBox_->setPalette(pal);
 }
 
 void TextDialog::prepare() {
   accepted_ = closedByUser_ = false;
-  text1_->setFocus();
+  textBox_->setFocus();
 }
 
 void TextDialog::chooseFont() {
-  const auto choice = fonts_->chooseFont(this, text1_->font());
+  const auto choice = fonts_->chooseFont(this, textBox_->font());
   if (!choice) return;  // cancelled: nothing changes
-  text1_->setFont(choice->font);
+  textBox_->setFont(choice->font);
   // The colour changes only when one was chosen in the dialog.
   if (choice->color) setTextColor(*choice->color);
 }

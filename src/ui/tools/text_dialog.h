@@ -16,7 +16,7 @@ class TextDialog : public QDialog {
  public:
   TextDialog(platform::FontDialog* fonts, QWidget* parent = nullptr);
 
-  QLineEdit* textBox() const { return text1_; }
+  QLineEdit* textBox() const { return textBox_; }
   QColor textColor() const;
   void setTextColor(const QColor& c);
   bool accepted() const { return accepted_; }
@@ -35,7 +35,7 @@ class TextDialog : public QDialog {
   void ok();
 
   platform::FontDialog* fonts_;
-  QLineEdit* text1_;
+  QLineEdit* textBox_;
   bool accepted_ = false;
   bool closedByUser_ = false;
 };

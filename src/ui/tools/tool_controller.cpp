@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <iterator>
 
 #include "ui/app/command_router.h"
 #include "ui/app/form_widgets.h"
@@ -22,9 +24,10 @@ ToolController::ToolController(UiContext& ui) : ui_(ui) {
     const Tool tool = *toolForCommand(command);
     ui.router.add(command, this, [this, tool] { ui_.session.selectTool(tool); });
   }
-  connect(&ui.events, &SessionSignals::toolChangedSignal, this, &ToolController::showTool);
+  connect(&ui.events, &SessionSignals::toolChanged, this, &ToolController::showTool);
+  connect(&ui.router, &CommandRouter::commandRan, this, &ToolController::followEffect);
 
-  QComboBox* brush = ui.form.cmbBW;
+  QComboBox* brush = ui.form.brushWidthBox;
   new WheelNeedsFocus(brush);
   connect(brush, &QComboBox::currentIndexChanged, this, [this, brush](int index) {
     if (index >= 0) ui_.session.setBrushRadius(brush->itemText(index).toInt() - 1);
@@ -35,10 +38,19 @@ ToolController::ToolController(UiContext& ui) : ui_(ui) {
 
 void ToolController::showTool() {
   const ToolTraits traits = toolTraits(ui_.session.tool());
-  if (traits.brushBox != BrushBox::Unchanged) ui_.form.frameBW->setVisible(traits.brushBox == BrushBox::Shown);
+  if (traits.brushBox != BrushBox::Unchanged) ui_.form.brushWidthFrame->setVisible(traits.brushBox == BrushBox::Shown);
   moveMarkers(traits.buttonName);
   if (traits.gridTakesFocus) ui_.form.grid->setFocus();
   ui_.form.grid->setCursor(gridPointer(traits.pointer));
+}
+
+void ToolController::followEffect(Command command) {
+  // The shifts and most filters put the brush-width box away, as choosing a
+  // tool without a brush does; the flips, the turns and Sharp leave it.
+  constexpr Command kHideBrushWidth[] = {Command::MoveUp, Command::MoveDown, Command::MoveLeft, Command::MoveRight,
+                                         Command::Gray,   Command::Inverse,  Command::Blur};
+  if (std::find(std::begin(kHideBrushWidth), std::end(kHideBrushWidth), command) != std::end(kHideBrushWidth))
+    ui_.form.brushWidthFrame->hide();
 }
 
 void ToolController::moveMarkers(const char* buttonName) {

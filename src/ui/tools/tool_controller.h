@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 
+#include "core/tools/commands.h"
 #include "ui/app/ui_context.h"
 
 namespace quillet::ui {
@@ -14,6 +15,7 @@ class ToolController : public QObject {
 
  private:
   void showTool();
+  void followEffect(Command command);
   void moveMarkers(const char* buttonName);
 
   UiContext& ui_;
