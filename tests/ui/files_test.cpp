@@ -107,6 +107,7 @@ class FilesTest : public QObject {
   void commandLineOpensCaseBlind();
   void closeWithYesAndACancelledSaveAsStaysOpen();
   void aHandedOverFileWaitsForAnOpenDialog();
+  void theFileDialogsSpeakTheLanguage();
 
  private:
   QString path(const QString& name) const { return dir_->path() + "/" + name; }
@@ -618,6 +619,28 @@ void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
   QVERIFY(e.fakes.messages.shown.isEmpty());
   QCOMPARE(e.window->windowTitle(), QString("handed.ico - Vexa Quillet"));
+}
+
+// In German the dialogs' titles and file types are German; the patterns
+// stay what they match.
+void FilesTest::theFileDialogsSpeakTheLanguage() {
+  platform::testing::FakeServices fakes;
+  fakes.settings.values.insert("ComDiaSettings/Lang", "German");
+  MainWindow window(fakes.services(), kShippedData);
+  QVERIFY(window.startUp());
+  fakes.files.queueCancel();
+  window.findChild<QAction*>("mnuOpen")->trigger();
+  fakes.files.queueCancel();
+  window.findChild<QAction*>("mnuSave")->trigger();
+  QCOMPARE(fakes.files.requests.size(), 2);
+  const platform::FileRequest& open = fakes.files.requests[0];
+  QCOMPARE(open.caption, QString::fromUtf8("\xC3\x96""ffnen"));
+  QCOMPARE(open.filters[0].description, QString("Alle Bilder"));
+  QCOMPARE(open.filters[1].description, QString("Symbole (*.ico;*.cur)"));
+  QCOMPARE(open.filters[1].patterns, QString("*.ico *.cur"));
+  const platform::FileRequest& saveAs = fakes.files.requests[1];
+  QCOMPARE(saveAs.caption, QString("Speichern unter"));
+  QCOMPARE(saveAs.filters[2].description, QString("Cursor (*.cur)"));
 }
 
 QTEST_MAIN(FilesTest)
