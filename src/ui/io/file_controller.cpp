@@ -206,8 +206,8 @@ void FileController::extract() {
   if (!askSaveChanges()) return;
   const platform::SettingsBatch batch(*ui_.services.settings);
   platform::FileRequest request;
-  request.caption = ui_.texts.text("Form1", "dlgExtract", "Extract Icon");
-  request.filters = {{"All Files (*.*)", "*"}};
+  request.caption = dialogText(ui_.texts, "Extract", "Extract Icon");
+  request.filters = {{dialogText(ui_.texts, "AllFiles", "All Files (*.*)"), "*"}};
   const DialogPlace place{settings::kExtractDir, settings::kExtractIndex};
   place.startFrom(request, *ui_.services.settings);
   // A cancel leaves the document, its history and its unsaved edits alone.
