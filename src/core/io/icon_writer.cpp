@@ -34,11 +34,12 @@ IndexedPixels indexPixels(const std::vector<ColorRef>& colors, int bitDepth) {
     for (ColorRef c : colors) out.indices.push_back(blackOrWhite(c));
   } else if (bitDepth == 4) {
     out.table.assign(kPaletteColors.begin(), kPaletteColors.end());
+    static const PaletteLookup sixteen(out.table);
     // Each distinct colour is looked up once; pictures repeat their colours.
     const ColorCensus census = takeColorCensus(colors);
     std::vector<std::uint8_t> entryOf(census.colors.size());
     for (std::size_t i = 0; i < census.colors.size(); ++i)
-      entryOf[i] = static_cast<std::uint8_t>(nearestColorIndex(out.table, census.colors[i]));
+      entryOf[i] = static_cast<std::uint8_t>(sixteen.nearest(census.colors[i]));
     out.indices.resize(colors.size());
     for (std::size_t i = 0; i < colors.size(); ++i) out.indices[i] = entryOf[census.colorOf[i]];
   } else {
