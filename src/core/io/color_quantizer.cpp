@@ -339,9 +339,8 @@ PaletteLookup::PaletteLookup(std::span<const ColorRef> palette) : palette_(palet
 }
 
 std::size_t PaletteLookup::nearest(ColorRef c) const {
-  const std::uint8_t cell =
-      cells_[static_cast<std::size_t>(((redOf(c) >> 3) * 32 + (greenOf(c) >> 3)) * 32 + (blueOf(c) >> 3))];
-  return cell != kMixed ? cell : nearestColorIndex(palette_, c);
+  const int known = tableEntry(c);
+  return known >= 0 ? static_cast<std::size_t>(known) : nearestColorIndex(palette_, c);
 }
 
 ColorCensus takeColorCensus(std::span<const ColorRef> colors) {

@@ -68,6 +68,12 @@ class PaletteLookup {
  public:
   explicit PaletteLookup(std::span<const ColorRef> palette);
   std::size_t nearest(ColorRef c) const;
+  // The table's answer, or -1 where the cell of `c` has none.
+  int tableEntry(ColorRef c) const {
+    const std::uint8_t cell =
+        cells_[static_cast<std::size_t>(((redOf(c) >> 3) * 32 + (greenOf(c) >> 3)) * 32 + (blueOf(c) >> 3))];
+    return cell == kMixed ? -1 : cell;
+  }
   std::span<const ColorRef> palette() const { return palette_; }
 
  private:
