@@ -137,3 +137,18 @@ TEST(QuantizeColors, TheSmallestPalettesStillIndexEveryColour) {
       ASSERT_EQ(indexed.indices[i], nearestColorIndex(indexed.palette, pixels[i])) << c.maxColors << ", pixel " << i;
   }
 }
+
+TEST(PaletteLookup, AgreesWithTryingEveryEntryOverTheWholeCube) {
+  // Every red value and a lattice of green and blue, for the 16 colours and
+  // for a palette full of ties.
+  std::vector<std::vector<ColorRef>> palettes{std::vector<ColorRef>(kPaletteColors.begin(), kPaletteColors.end()),
+                                              {rgb(0, 0, 0), rgb(16, 0, 0), rgb(0, 16, 0), rgb(16, 16, 0),
+                                               rgb(0, 0, 0), rgb(8, 8, 8), rgb(255, 255, 255)}};
+  for (const auto& palette : palettes) {
+    const PaletteLookup lookup(palette);
+    for (int r = 0; r < 256; ++r)
+      for (int g = 0; g < 256; g += 3)
+        for (int b = 0; b < 256; b += 5)
+          ASSERT_EQ(lookup.nearest(rgb(r, g, b)), nearestColorIndex(palette, rgb(r, g, b))) << r << "," << g << "," << b;
+  }
+}

@@ -297,6 +297,52 @@ void NearestColorSearch::nearestInBox(std::span<const ColorRef> colors, std::siz
   }
 }
 
+PaletteLookup::PaletteLookup(std::span<const ColorRef> palette) : palette_(palette.begin(), palette.end()) {
+  cells_.assign(32 * 32 * 32, kMixed);
+  if (palette_.empty() || palette_.size() >= kMixed) return;
+  // The entry strictly nearest to a point, or kMixed on a tie.
+  const auto strictlyNearest = [this](int r, int g, int b) {
+    int best = 1 << 30;
+    std::size_t bestIndex = 0;
+    bool tie = false;
+    for (std::size_t i = 0; i < palette_.size(); ++i) {
+      const int d = squaredColorDistance(palette_[i], rgb(r, g, b));
+      if (d < best) {
+        best = d;
+        bestIndex = i;
+        tie = false;
+      } else if (d == best) {
+        tie = true;
+      }
+    }
+    return tie ? kMixed : static_cast<std::uint8_t>(bestIndex);
+  };
+  // Each cell's corners are channel values 8k and 8k + 7.
+  std::vector<std::uint8_t> corner(64 * 64 * 64);
+  const auto cornerValue = [](int k) { return (k / 2) * 8 + (k % 2) * 7; };
+  for (int r = 0; r < 64; ++r)
+    for (int g = 0; g < 64; ++g)
+      for (int b = 0; b < 64; ++b)
+        corner[static_cast<std::size_t>((r * 64 + g) * 64 + b)] =
+            strictlyNearest(cornerValue(r), cornerValue(g), cornerValue(b));
+  for (int r = 0; r < 32; ++r)
+    for (int g = 0; g < 32; ++g)
+      for (int b = 0; b < 32; ++b) {
+        const std::uint8_t first = corner[static_cast<std::size_t>((2 * r * 64 + 2 * g) * 64 + 2 * b)];
+        bool same = first != kMixed;
+        for (int k = 1; k < 8 && same; ++k) {
+          const int cr = 2 * r + (k & 1), cg = 2 * g + ((k >> 1) & 1), cb = 2 * b + ((k >> 2) & 1);
+          same = corner[static_cast<std::size_t>((cr * 64 + cg) * 64 + cb)] == first;
+        }
+        if (same) cells_[static_cast<std::size_t>((r * 32 + g) * 32 + b)] = first;
+      }
+}
+
+std::size_t PaletteLookup::nearest(ColorRef c) const {
+  const int known = tableEntry(c);
+  return known >= 0 ? static_cast<std::size_t>(known) : nearestColorIndex(palette_, c);
+}
+
 ColorCensus takeColorCensus(std::span<const ColorRef> colors) {
   ColorCensus census;
   census.colorOf.resize(colors.size());

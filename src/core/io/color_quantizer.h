@@ -59,6 +59,29 @@ class NearestColorSearch {
   std::vector<Entry> candidates_;  // nearestInBox's, kept for their memory
 };
 
+// nearestColorIndex for a small palette used again and again (the 16
+// colours): a table over the colour cube in cells of 8 x 8 x 8 holds the
+// answer wherever a whole cell has one entry strictly nearest (true when
+// all eight corners do, the entry's region being convex); colours in the
+// other cells try every entry, once per distinct colour.
+class PaletteLookup {
+ public:
+  explicit PaletteLookup(std::span<const ColorRef> palette);
+  std::size_t nearest(ColorRef c) const;
+  // The table's answer, or -1 where the cell of `c` has none.
+  int tableEntry(ColorRef c) const {
+    const std::uint8_t cell =
+        cells_[static_cast<std::size_t>(((redOf(c) >> 3) * 32 + (greenOf(c) >> 3)) * 32 + (blueOf(c) >> 3))];
+    return cell == kMixed ? -1 : cell;
+  }
+  std::span<const ColorRef> palette() const { return palette_; }
+
+ private:
+  static constexpr std::uint8_t kMixed = 0xFF;
+  std::vector<ColorRef> palette_;
+  std::vector<std::uint8_t> cells_;  // 32 x 32 x 32: an entry, or kMixed
+};
+
 // The distinct colours of a picture, and which of them each pixel has.
 struct ColorCensus {
   std::vector<ColorRef> colors;  // distinct, alpha byte cleared, in the order they first occur

@@ -34,13 +34,26 @@ IndexedPixels indexPixels(const std::vector<ColorRef>& colors, int bitDepth) {
     for (ColorRef c : colors) out.indices.push_back(blackOrWhite(c));
   } else if (bitDepth == 4) {
     out.table.assign(kPaletteColors.begin(), kPaletteColors.end());
-    // Each distinct colour is looked up once; pictures repeat their colours.
-    const ColorCensus census = takeColorCensus(colors);
-    std::vector<std::uint8_t> entryOf(census.colors.size());
-    for (std::size_t i = 0; i < census.colors.size(); ++i)
-      entryOf[i] = static_cast<std::uint8_t>(nearestColorIndex(out.table, census.colors[i]));
+    static const PaletteLookup sixteen(out.table);
+    // Most colours the table answers; the others are tried once per
+    // distinct colour, since pictures repeat their colours.
     out.indices.resize(colors.size());
-    for (std::size_t i = 0; i < colors.size(); ++i) out.indices[i] = entryOf[census.colorOf[i]];
+    std::vector<std::size_t> undecided;
+    std::vector<ColorRef> undecidedColors;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+      const int known = sixteen.tableEntry(colors[i]);
+      if (known >= 0) {
+        out.indices[i] = static_cast<std::uint8_t>(known);
+      } else {
+        undecided.push_back(i);
+        undecidedColors.push_back(colors[i]);
+      }
+    }
+    const ColorCensus census = takeColorCensus(undecidedColors);
+    std::vector<std::uint8_t> entryOf(census.colors.size());
+    for (std::size_t k = 0; k < census.colors.size(); ++k)
+      entryOf[k] = static_cast<std::uint8_t>(nearestColorIndex(out.table, census.colors[k]));
+    for (std::size_t k = 0; k < undecided.size(); ++k) out.indices[undecided[k]] = entryOf[census.colorOf[k]];
   } else {
     IndexedColors indexed = quantizeColors(colors, 256, kBlack);
     out.table = std::move(indexed.palette);
