@@ -63,6 +63,30 @@ TEST(ImageRaster, PointOutsideIsMinusOneAndWritesOutsideAreIgnored) {
   EXPECT_EQ(r, ImageRaster(4, 3, 7));
 }
 
+// Pixels handed over row by row; a vector of another length is cut or filled with 0.
+TEST(ImageRaster, TakesItsPixelsRowByRow) {
+  struct Case {
+    const char* name;
+    std::vector<ColorRef> pixels;
+    std::vector<std::int32_t> expected;  // (0,0) (1,0) (2,0) (0,1) (1,1) (2,1)
+  };
+  const std::vector<Case> cases = {
+      {"exact", {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}},
+      {"too few", {1, 2, 3, 4}, {1, 2, 3, 4, 0, 0}},
+      {"too many", {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    const ImageRaster raster(3, 2, c.pixels);
+    EXPECT_EQ(raster.width(), 3) << c.name;
+    EXPECT_EQ(raster.height(), 2) << c.name;
+    EXPECT_EQ(raster.pixels().size(), 6u) << c.name;
+    std::vector<std::int32_t> got;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) got.push_back(raster.point(x, y));
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
 TEST(ImageRaster, LineLeavesOutItsEndPoint) {
   ImageRaster r(5, 5, 0);
   r.line(0, 0, 4, 0, 1);
