@@ -114,6 +114,7 @@ fuzz-corpus: build
 bench: build
 	./$(BUILD_DIR)/bin/core_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bin/startup_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD_DIR)/bin/picture_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(ASAN_FULL_DIR) $(FUZZ_DIR)
