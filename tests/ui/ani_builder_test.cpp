@@ -395,6 +395,30 @@ class AniBuilderTest : public QObject {
     QCOMPARE(shown.icon, Icon::Warning);
   }
 
+  // The save dialog's title, proposed name and file type in the language's words.
+  void theSaveDialogSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("German") << "German";
+  }
+  void theSaveDialogSpeaksTheLanguage() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    f.fakes.files.queueCancel();
+    whenShown<QDialog>("frmAni", [&](QDialog* d) {
+      click(d, "cmdAddAll");
+      click(d, "cmdCreate");
+      click(d, "cmdExit");
+    });
+    f.run();
+    QCOMPARE(f.fakes.files.requests.size(), 1);
+    const platform::FileRequest& asked = f.fakes.files.requests.front();
+    QCOMPARE(asked.caption, f.look.entry("frmAni", "frmAni"));
+    QCOMPARE(asked.fileName, f.look.entry("frmAni", "dlgFileName"));
+    QCOMPARE(asked.filters.front().description, f.look.entry("frmAni", "dlgFilter"));
+    if (language == "German") QVERIFY(asked.fileName != "My Ani");
+  }
+
   void cancellingTheSaveDialogWritesNothing() {
     Fixture f;
     f.fakes.settings.save(kSection, "cdAniDirSetting", f.out.path() + "/");
