@@ -600,6 +600,9 @@ class AniBuilderTest : public QObject {
     const QString deep = f.files.path("outer/middle/inner");
     f.files.put("outer/middle/inner/one.cur", Qt::cyan);
     f.startIn(deep);
+    // A first opening, as the user left it, then the one that is checked.
+    whenShown<QDialog>("frmAni", [&](QDialog* d) { click(d, "cmdExit"); });
+    f.run();
     QStringList collapsed{"<not run>"};
     bool selected = false, inView = false;
     QString folder;
@@ -617,7 +620,9 @@ class AniBuilderTest : public QObject {
       });
       folder = treeFolder(d);
       selected = view->selectionModel()->isSelected(at);
-      inView = view->viewport()->rect().intersects(view->visualRect(at));
+      // Its row, from where its name starts, in sight.
+      const QRect row = view->visualRect(at);
+      inView = view->viewport()->rect().contains(QRect(row.topLeft(), QSize(20, row.height())));
       click(d, "cmdExit");
     });
     f.run();

@@ -16,8 +16,10 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <vector>
@@ -267,7 +269,7 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
     const QString folder = folders_->filePath(treeFilter_->mapToSource(folderTree_->currentIndex()));
     if (!folder.isEmpty() && (folder == loaded || folder.startsWith(loaded.endsWith('/') ? loaded : loaded + '/')))
-      folderTree_->scrollTo(folderTree_->currentIndex());
+      showCurrentFolder();
   });
   connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { folderPicked(current); });
@@ -331,8 +333,9 @@ void AniBuilderDialog::run(QSize previewSize) {
 
 void AniBuilderDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Only a tree on the screen knows where its rows lie.
-  folderTree_->scrollTo(folderTree_->currentIndex());
+  // Only a tree on the screen knows where its rows lie, once it has laid
+  // them out after the show.
+  QTimer::singleShot(0, this, &AniBuilderDialog::showCurrentFolder);
 }
 
 void AniBuilderDialog::done(int result) {
@@ -368,6 +371,19 @@ void AniBuilderDialog::moveTree(int place, const QString& folder, bool remember)
   }
   movingTree_ = false;
   showFolder(folder, remember);
+}
+
+// The current folder's row in view, and its name rather than the room its
+// depth indents: a deep folder scrolls the tree sideways.
+void AniBuilderDialog::showCurrentFolder() {
+  const QModelIndex at = folderTree_->currentIndex();
+  if (!at.isValid()) return;
+  folderTree_->scrollTo(at);
+  const int left = folderTree_->visualRect(at).left();
+  if (left > folderTree_->viewport()->width() / 2) {
+    QScrollBar* sideways = folderTree_->horizontalScrollBar();
+    sideways->setValue(sideways->value() + left - folderTree_->indentation());
+  }
 }
 
 void AniBuilderDialog::folderPicked(const QModelIndex& current) {
