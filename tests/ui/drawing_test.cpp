@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app/main_window.h"
 #include "editor_harness.h"
-#include "ui/document/grid_view.h"
 #include "platform/testing/fakes.h"
+#include "ui/app/main_window.h"
+#include "ui/document/grid_view.h"
 #include "ui/shell/skin_panel.h"
 #include "ui/tools/text_dialog.h"
 

@@ -208,10 +208,7 @@ std::optional<std::vector<std::uint8_t>> readFrame(const QString& path, QString*
 
 AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Localization& texts, const Skin& skin,
                                    QWidget* owner)
-    : QDialog(owner, kFixedDialogFlags),
-      services_(services),
-      texts_(texts),
-      skin_(skin) {
+    : QDialog(owner, kFixedDialogFlags), services_(services), texts_(texts), skin_(skin) {
   setObjectName("frmAni");
   setWindowTitle("Create Animated Cursor");
   setModal(true);
@@ -299,8 +296,7 @@ void AniBuilderDialog::run(QSize previewSize) {
   // takes room to their left, and the unit's caption ends short of Create.
   const int gap = kExitPlace.left() - kCreatePlace.right() - 1;
   const int exitLeft = placeLeftOf(exitButton_, kExitPlace, kExitPlace.right());
-  const int createLeft =
-      placeLeftOf(createButton_, kCreatePlace, std::min(kCreatePlace.right(), exitLeft - gap - 1));
+  const int createLeft = placeLeftOf(createButton_, kCreatePlace, std::min(kCreatePlace.right(), exitLeft - gap - 1));
   // Between the places frame and the interval box, and between that box and
   // the Create button.
   fitCaption(intervalCaption_, kIntervalCaption, px(90 + 2205));
