@@ -396,6 +396,30 @@ class AniBuilderTest : public QObject {
     QCOMPARE(shown.icon, Icon::Warning);
   }
 
+  // The save dialog's title, proposed name and file type in the language's words.
+  void theSaveDialogSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("German") << "German";
+  }
+  void theSaveDialogSpeaksTheLanguage() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    f.fakes.files.queueCancel();
+    whenShown<QDialog>("frmAni", [&](QDialog* d) {
+      click(d, "cmdAddAll");
+      click(d, "cmdCreate");
+      click(d, "cmdExit");
+    });
+    f.run();
+    QCOMPARE(f.fakes.files.requests.size(), 1);
+    const platform::FileRequest& asked = f.fakes.files.requests.front();
+    QCOMPARE(asked.caption, f.look.entry("frmAni", "frmAni"));
+    QCOMPARE(asked.fileName, f.look.entry("frmAni", "dlgFileName"));
+    QCOMPARE(asked.filters.front().description, f.look.entry("frmAni", "dlgFilter"));
+    if (language == "German") QVERIFY(asked.fileName != "My Ani");
+  }
+
   void cancellingTheSaveDialogWritesNothing() {
     Fixture f;
     f.fakes.settings.save(kSection, "cdAniDirSetting", f.out.path() + "/");
@@ -588,6 +612,9 @@ class AniBuilderTest : public QObject {
     const QString deep = f.files.path("outer/middle/inner");
     f.files.put("outer/middle/inner/one.cur", Qt::cyan);
     f.startIn(deep);
+    // A first opening, as the user left it, then the one that is checked.
+    whenShown<QDialog>("frmAni", [&](QDialog* d) { click(d, "cmdExit"); });
+    f.run();
     QStringList collapsed{"<not run>"};
     bool selected = false, inView = false;
     QString folder;
@@ -605,7 +632,9 @@ class AniBuilderTest : public QObject {
       });
       folder = treeFolder(d);
       selected = view->selectionModel()->isSelected(at);
-      inView = view->viewport()->rect().intersects(view->visualRect(at));
+      // Its row, from where its name starts, in sight.
+      const QRect row = view->visualRect(at);
+      inView = view->viewport()->rect().contains(QRect(row.topLeft(), QSize(20, row.height())));
       click(d, "cmdExit");
     });
     f.run();

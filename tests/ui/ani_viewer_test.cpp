@@ -84,6 +84,25 @@ struct Fixture {
 class AniViewerTest : public QObject {
   Q_OBJECT
  private slots:
+  // The Open dialog's title and file type in the language's words.
+  void theOpenDialogSpeaksTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("German") << "German";
+  }
+  void theOpenDialogSpeaksTheLanguage() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    f.fakes.files.queueCancel();
+    f.openOnce();
+    QCOMPARE(f.fakes.files.requests.size(), 1);
+    const platform::FileRequest& asked = f.fakes.files.requests.front();
+    QCOMPARE(asked.caption, f.look.entry("ViewAni", "dlgOpen"));
+    QCOMPARE(asked.filters.front().description, f.look.entry("ViewAni", "dlgFilter"));
+    if (language == "English") QCOMPARE(asked.caption, QString("Open"));
+    if (language == "German") QVERIFY(asked.filters.front().description != "Animated Cursors (*.ani)");
+  }
+
   void cancelChangesNothing() {
     Fixture f;
     f.fakes.files.queueCancel();

@@ -15,23 +15,23 @@
 #include <algorithm>
 #include <memory>
 
-#include "ui/app/main_form.h"
-#include "ui/app/main_window.h"
 #include "core/document/geometry.h"
-#include "ui/document/readouts.h"
-#include "platform/testing/fakes.h"
 #include "core/shell/language.h"
 #include "core/shell/settings_keys.h"
-#include "ui/shell/translator.h"
-#include "ui/tools/text_dialog.h"
+#include "platform/testing/fakes.h"
+#include "ui/app/main_form.h"
+#include "ui/app/main_window.h"
 #include "ui/cursor/ani_builder_dialog.h"
 #include "ui/cursor/ani_viewer_dialog.h"
 #include "ui/cursor/hotspot_dialog.h"
 #include "ui/document/icon_size_dialog.h"
+#include "ui/document/readouts.h"
 #include "ui/io/save_options_dialog.h"
 #include "ui/shell/about_dialog.h"
 #include "ui/shell/dialog_look.h"
 #include "ui/shell/localization.h"
+#include "ui/shell/translator.h"
+#include "ui/tools/text_dialog.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -277,8 +277,8 @@ void CaptionsTest::readoutsHoldTheirLongestTexts() {
   const MessageTable& m = h.window->texts().messages();
   QStringList problems;
 
-  form.sizeReadout->setText(QString::fromStdString(
-      sizeText(kLargestImage, kLargestImage, m.text(msg::WidthWord), m.text(msg::HeightWord))));
+  form.sizeReadout->setText(
+      QString::fromStdString(sizeText(kLargestImage, kLargestImage, m.text(msg::WidthWord), m.text(msg::HeightWord))));
   checkFit(form.sizeReadout, problems);
 
   // The pointer over the last cell of the largest image.
@@ -438,7 +438,10 @@ void CaptionsTest::fixedDialogsHaveATitleAndACloseBoxOnly() {
   // The narrowest window: its title stays whole beside the close box.
   const int needed = titleBarWidth(iconSize.windowTitle());
   if (iconSize.width() < needed)
-    problems << QString("frmSize: title \"%1\" needs %2 px, the window is %3").arg(iconSize.windowTitle()).arg(needed).arg(iconSize.width());
+    problems << QString("frmSize: title \"%1\" needs %2 px, the window is %3")
+                    .arg(iconSize.windowTitle())
+                    .arg(needed)
+                    .arg(iconSize.width());
   QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
 }
 

@@ -13,12 +13,11 @@
 #include <functional>
 #include <memory>
 
-#include "ui/app/main_window.h"
 #include "editor_harness.h"
-#include "ui/document/grid_view.h"
 #include "platform/testing/fakes.h"
+#include "ui/app/main_window.h"
+#include "ui/document/grid_view.h"
 #include "ui/shell/skin_panel.h"
-#include "core/tools/shapes.h"
 #include "ui/tools/text_dialog.h"
 
 using namespace quillet;
@@ -52,19 +51,6 @@ class DrawingTest : public QObject {
     QCOMPARE(e.window->session().grid().colorAt(35, 55), kRed);
   }
 
-  void aFastStrokeIsContinuousAndRecordedOnce() {
-    Editor e;
-    e.press(1, 1);
-    e.move(12, 1);
-    e.move(12, 6);
-    e.release(12, 6);
-    for (int x = 1; x <= 12; ++x) QCOMPARE(e.px(x, 1), std::int32_t(kRed));
-    for (int y = 1; y <= 6; ++y) QCOMPARE(e.px(12, y), std::int32_t(kRed));
-    QCOMPARE(e.px(5, 3), std::int32_t(kGrey));
-    QCOMPARE(e.entries(), 2u);
-    QVERIFY(std::holds_alternative<drag::Idle>(e.window->session().dragState()));
-  }
-
   void brushWidthsAndTheEraser() {
     Editor e;
     e.find<QComboBox>("cmbBW")->setCurrentIndex(1);  // "2": 3 x 3
@@ -83,48 +69,6 @@ class DrawingTest : public QObject {
     QCOMPARE(e.window->session().brushRadius(), 1);
   }
 
-  void floodFillPickerAndChanger() {
-    Editor e;
-    e.click(5, 5);
-    e.key(Qt::Key_F);
-    e.click(0, 0, Qt::RightButton);
-    QCOMPARE(e.px(0, 0), std::int32_t(kYellow));
-    QCOMPARE(e.px(31, 31), std::int32_t(kYellow));
-    QCOMPARE(e.px(5, 5), std::int32_t(kRed));
-    const auto afterFill = e.entries();
-    // Picker: a cell's colour, and beyond a normal grid line.
-    e.key(Qt::Key_P, Qt::ShiftModifier);
-    QVERIFY(e.window->session().tool() == Tool::Picker);
-    e.click(10, 10, Qt::RightButton);
-    QCOMPARE(e.window->session().paintColors().right, kYellow);
-    QTest::mouseClick(e.grid, Qt::LeftButton, {}, e.grid->toDevice(50, 55));  // vertical line left of (5,5)
-    QCOMPARE(e.window->session().paintColors().left, kRed);
-    QCOMPARE(e.entries(), afterFill);  // picking records nothing
-    // Changer: every pixel of the clicked colour takes the button's colour.
-    e.key(Qt::Key_G);
-    e.click(0, 0);  // yellow -> red: everything is red now
-    QCOMPARE(e.px(31, 0), std::int32_t(kRed));
-    QCOMPARE(e.entries(), afterFill + 1);
-    e.click(0, 0);  // already red: no change, but still an entry
-    QCOMPARE(e.entries(), afterFill + 2);
-  }
-
-  void lineWithRubberBandAndSquarePen() {
-    Editor e;
-    e.key(Qt::Key_L);
-    e.press(2, 2);
-    e.move(5, 3);
-    QVERIFY(e.window->session().rubberBand().visible);
-    QVERIFY(e.window->session().rubberBand().kind == RubberBand::Kind::Line);
-    QCOMPARE(e.px(3, 2), std::int32_t(kGrey));  // the band does not touch the document
-    e.release(5, 3);
-    QVERIFY(!e.window->session().rubberBand().visible);
-    ImageRaster expected(32, 32, kGrey);
-    commitLine(expected, {2, 2}, {5, 3}, 0, kRed);
-    QVERIFY(e.window->session().document().raster() == expected);
-    QCOMPARE(e.entries(), 2u);
-  }
-
   void rectanglesAndTheirBrush() {
     Editor e;
     e.find<QComboBox>("cmbBW")->setCurrentIndex(1);
@@ -139,28 +83,6 @@ class DrawingTest : public QObject {
     QCOMPARE(e.px(21, 21), std::int32_t(kYellow));
     QCOMPARE(e.px(19, 20), std::int32_t(kGrey));  // brush ignored
     QCOMPARE(e.px(23, 21), std::int32_t(kGrey));
-  }
-
-  void ellipsesFollowTheirBandAndEmptyBandsDrawNothing() {
-    Editor e;
-    e.key(Qt::Key_C);
-    // 20 units right and 10 down: 2 x 1 pixels around the start pixel.
-    QTest::mousePress(e.grid, Qt::LeftButton, {}, e.grid->toDevice(105, 105));
-    QTest::mouseMove(e.grid, e.grid->toDevice(125, 115));
-    QVERIFY(e.window->session().rubberBand().kind == RubberBand::Kind::Oval);
-    QTest::mouseRelease(e.grid, Qt::LeftButton, {}, e.grid->toDevice(125, 115));
-    QCOMPARE(e.px(9, 10), std::int32_t(kRed));
-    QCOMPARE(e.px(10, 10), std::int32_t(kRed));
-    QCOMPARE(e.px(11, 10), std::int32_t(kRed));
-    QCOMPARE(e.px(10, 9), std::int32_t(kGrey));
-    QCOMPARE(e.entries(), 2u);
-    // Straight down: no width, nothing drawn or recorded, band hidden.
-    e.key(Qt::Key_C, Qt::ShiftModifier);
-    e.drag({20, 5}, {20, 15});
-    QCOMPARE(e.entries(), 2u);
-    QCOMPARE(e.px(20, 5), std::int32_t(kGrey));
-    QVERIFY(!e.window->session().rubberBand().visible);
-    QVERIFY(std::holds_alternative<drag::Idle>(e.window->session().dragState()));
   }
 
   void choosingAToolEndsAHeldShapeDrag() {

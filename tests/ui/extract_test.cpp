@@ -2,6 +2,7 @@
 // the message boxes and the desktop's file pictures are scripted; programs
 // are made here from bytes.
 #include <QAction>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -87,6 +88,7 @@ class ExtractTest : public QObject {
   void cancellingKeepsTheEditsAndTheHistory_data();
   void cancellingKeepsTheEditsAndTheHistory();
   void aFileThatCannotBeReadIsReported();
+  void theDialogsTitleFollowsTheLanguage();
   void dropsAndTheCommandLineExtractWhatIsNoPicture();
 
  private:
@@ -117,6 +119,7 @@ void ExtractTest::aProgramGivesItsOwnIcon() {
   QCOMPARE(e.fakes.messages.shown.size(), 1);  // the question about the edit only
   QCOMPARE(e.fakes.files.requests.size(), 1);
   const platform::FileRequest& asked = e.fakes.files.requests[0];
+  QCOMPARE(asked.caption, QString("Extract Icon"));
   QCOMPARE(asked.filters.size(), 1);
   QCOMPARE(asked.filters[0].description, QString("All Files (*.*)"));
   QCOMPARE(asked.filters[0].patterns, QString("*"));
@@ -245,6 +248,20 @@ void ExtractTest::aFileThatCannotBeReadIsReported() {
   QVERIFY(!e.fakes.settings.values.contains("RecentFiles/0"));
 }
 
+// The Extract dialog's title is the language file's text.
+void ExtractTest::theDialogsTitleFollowsTheLanguage() {
+  Editor e;
+  QVERIFY(e.ok);
+  auto* chooser = e.find<QComboBox>("LstLang");
+  chooser->setCurrentIndex(chooser->findText("German"));
+  QCOMPARE(e.window->texts().language(), QString("German"));
+  e.fakes.files.queueCancel();
+  e.find<QAction>("mnuExtract")->trigger();
+  QCOMPARE(e.fakes.files.requests.size(), 1);
+  QCOMPARE(e.fakes.files.requests[0].caption, ShippedLook("German").entry("Form1", "dlgExtract"));
+  QVERIFY(e.fakes.files.requests[0].caption != "Extract Icon");
+}
+
 void ExtractTest::dropsAndTheCommandLineExtractWhatIsNoPicture() {
   const QString tool = path("tool.exe");
   writeAll(tool, program());
@@ -265,11 +282,15 @@ void ExtractTest::dropsAndTheCommandLineExtractWhatIsNoPicture() {
     QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().path() == path("notes.ico").toStdString(); }));
     QCOMPARE(e.fakes.shellIcons.asked, QStringList{notes});
     QCOMPARE(e.px(31, 0), std::int32_t(kGreen));
-    // A file that cannot be read is ignored quietly.
+    // A file that cannot be read is ignored quietly. Drops open in their
+    // order: once the one after it is open, it has been dealt with, and it
+    // added no step of its own.
+    const std::size_t before = e.entries();
     dropFiles(e.grid, {path("gone.exe")});
-    QTest::qWait(50);
+    dropFiles(e.grid, {tool});
+    QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().path() == path("tool.ico").toStdString(); }));
     QVERIFY(e.fakes.messages.shown.isEmpty());
-    QCOMPARE(e.window->session().document().path(), path("notes.ico").toStdString());
+    QCOMPARE(e.entries(), before + 1);
   }
   platform::testing::FakeServices fakes;
   MainWindow window(fakes.services(), kShippedData);

@@ -516,13 +516,15 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   QVERIFY(!e.window->session().document().modified());
   QCOMPARE(e.entries(), std::size_t(3));  // the drop is one more step
   // The window takes drops as the grid does; a bad file is ignored quietly.
+  // Drops open in their order: once the good one after it is open, the bad
+  // one has been dealt with, without a message or a step of its own.
   const QString bad = path("bad.ico");
   writeAll(bad, "no icon");
   dropFiles(e.window.get(), {bad});
-  QTest::qWait(50);
-  QVERIFY(e.fakes.messages.shown.isEmpty());
   dropFiles(e.window.get(), {second});
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
+  QVERIFY(e.fakes.messages.shown.isEmpty());
+  QCOMPARE(e.entries(), std::size_t(4));
 }
 
 void FilesTest::recentFilesListTheLastSixNewestFirst() {

@@ -401,17 +401,15 @@ class ImportWindowTest : public QObject {
       click(d, "Command2");
     });
     f.choose(pictureOf(200, 100));
-    const QStringList expected{f.look.entry("MDIForm1", "MDIForm1"),
-                               f.look.entry("frmScroll", "frmScroll"),
-                               f.look.entry("frmSelect", "Frame1"),
-                               f.look.entry("frmSelect", "OptFill"),
-                               f.look.entry("frmSelect", "OptRatio"),
-                               f.look.entry("frmSelect", "Command1"),
+    const QStringList expected{f.look.entry("MDIForm1", "MDIForm1"),  f.look.entry("frmScroll", "frmScroll"),
+                               f.look.entry("frmSelect", "Frame1"),   f.look.entry("frmSelect", "OptFill"),
+                               f.look.entry("frmSelect", "OptRatio"), f.look.entry("frmSelect", "Command1"),
                                f.look.entry("frmSelect", "Command2")};
     QCOMPARE(shown, expected);
     if (language == "English")
-      QCOMPARE(shown, (QStringList{"Click and Drag to Select area- Doubl Click to select all", "Click and Drag to Select area to import.", "Check Image to Import", "Fill",
-                                          "Aspect Ratio", "Import", "Cancel"}));
+      QCOMPARE(shown, (QStringList{"Click and Drag to Select area- Doubl Click to select all",
+                                   "Click and Drag to Select area to import.", "Check Image to Import", "Fill",
+                                   "Aspect Ratio", "Import", "Cancel"}));
   }
 };
 

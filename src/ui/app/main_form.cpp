@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "core/session/editor_session.h"
+#include "core/shell/language.h"
 #include "ui/app/form_widgets.h"
 #include "ui/app/twips.h"
 #include "ui/document/grid_view.h"
 #include "ui/document/preview_view.h"
-#include "core/session/editor_session.h"
-#include "core/shell/language.h"
 #include "ui/shell/localization.h"
 #include "ui/shell/skin_panel.h"
 
@@ -177,7 +177,8 @@ void MainForm::buildDrawingArea(const EditorSession& session) {
 
   // Wide enough for the largest size's two-digit numbers, short of the preview's frame.
   sizeReadout = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255), rgb(255, 255, 255), rgb(0, 0, 0));
-  positionReadout = makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255), rgb(255, 255, 255), rgb(0, 0, 0));
+  positionReadout =
+      makeReadout(surface, "lblMsePos", twipsRect(5010, 1020, 1545, 255), rgb(255, 255, 255), rgb(0, 0, 0));
 
   // The red frame lies behind the preview, so it is made first.
   previewFrame = makeBox(surface, "Shape3", QRect(), rgb(255, 0, 0));
@@ -264,7 +265,8 @@ void MainForm::buildHiddenButtons() {
       {"cmdRedo", "Redo", 0, 0},                {"cmdUndo", "Undo", 0, 0},
   };
   for (const auto& h : hidden)
-    hiddenButtons_.append(makeButton(surface, h.name, QRect(px(h.left), px(h.top), px(450), px(450)), h.caption, false));
+    hiddenButtons_.append(
+        makeButton(surface, h.name, QRect(px(h.left), px(h.top), px(450), px(450)), h.caption, false));
 }
 
 void MainForm::buildMenus(QMainWindow* window) {

@@ -37,7 +37,7 @@ struct MainForm {
   QLabel* positionReadout = nullptr;
   QLabel* colorReadout = nullptr;
   QLabel* transparentCaption = nullptr;  // transparent colour text
-  QFrame* previewFrame = nullptr;  // red frame behind the preview
+  QFrame* previewFrame = nullptr;        // red frame behind the preview
   QLabel* markerOnWindow = nullptr;  // shSelx_1
   QLabel* markerInToolBox = nullptr;  // shSelx_2
   SkinPanel* toolBox = nullptr;

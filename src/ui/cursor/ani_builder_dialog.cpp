@@ -15,8 +15,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <vector>
@@ -204,10 +206,7 @@ std::optional<std::vector<std::uint8_t>> readFrame(const QString& path, QString*
 
 AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Localization& texts, const Skin& skin,
                                    QWidget* owner)
-    : QDialog(owner, kFixedDialogFlags),
-      services_(services),
-      texts_(texts),
-      skin_(skin) {
+    : QDialog(owner, kFixedDialogFlags), services_(services), texts_(texts), skin_(skin) {
   setObjectName("frmAni");
   setWindowTitle("Create Animated Cursor");
   setModal(true);
@@ -265,7 +264,7 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
     const QString folder = folders_->filePath(treeFilter_->mapToSource(folderTree_->currentIndex()));
     if (!folder.isEmpty() && (folder == loaded || folder.startsWith(loaded.endsWith('/') ? loaded : loaded + '/')))
-      folderTree_->scrollTo(folderTree_->currentIndex());
+      showCurrentFolder();
   });
   connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { folderPicked(current); });
@@ -295,8 +294,7 @@ void AniBuilderDialog::run(QSize previewSize) {
   // takes room to their left, and the unit's caption ends short of Create.
   const int gap = kExitPlace.left() - kCreatePlace.right() - 1;
   const int exitLeft = placeLeftOf(exitButton_, kExitPlace, kExitPlace.right());
-  const int createLeft =
-      placeLeftOf(createButton_, kCreatePlace, std::min(kCreatePlace.right(), exitLeft - gap - 1));
+  const int createLeft = placeLeftOf(createButton_, kCreatePlace, std::min(kCreatePlace.right(), exitLeft - gap - 1));
   // Between the places frame and the interval box, and between that box and
   // the Create button.
   fitCaption(intervalCaption_, kIntervalCaption, px(90 + 2205));
@@ -329,8 +327,9 @@ void AniBuilderDialog::run(QSize previewSize) {
 
 void AniBuilderDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Only a tree on the screen knows where its rows lie.
-  folderTree_->scrollTo(folderTree_->currentIndex());
+  // Only a tree on the screen knows where its rows lie, once it has laid
+  // them out after the show.
+  QTimer::singleShot(0, this, &AniBuilderDialog::showCurrentFolder);
 }
 
 void AniBuilderDialog::done(int result) {
@@ -366,6 +365,19 @@ void AniBuilderDialog::moveTree(int place, const QString& folder, bool remember)
   }
   movingTree_ = false;
   showFolder(folder, remember);
+}
+
+// The current folder's row in view, and its name rather than the room its
+// depth indents: a deep folder scrolls the tree sideways.
+void AniBuilderDialog::showCurrentFolder() {
+  const QModelIndex at = folderTree_->currentIndex();
+  if (!at.isValid()) return;
+  folderTree_->scrollTo(at);
+  const int left = folderTree_->visualRect(at).left();
+  if (left > folderTree_->viewport()->width() / 2) {
+    QScrollBar* sideways = folderTree_->horizontalScrollBar();
+    sideways->setValue(sideways->value() + left - folderTree_->indentation());
+  }
 }
 
 void AniBuilderDialog::folderPicked(const QModelIndex& current) {

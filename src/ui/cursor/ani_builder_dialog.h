@@ -57,6 +57,7 @@ class AniBuilderDialog : public QDialog {
   // file list; `remember` keeps both for the next opening.
   void moveTree(int place, const QString& folder, bool remember);
   void showFolder(const QString& folder, bool remember);
+  void showCurrentFolder();
   void folderPicked(const QModelIndex& current);
   void preview(const QString& path);
   void addFile(QListWidgetItem* file);

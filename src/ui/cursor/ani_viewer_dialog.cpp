@@ -50,10 +50,7 @@ std::variant<QList<platform::PointerFrame>, QString> readAnimatedPointer(const Q
 
 AniViewerDialog::AniViewerDialog(const platform::Services& services, const Localization& texts, const Skin& skin,
                                  QWidget* owner)
-    : QDialog(owner, kFixedDialogFlags),
-      services_(services),
-      texts_(texts),
-      skin_(skin) {
+    : QDialog(owner, kFixedDialogFlags), services_(services), texts_(texts), skin_(skin) {
   setObjectName("ViewAni");
   setWindowTitle("View Animated Cursor");
   setModal(true);

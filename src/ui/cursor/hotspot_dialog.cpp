@@ -110,10 +110,7 @@ QLineEdit* makeReadout(QWidget* parent, const char* name, const QRect& rect) {
 
 HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin,
                              QWidget* owner)
-    : QDialog(owner, kFixedDialogFlags),
-      messages_(messages),
-      texts_(texts),
-      skin_(skin) {
+    : QDialog(owner, kFixedDialogFlags), messages_(messages), texts_(texts), skin_(skin) {
   setObjectName("Form3");
   setWindowTitle("Set Cursor Hotspots");
   setModal(true);

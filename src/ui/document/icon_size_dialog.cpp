@@ -41,10 +41,7 @@ QLineEdit* makeSizeBox(QWidget* parent, const char* name, const QRect& rect) {
 
 IconSizeDialog::IconSizeDialog(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin,
                                QWidget* owner)
-    : QDialog(owner, kFixedDialogFlags),
-      messages_(messages),
-      texts_(texts),
-      skin_(skin) {
+    : QDialog(owner, kFixedDialogFlags), messages_(messages), texts_(texts), skin_(skin) {
   setObjectName("frmSize");
   setWindowTitle("Icon Size");
   setModal(true);
@@ -90,7 +87,8 @@ IconSizeDialog::IconSizeDialog(platform::MessageBoxes* messages, const Localizat
   content_->setGeometry(0, 0, kClientWidth, buttonsTop + 24 + 6);
   fitTitle();
 
-  for (QRadioButton* option : sizeOptions_) connect(option, &QRadioButton::toggled, this, &IconSizeDialog::showCustomBoxes);
+  for (QRadioButton* option : sizeOptions_)
+    connect(option, &QRadioButton::toggled, this, &IconSizeDialog::showCustomBoxes);
   connect(okButton, &QPushButton::clicked, this, &IconSizeDialog::ok);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -49,11 +49,10 @@ SelectionController::SelectionController(UiContext& ui, QWidget* window) : ui_(u
   // Queued, as the text tool's dialog is: the click that asked for them
   // returns from the session before a message box or the menu runs its own
   // loop, and the menu's Cut or Delete then calls a session at rest.
-  connect(&ui.events, &SessionSignals::messageRequested, this, &SelectionController::showMessage,
-          Qt::QueuedConnection);
+  connect(&ui.events, &SessionSignals::messageRequested, this, &SelectionController::showMessage, Qt::QueuedConnection);
   connect(
-      &ui.events, &SessionSignals::selectionMenuRequested, this,
-      [this] { ui_.form.popup->exec(QCursor::pos()); }, Qt::QueuedConnection);
+      &ui.events, &SessionSignals::selectionMenuRequested, this, [this] { ui_.form.popup->exec(QCursor::pos()); },
+      Qt::QueuedConnection);
   // The hand pointer over a floating block stays until a tool sets another.
   connect(ui.form.grid, &GridView::mouseMovedOnGrid, this, [this](double x, double y) {
     if (ui_.session.pointerOverFloatingBlock(x, y)) ui_.form.grid->setCursor(Qt::OpenHandCursor);

@@ -191,7 +191,7 @@ void ImportWindow::buildScrollPart() {
   view_ = new QWidget(pictureFrame_);
   paintBackground(view_, kBackground);
   pictureView_ = new ImportPicture(view_, {[this](QPoint at) { pressed(at); }, [this](QPoint at) { moved(at); },
-                                        [this] { released(); }, [this] { doubleClicked(); }});
+                                           [this] { released(); }, [this] { doubleClicked(); }});
   areaOutline_ = new AreaOutline(pictureView_);
   areaOutline_->hide();
   verticalBar_ = new QScrollBar(Qt::Vertical, scrollPart_);
@@ -271,7 +271,7 @@ std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize 
   // The window keeps its own colour whatever the skin's.
   for (QWidget* w : {scrollPart_, choicePart_}) setBoxColor(w, kBackground);
   sizeCaption_->setText(texts_.message(msg::ImportScaledTo) + " " + QString::number(target.width) + "X" +
-                   QString::number(target.height) + " " + texts_.message(msg::ImportPixels));
+                        QString::number(target.height) + " " + texts_.message(msg::ImportPixels));
   transparentCaption_->setText(texts_.transparentColorText(transparent));
   layOutScroll();
 

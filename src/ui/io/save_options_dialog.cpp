@@ -28,8 +28,7 @@ QRadioButton* makeOption(QWidget* frame, const char* name, const char* caption, 
 
 }  // namespace
 
-SaveOptionsDialog::SaveOptionsDialog(QWidget* owner)
-    : QDialog(owner, kFixedDialogFlags) {
+SaveOptionsDialog::SaveOptionsDialog(QWidget* owner) : QDialog(owner, kFixedDialogFlags) {
   setObjectName("Form2");
   setWindowTitle("Save As");
   setModal(true);

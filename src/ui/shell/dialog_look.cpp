@@ -7,9 +7,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "core/shell/skin.h"
 #include "ui/app/form_widgets.h"
 #include "ui/shell/localization.h"
-#include "core/shell/skin.h"
 #include "ui/shell/translator.h"
 
 namespace quillet::ui {

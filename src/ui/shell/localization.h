@@ -34,8 +34,7 @@ class Localization : public QObject {
   // of the main window while it is the start colour, else the colour's
   // numbers after its name.
   QString transparentColorText(ColorRef c) const {
-    if (c == kStartTransparentColor)
-      return text("Form1", "Label5", kStartTransparentWords);
+    if (c == kStartTransparentColor) return text("Form1", "Label5", kStartTransparentWords);
     return message(msg::TransparentWords) + QString(" - RGB (%1, %2, %3)").arg(redOf(c)).arg(greenOf(c)).arg(blueOf(c));
   }
 

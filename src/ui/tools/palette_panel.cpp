@@ -55,7 +55,8 @@ void PalettePanel::showTransparentText() {
 
 void PalettePanel::swatchMouse(QWidget* swatch, QMouseEvent* event) {
   // Every swatch shows one colour: its background.
-  const ColorRef c = swatch == ui_.form.transparentSwatch ? ui_.session.document().transparentColor() : boxColor(swatch);
+  const ColorRef c =
+      swatch == ui_.form.transparentSwatch ? ui_.session.document().transparentColor() : boxColor(swatch);
   if (event->type() == QEvent::MouseMove) {
     showColorReadout(ui_.form.colorReadout, c, ui_.texts);
     return;

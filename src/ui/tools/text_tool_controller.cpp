@@ -47,8 +47,7 @@ TextStamp renderText(const QString& text, QFont font, const QColor& color) {
 TextToolController::TextToolController(UiContext& ui, QWidget* dialogOwner)
     : ui_(ui), owner_(dialogOwner) {
   // Queued: the click's own events finish before the dialog takes over.
-  connect(&ui.events, &SessionSignals::textRequested, this, &TextToolController::askForText,
-          Qt::QueuedConnection);
+  connect(&ui.events, &SessionSignals::textRequested, this, &TextToolController::askForText, Qt::QueuedConnection);
 }
 
 void TextToolController::askForText() {

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/session/editor_session.h"
 #include "ui/app/command_router.h"
 #include "ui/app/form_widgets.h"
 #include "ui/app/main_form.h"
 #include "ui/app/session_signals.h"
 #include "ui/app/twips.h"
 #include "ui/document/grid_view.h"
-#include "core/session/editor_session.h"
 #include "ui/tools/pointers.h"
 
 namespace quillet::ui {
