@@ -248,7 +248,7 @@ void ExtractTest::aFileThatCannotBeReadIsReported() {
   QVERIFY(!e.fakes.settings.values.contains("RecentFiles/0"));
 }
 
-// The Extract dialog's title is the language file's text.
+// The Extract dialog's title and file type are the language file's texts.
 void ExtractTest::theDialogsTitleFollowsTheLanguage() {
   Editor e;
   QVERIFY(e.ok);
@@ -258,8 +258,11 @@ void ExtractTest::theDialogsTitleFollowsTheLanguage() {
   e.fakes.files.queueCancel();
   e.find<QAction>("mnuExtract")->trigger();
   QCOMPARE(e.fakes.files.requests.size(), 1);
-  QCOMPARE(e.fakes.files.requests[0].caption, ShippedLook("German").entry("Form1", "dlgExtract"));
+  const ShippedLook german("German");
+  QCOMPARE(e.fakes.files.requests[0].caption, german.entry("FileDialogs", "Extract"));
   QVERIFY(e.fakes.files.requests[0].caption != "Extract Icon");
+  QCOMPARE(e.fakes.files.requests[0].filters[0].description, german.entry("FileDialogs", "AllFiles"));
+  QVERIFY(e.fakes.files.requests[0].filters[0].description != "All Files (*.*)");
 }
 
 void ExtractTest::dropsAndTheCommandLineExtractWhatIsNoPicture() {

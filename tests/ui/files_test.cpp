@@ -634,9 +634,7 @@ void FilesTest::theFileDialogsSpeakTheLanguage() {
   window.findChild<QAction*>("mnuOpen")->trigger();
   fakes.files.queueCancel();
   window.findChild<QAction*>("mnuSave")->trigger();
-  fakes.files.queueCancel();
-  window.findChild<QAction*>("mnuExtract")->trigger();
-  QCOMPARE(fakes.files.requests.size(), 3);
+  QCOMPARE(fakes.files.requests.size(), 2);
   const platform::FileRequest& open = fakes.files.requests[0];
   QCOMPARE(open.caption, QString::fromUtf8("\xC3\x96""ffnen"));
   QCOMPARE(open.filters[0].description, QString("Alle Bilder"));
@@ -645,9 +643,6 @@ void FilesTest::theFileDialogsSpeakTheLanguage() {
   const platform::FileRequest& saveAs = fakes.files.requests[1];
   QCOMPARE(saveAs.caption, QString("Speichern unter"));
   QCOMPARE(saveAs.filters[2].description, QString("Cursor (*.cur)"));
-  const platform::FileRequest& extract = fakes.files.requests[2];
-  QCOMPARE(extract.caption, QString("Symbol aus Datei extrahieren"));
-  QCOMPARE(extract.filters[0].description, QString("Alle Dateien (*.*)"));
 }
 
 QTEST_MAIN(FilesTest)
