@@ -76,7 +76,9 @@ Box makeBox(std::size_t begin, std::size_t end, const Moments& m) {
       widest = spread;
       box.axis = a;
     }
-    mean[a] = static_cast<int>(std::lround(sum / n));
+    // sum / n rounded half up, in integers: a quotient of numbers this
+    // size is never near enough a half for the double's rounding to tell.
+    mean[a] = static_cast<int>((2 * m.sum[a] + m.n) / (2 * m.n));
   }
   box.mean = rgb(mean[0], mean[1], mean[2]);
   return box;
