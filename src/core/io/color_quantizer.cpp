@@ -101,7 +101,7 @@ std::size_t splitBox(std::vector<ColorCount>& entries, const Box& box) {
     const int ca = channel(a.color, axis), cb = channel(b.color, axis);
     return ca != cb ? ca < cb : a.color < b.color;
   };
-  if (box.end - box.begin <= 32) {
+  if (box.end - box.begin <= 8) {
     // A small box is simply put in that order.
     std::sort(first, last, byAxisThenColor);
     std::size_t split = box.begin;
