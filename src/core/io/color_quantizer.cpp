@@ -299,6 +299,16 @@ void NearestColorSearch::nearestInBox(std::span<const ColorRef> colors, std::siz
     firstCell[a] = std::max(0, low[a] - radius) / kCellWidth;
     lastCell[a] = std::min(255, high[a] + radius) / kCellWidth;
   }
+  // An entry also has to be as near as the hint to some point of the box:
+  // d(p, e) - d(p, h) = |e|^2 - |h|^2 - 2 p.(e - h) is linear in p, so its
+  // least value over the box is at the corner that each channel's sign picks.
+  const int hintNorm = h.red * h.red + h.green * h.green + h.blue * h.blue;
+  const auto beatenByHintEverywhere = [&](const Entry& e) {
+    const std::array<int, 3> ev{e.red, e.green, e.blue};
+    int least = ev[0] * ev[0] + ev[1] * ev[1] + ev[2] * ev[2] - hintNorm;
+    for (int a = 0; a < 3; ++a) least -= 2 * (ev[a] - hv[a]) * (ev[a] > hv[a] ? high[a] : low[a]);
+    return least > 0;
+  };
   candidates_.clear();
   for (int cr = firstCell[0]; cr <= lastCell[0]; ++cr) {
     for (int cg = firstCell[1]; cg <= lastCell[1]; ++cg) {
@@ -310,7 +320,7 @@ void NearestColorSearch::nearestInBox(std::span<const ColorRef> colors, std::siz
         const Entry& e = byCell_[at];
         const int dr = gap(e.red, low[0], high[0]), dg = gap(e.green, low[1], high[1]),
                   db = gap(e.blue, low[2], high[2]);
-        if (dr * dr + dg * dg + db * db <= reach) candidates_.push_back(e);
+        if (dr * dr + dg * dg + db * db <= reach && !beatenByHintEverywhere(e)) candidates_.push_back(e);
       }
     }
   }
