@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -150,5 +153,110 @@ TEST(PaletteLookup, AgreesWithTryingEveryEntryOverTheWholeCube) {
       for (int g = 0; g < 256; g += 3)
         for (int b = 0; b < 256; b += 5)
           ASSERT_EQ(lookup.nearest(rgb(r, g, b)), nearestColorIndex(palette, rgb(r, g, b))) << r << "," << g << "," << b;
+  }
+}
+
+namespace {
+
+// The median cut done plainly, every box sorted whole before its split,
+// for comparison with the counting one.
+std::vector<ColorRef> plainMedianCutPalette(const std::vector<ColorRef>& pixels, std::size_t maxColors, ColorRef kept) {
+  std::map<ColorRef, std::uint64_t> counts;
+  for (ColorRef p : pixels) ++counts[p];
+  std::vector<ColorRef> palette;
+  struct Box {
+    std::vector<std::pair<ColorRef, std::uint64_t>> colors;
+    double error = 0;
+    int axis = 0;
+    ColorRef mean = 0;
+  };
+  const auto channel = [](ColorRef c, int axis) { return static_cast<int>((c >> (8 * axis)) & 0xFFu); };
+  const auto measure = [&channel](Box& box) {
+    std::uint64_t n = 0;
+    std::array<std::uint64_t, 3> sum{}, sumSq{};
+    for (const auto& [color, count] : box.colors) {
+      n += count;
+      for (int a = 0; a < 3; ++a) {
+        const std::uint64_t v = static_cast<std::uint64_t>(channel(color, a));
+        sum[a] += count * v;
+        sumSq[a] += count * v * v;
+      }
+    }
+    double widest = -1;
+    std::array<int, 3> mean{};
+    for (int a = 0; a < 3; ++a) {
+      const double s = static_cast<double>(sum[a]);
+      const double spread = std::max(0.0, static_cast<double>(sumSq[a]) - s * s / static_cast<double>(n));
+      box.error += spread;
+      if (spread > widest) {
+        widest = spread;
+        box.axis = a;
+      }
+      mean[a] = static_cast<int>(std::lround(s / static_cast<double>(n)));
+    }
+    box.mean = rgb(mean[0], mean[1], mean[2]);
+  };
+  std::vector<Box> boxes(1);
+  for (const auto& entry : counts) {
+    if (entry.first == kept) {
+      palette.push_back(kept);
+    } else {
+      boxes[0].colors.push_back(entry);
+    }
+  }
+  measure(boxes[0]);
+  const std::size_t wanted = maxColors - palette.size();
+  while (boxes.size() < wanted) {
+    // The first of the boxes with the largest error among those that split.
+    std::size_t worst = boxes.size();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+      if (boxes[i].colors.size() >= 2 && (worst == boxes.size() || boxes[i].error > boxes[worst].error)) worst = i;
+    if (worst == boxes.size()) break;  // every box one colour: a palette too short, which the test reports
+    Box& box = boxes[worst];
+    const int axis = box.axis;
+    std::sort(box.colors.begin(), box.colors.end(), [&](const auto& a, const auto& b) {
+      const int ca = channel(a.first, axis), cb = channel(b.first, axis);
+      return ca != cb ? ca < cb : a.first < b.first;
+    });
+    std::uint64_t total = 0, seen = 0;
+    for (const auto& entry : box.colors) total += entry.second;
+    std::size_t split = 0;
+    do {
+      seen += box.colors[split++].second;
+    } while (split < box.colors.size() - 1 && seen * 2 < total);
+    Box upper, lower;
+    lower.colors.assign(box.colors.begin(), box.colors.begin() + static_cast<std::ptrdiff_t>(split));
+    upper.colors.assign(box.colors.begin() + static_cast<std::ptrdiff_t>(split), box.colors.end());
+    measure(lower);
+    measure(upper);
+    boxes[worst] = std::move(lower);
+    boxes.push_back(std::move(upper));
+  }
+  for (const Box& box : boxes) palette.push_back(box.mean);
+  return palette;
+}
+
+}  // namespace
+
+TEST(QuantizeColors, AgreesWithAPlainMedianCutAndTryingEveryEntry) {
+  // Pictures of 64 x 64 pixels: colours anywhere, on coarse lattices (many
+  // equal channel values and ties), and smooth gradients; black in some.
+  for (unsigned picture = 0; picture < 36; ++picture) {
+    std::mt19937 gen(picture * 131 + 7);
+    const int step = std::array<int, 4>{1, 4, 16, 2}[picture % 4];
+    std::vector<ColorRef> pixels;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        ColorRef c = picture % 3 == 2 ? rgb((x * 4 + static_cast<int>(picture)) % 256, y * 4, (x * 7 + y * 13) % 256)
+                                      : randomColor(gen, step);
+        if (picture % 2 == 0 && gen() % 19 == 0) c = 0;
+        pixels.push_back(c);
+      }
+    }
+    const std::vector<ColorRef> palette = plainMedianCutPalette(pixels, 256, 0);
+    const IndexedColors indexed = quantizeColors(pixels, 256, ColorRef{0});
+    ASSERT_EQ(indexed.palette, palette) << "picture " << picture;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      ASSERT_EQ(indexed.indices[i], nearestColorIndex(palette, pixels[i])) << "picture " << picture << ", pixel " << i;
   }
 }

@@ -76,7 +76,9 @@ Box makeBox(std::size_t begin, std::size_t end, const Moments& m) {
       widest = spread;
       box.axis = a;
     }
-    mean[a] = static_cast<int>(std::lround(sum / n));
+    // sum / n rounded half up, in integers: a quotient of numbers this
+    // size is never near enough a half for the double's rounding to tell.
+    mean[a] = static_cast<int>((2 * m.sum[a] + m.n) / (2 * m.n));
   }
   box.mean = rgb(mean[0], mean[1], mean[2]);
   return box;
@@ -99,7 +101,7 @@ std::size_t splitBox(std::vector<ColorCount>& entries, const Box& box) {
     const int ca = channel(a.color, axis), cb = channel(b.color, axis);
     return ca != cb ? ca < cb : a.color < b.color;
   };
-  if (box.end - box.begin <= 32) {
+  if (box.end - box.begin <= 8) {
     // A small box is simply put in that order.
     std::sort(first, last, byAxisThenColor);
     std::size_t split = box.begin;
@@ -219,6 +221,19 @@ NearestColorSearch::NearestColorSearch(std::span<const ColorRef> palette) {
   std::stable_sort(byRed_.begin(), byRed_.end(), [](const Entry& a, const Entry& b) { return a.red < b.red; });
   positionOf_.resize(palette.size());
   for (std::size_t at = 0; at < byRed_.size(); ++at) positionOf_[byRed_[at].index] = at;
+  // The entries by cell, blue cells within a green cell within a red one.
+  const auto cellOf = [](const Entry& e) {
+    return static_cast<std::size_t>(((e.red / kCellWidth) * kCellsPerChannel + e.green / kCellWidth) * kCellsPerChannel +
+                                    e.blue / kCellWidth);
+  };
+  cellStart_.assign(kCellsPerChannel * kCellsPerChannel * kCellsPerChannel + 1, 0);
+  for (const Entry& e : byRed_) ++cellStart_[cellOf(e) + 1];
+  for (std::size_t cell = 1; cell < cellStart_.size(); ++cell) cellStart_[cell] += cellStart_[cell - 1];
+  byCell_.resize(byRed_.size());
+  {
+    std::vector<std::uint32_t> next(cellStart_.begin(), cellStart_.end() - 1);
+    for (const Entry& e : byRed_) byCell_[next[cellOf(e)]++] = e;
+  }
   // The first entry of each red value or above.
   std::size_t at = 0;
   for (int red = 0; red <= 256; ++red) {
@@ -276,15 +291,38 @@ void NearestColorSearch::nearestInBox(std::span<const ColorRef> colors, std::siz
     reach += far * far;
   }
   const auto gap = [](int v, int lo, int hi) { return v < lo ? lo - v : v > hi ? v - hi : 0; };
+  // Only cells within `radius` of the box on every channel can hold one.
+  int radius = static_cast<int>(std::sqrt(static_cast<double>(reach)));
+  while (radius * radius < reach) ++radius;
+  std::array<int, 3> firstCell{}, lastCell{};
+  for (int a = 0; a < 3; ++a) {
+    firstCell[a] = std::max(0, low[a] - radius) / kCellWidth;
+    lastCell[a] = std::min(255, high[a] + radius) / kCellWidth;
+  }
+  // An entry also has to be as near as the hint to some point of the box:
+  // d(p, e) - d(p, h) = |e|^2 - |h|^2 - 2 p.(e - h) is linear in p, so its
+  // least value over the box is at the corner that each channel's sign picks.
+  const int hintNorm = h.red * h.red + h.green * h.green + h.blue * h.blue;
+  const auto beatenByHintEverywhere = [&](const Entry& e) {
+    const std::array<int, 3> ev{e.red, e.green, e.blue};
+    int least = ev[0] * ev[0] + ev[1] * ev[1] + ev[2] * ev[2] - hintNorm;
+    for (int a = 0; a < 3; ++a) least -= 2 * (ev[a] - hv[a]) * (ev[a] > hv[a] ? high[a] : low[a]);
+    return least > 0;
+  };
   candidates_.clear();
-  int fromRed = low[0];
-  while (fromRed > 0 && (low[0] - fromRed + 1) * (low[0] - fromRed + 1) <= reach) --fromRed;
-  for (std::size_t at = firstFromRed_[static_cast<std::size_t>(fromRed)]; at < byRed_.size(); ++at) {
-    const Entry& e = byRed_[at];
-    const int dr = gap(e.red, low[0], high[0]);
-    if (e.red > high[0] && dr * dr > reach) break;
-    const int dg = gap(e.green, low[1], high[1]), db = gap(e.blue, low[2], high[2]);
-    if (dr * dr + dg * dg + db * db <= reach) candidates_.push_back(e);
+  for (int cr = firstCell[0]; cr <= lastCell[0]; ++cr) {
+    for (int cg = firstCell[1]; cg <= lastCell[1]; ++cg) {
+      // The blue cells of one red and green cell follow each other.
+      const std::size_t row = static_cast<std::size_t>((cr * kCellsPerChannel + cg) * kCellsPerChannel);
+      const std::size_t from = cellStart_[row + static_cast<std::size_t>(firstCell[2])];
+      const std::size_t to = cellStart_[row + static_cast<std::size_t>(lastCell[2]) + 1];
+      for (std::size_t at = from; at < to; ++at) {
+        const Entry& e = byCell_[at];
+        const int dr = gap(e.red, low[0], high[0]), dg = gap(e.green, low[1], high[1]),
+                  db = gap(e.blue, low[2], high[2]);
+        if (dr * dr + dg * dg + db * db <= reach && !beatenByHintEverywhere(e)) candidates_.push_back(e);
+      }
+    }
   }
   for (ColorRef c : colors) {
     const int r = redOf(c), g = greenOf(c), b = blueOf(c);

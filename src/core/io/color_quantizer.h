@@ -56,6 +56,13 @@ class NearestColorSearch {
   std::vector<std::size_t> positionOf_;  // of each palette entry in byRed_
   std::array<std::size_t, 257> firstFromRed_{};  // the first of byRed_ with at least that red
   std::size_t last_ = 0;  // the previous answer, a palette index
+  // The entries sorted into cells of kCellWidth on each channel, for
+  // nearestInBox: the entries of cell k are byCell_[cellStart_[k]] up to
+  // byCell_[cellStart_[k + 1]].
+  static constexpr int kCellWidth = 32;
+  static constexpr int kCellsPerChannel = 256 / kCellWidth;
+  std::vector<Entry> byCell_;
+  std::vector<std::uint32_t> cellStart_;
   std::vector<Entry> candidates_;  // nearestInBox's, kept for their memory
 };
 
