@@ -498,6 +498,23 @@ grid_line() { local k=$1; ((k >= 32)) && echo 320 || echo $((10 * k * 321 / 320)
 cell_centre_x() { echo $((GRID_X + ($(grid_line "$1") + $(grid_line $(($1 + 1)))) / 2)); }
 cell_centre_y() { echo $((GRID_Y + ($(grid_line "$1") + $(grid_line $(($1 + 1)))) / 2)); }
 
+# Screen coordinates of the centre of cell column / row $1 of a 32 x 32 image.
+cell_sx() { echo $((CX + $(cell_centre_x "$1"))); }
+cell_sy() { echo $((CY + $(cell_centre_y "$1"))); }
+
+# A hot key for the editor's window $WIN, focused first.
+hot_key() {
+  timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window within $E2E_WAIT s"
+  xdotool key "$1" || fail "xdotool key $1 failed"
+}
+
+title_is() { [[ $(e2e_title "$WIN") == "$1" ]]; }
+# Waits for the title to become $1; records a failed check ($2 says which) if it does not.
+expect_title() {
+  e2e_until "$E2E_WAIT" title_is "$1" ||
+    e2e_check_fail "$2: the title is '$(e2e_title "$WIN")', expected '$1' (waited $E2E_WAIT s)"
+}
+
 # Value of key $3 in section [$2] of INI file $1 (empty if absent).
 ini_value() {
   awk -v sec="[$2]" -v key="$3" '

@@ -91,11 +91,6 @@ expect_pointer() {
 
 # --- driving the editor -----------------------------------------------------------------------
 
-hot_key() {
-  timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window within $E2E_WAIT s"
-  xdotool key "$1" || fail "xdotool key $1 failed"
-}
-
 # The viewer's buttons (client coordinates): Open at 42,22 and Exit at
 # 42,92, each 92 x 29; here their centres on the screen.
 open_x() { echo $((VX + 42 + 46)); }

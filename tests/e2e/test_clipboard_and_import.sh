@@ -104,12 +104,6 @@ expect_preview() {
 grid_md5() { e2e_region_md5 "$1" $((CX + GRID_X)) $((CY + GRID_Y)) "$GRID_SIZE" "$GRID_SIZE"; }
 grid_is() { [[ $(grid_md5 "$1") == "$2" ]]; }
 
-# A hot key for the main window.
-hot_key() {
-  timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window within $E2E_WAIT s"
-  xdotool key "$1" || fail "xdotool key $1 failed"
-}
-
 # Drags with the left button through cells given as "col,row" pairs of an n x n image ($1).
 drag_cells() {
   local n=$1 first=$2 c
@@ -125,12 +119,6 @@ drag_cells() {
     e2e_input_gap
   done
   xdotool mouseup 1 || fail "mouseup failed"
-}
-
-title_is() { [[ $(e2e_title "$WIN") == "$1" ]]; }
-expect_title() {
-  e2e_until "$E2E_WAIT" title_is "$1" ||
-    e2e_check_fail "$2: the title is '$(e2e_title "$WIN")', expected '$1' (waited $E2E_WAIT s)"
 }
 
 # --- the clipboard, read and written by xclip -----------------------------------------------------------

@@ -50,10 +50,6 @@ expect_counts() {
   done
 }
 
-# Screen position of the centre of grid cell (col,row).
-cell_sx() { echo $((CX + $(cell_centre_x "$1"))); }
-cell_sy() { echo $((CY + $(cell_centre_y "$1"))); }
-
 # Clicks the tool box button whose top-left corner is at panel ($1,$2).
 click_tool() {
   xdotool mousemove --sync $((CX + TOOLBOX_X + $1 + 15)) $((CY + TOOLBOX_Y + $2 + 15)) click 1 || fail "click on the tool box failed"

@@ -28,14 +28,6 @@ dd if=/dev/zero of="$FULL/filler" bs=4k 2>/dev/null
 md5_before=$(md5sum <"$ICON")
 listing_before=$(ls -A "$FULL")
 
-cell_sx() { echo $((CX + $(cell_centre_x "$1"))); }
-cell_sy() { echo $((CY + $(cell_centre_y "$1"))); }
-hot_key() {
-  timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window within $E2E_WAIT s"
-  xdotool key "$1" || fail "xdotool key $1 failed"
-}
-title_is() { [[ $(e2e_title "$WIN") == "$1" ]]; }
-
 e2e_start_xvfb
 e2e_make_home
 e2e_start_quillet "$ICON"

@@ -53,17 +53,6 @@ expect_shown() {
   e2e_check_fail "$what: after $E2E_WAIT s the preview does not show $(basename "$file") with its frame ($differ of $((w * h)) pixels differ; see $E2E_TMP/$shot.png)"
 }
 
-title_is() { [[ $(e2e_title "$WIN") == "$1" ]]; }
-expect_title() {
-  e2e_until "$E2E_WAIT" title_is "$1" ||
-    e2e_check_fail "$2: the title is '$(e2e_title "$WIN")', expected '$1' (waited $E2E_WAIT s)"
-}
-
-hot_key() {
-  timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window within $E2E_WAIT s"
-  xdotool key "$1" || fail "xdotool key $1 failed"
-}
-
 e2e_start_xvfb
 e2e_make_home
 

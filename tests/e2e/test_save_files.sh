@@ -39,22 +39,6 @@ drawing_shown() { (($(count_doc "$1" "$RED") == 3 && $(count_doc "$1" "$YELLOW")
 
 # --- driving the editor ----------------------------------------------------------------------
 
-cell_sx() { echo $((CX + $(cell_centre_x "$1"))); }
-cell_sy() { echo $((CY + $(cell_centre_y "$1"))); }
-
-# A hot key for the main window.
-hot_key() {
-  timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window within $E2E_WAIT s"
-  xdotool key "$1" || fail "xdotool key $1 failed"
-}
-
-title_is() { [[ $(e2e_title "$WIN") == "$1" ]]; }
-# Waits for the title to become $1; records a failed check if it does not.
-expect_title() {
-  e2e_until "$E2E_WAIT" title_is "$1" ||
-    e2e_check_fail "$2: the title is '$(e2e_title "$WIN")', expected '$1' (waited $E2E_WAIT s)"
-}
-
 # Form2 lays its options out in a group box 8,6 from the client area's corner,
 # one 20-pixel row each from 20 px down: 1, 4, 8 and 24 bits.
 option_row() { case $1 in 1) echo 0 ;; 4) echo 1 ;; 8) echo 2 ;; 24) echo 3 ;; esac; }

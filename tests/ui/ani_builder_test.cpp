@@ -22,6 +22,7 @@
 #include "dialog_driver.h"
 #include "platform/testing/fakes.h"
 #include "ui/cursor/ani_builder_dialog.h"
+#include "file_bytes.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -44,16 +45,6 @@ QByteArray cursorBytes(QColor color, int size = 32) {
 }
 
 std::vector<std::uint8_t> bytesOf(const QByteArray& data) { return {data.begin(), data.end()}; }
-
-QByteArray readAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // A temporary folder of cursor files.
 struct Folder {

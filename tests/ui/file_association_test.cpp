@@ -12,23 +12,13 @@
 
 #include "platform/qt/qt_shell.h"
 #include "platform/testing/fakes.h"
+#include "file_bytes.h"
 
 using quillet::platform::QtFileAssociation;
 
 namespace {
 
 const QByteArray kTypes = "image/vnd.microsoft.icon;image/x-icon;image/x-win-bitmap;";
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // A tool of the desktop that records its arguments, one a line, and answers
 // with `exitCode`.

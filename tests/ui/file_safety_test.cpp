@@ -22,6 +22,7 @@
 #include "editor_harness.h"
 #include "platform/qt/qt_services.h"
 #include "ui/io/file_controller.h"
+#include "file_bytes.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -32,16 +33,6 @@ namespace {
 
 constexpr ColorRef kGrey = kStartTransparentColor;
 const QString kDiskFull = "Error # 28 - No space left on device";
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray sampleIcon(ColorRef color) {
   ImageRaster r(16, 16, kGrey);

@@ -20,6 +20,7 @@
 #include "ui/app/main_form.h"
 #include "ui/import/import_window.h"
 #include "ui/io/file_controller.h"
+#include "file_bytes.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -30,17 +31,6 @@ namespace {
 
 constexpr ColorRef kRed = rgb(255, 0, 0);
 constexpr ColorRef kGrey = kStartTransparentColor;
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 QByteArray toBytes(const std::vector<std::uint8_t>& v) {
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
@@ -160,7 +150,7 @@ void FilesTest::cancelInForm2ChangesNothingAndForgetsTheChoice() {
   QVERIFY(e.ok);
   e.click(3, 4);
   const QString target = path("kept.ico");
-  writeAll(target, "old");
+  QVERIFY(writeAll(target, "old"));
   e.fakes.files.queue(target, 1);
   answerSaveOptions("opt4Bit");
   e.find<QAction>("mnuSave")->trigger();
@@ -282,7 +272,7 @@ void FilesTest::aFailedWriteReportsAndKeepsTheOldFile() {
   } else {
     QVERIFY(QDir(dir_->path()).mkdir("locked"));
     target = path("locked/icon.ico");
-    writeAll(target, "old bytes");
+    QVERIFY(writeAll(target, "old bytes"));
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
     if (QFileInfo(path("locked")).isWritable()) {
       QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -333,7 +323,7 @@ void FilesTest::theSaveQuestionNeverLosesEdits() {
     e.fakes.files.queueCancel();
   }
   const QString opened = path("open.ico");
-  writeAll(opened, sampleIcon());
+  QVERIFY(writeAll(opened, sampleIcon()));
   if (command == "mnuOpen") e.fakes.files.queue(opened, 1);
   e.find<QAction>(qPrintable(command))->trigger();
   QCOMPARE(e.fakes.messages.shown.size(), 1);
@@ -354,7 +344,7 @@ void FilesTest::openMakesTheIconTheDocument() {
   Editor e;
   QVERIFY(e.ok);
   const QString file = path("Sixteen.ico");
-  writeAll(file, sampleIcon());
+  QVERIFY(writeAll(file, sampleIcon()));
   e.fakes.files.queue(file, 1);
   e.find<QAction>("mnuOpen")->trigger();
   const Document& d = e.window->session().document();
@@ -379,7 +369,7 @@ void FilesTest::openMakesTheIconTheDocument() {
   QCOMPARE(filters[2].description, QString("Images (*.bmp)"));
   // A cursor opens with the ".ico" path, and the list keeps the cursor's.
   const QString cursor = path("b.cur");
-  writeAll(cursor, toBytes(*cursorFromIcon(encodeIcon(ImageRaster(8, 8, kRed), kGrey, 4), 1, 1, nullptr)));
+  QVERIFY(writeAll(cursor, toBytes(*cursorFromIcon(encodeIcon(ImageRaster(8, 8, kRed), kGrey, 4), 1, 1, nullptr))));
   e.fakes.files.queue(cursor, 1);
   e.find<QAction>("mnuOpen")->trigger();
   QCOMPARE(QString::fromStdString(d.path()), path("b.ico"));
@@ -417,7 +407,7 @@ void FilesTest::badPicturesLeaveTheDocument() {
   QVERIFY(e.ok);
   e.click(2, 2);
   const QString file = name.isEmpty() ? path("not-there.ico") : path(name);
-  if (!name.isEmpty()) writeAll(file, bytes);
+  if (!name.isEmpty()) QVERIFY(writeAll(file, bytes));
   e.fakes.messages.queue(Answer::No);
   e.fakes.files.queue(file, 1);
   e.find<QAction>("mnuOpen")->trigger();
@@ -507,7 +497,7 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   photo.fill(Qt::blue);
   QVERIFY(photo.save(first, "JPEG", 100));
   const QString second = path("second.ico");
-  writeAll(second, sampleIcon());
+  QVERIFY(writeAll(second, sampleIcon()));
   dropFiles(e.grid, {first, second});
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 20; }));
   QCOMPARE(e.window->session().document().height(), 10);
@@ -519,7 +509,7 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   // Drops open in their order: once the good one after it is open, the bad
   // one has been dealt with, without a message or a step of its own.
   const QString bad = path("bad.ico");
-  writeAll(bad, "no icon");
+  QVERIFY(writeAll(bad, "no icon"));
   dropFiles(e.window.get(), {bad});
   dropFiles(e.window.get(), {second});
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
@@ -538,7 +528,7 @@ void FilesTest::recentFilesListTheLastSixNewestFirst() {
   QStringList files;
   for (int i = 0; i < 7; ++i) {
     files << path(QString("f&%1.ico").arg(i));
-    writeAll(files.back(), sampleIcon(8 + i));
+    QVERIFY(writeAll(files.back(), sampleIcon(8 + i)));
     e.fakes.files.queue(files.back(), 1);
     e.find<QAction>("mnuOpen")->trigger();
   }
@@ -563,7 +553,7 @@ void FilesTest::recentFilesListTheLastSixNewestFirst() {
 void FilesTest::commandLineOpensCaseBlind() {
   const QString file = path("My Icons/Mixed.ico");
   QDir(dir_->path()).mkdir("My Icons");
-  writeAll(file, sampleIcon());
+  QVERIFY(writeAll(file, sampleIcon()));
   platform::testing::FakeServices fakes;
   MainWindow window(fakes.services(), kShippedData);
   QVERIFY(window.startUp({"/open", path("my icons/MIXED.ICO")}));
@@ -605,7 +595,7 @@ void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
   QVERIFY(e.ok);
   e.click(1, 1);
   const QString file = path("handed.ico");
-  writeAll(file, sampleIcon());
+  QVERIFY(writeAll(file, sampleIcon()));
   // Form2 is up when the second copy's file arrives: it opens only once
   // the dialog is gone, without a question (as a drop does).
   int widthWhileOpen = 0;

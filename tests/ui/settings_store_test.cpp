@@ -7,21 +7,12 @@
 #include "platform/qt/qt_services.h"
 #include "core/shell/settings_keys.h"
 #include "platform/testing/fakes.h"
+#include "file_bytes.h"
 
 using namespace quillet;
 using platform::QtSettingsStore;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 }  // namespace
 
