@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "core/io/read_file.h"
 #include "core/shell/language.h"
 #include "core/shell/message_table.h"
 #include "core/shell/profile_file.h"
@@ -98,6 +99,29 @@ TEST(ProfileFile, MissingFileLoadsEmpty) {
   TempDir dir;
   dir.write("empty.ini", "");
   EXPECT_TRUE(ProfileFile::load(dir.path() / "empty.ini").exists());
+}
+
+TEST(ReadFilePrefix, GivesTheFirstBytesUpToTheLimit) {
+  TempDir dir;
+  // Longer than one read's buffer, with NUL and CR bytes kept as they are.
+  std::string bytes(20000, 'x');
+  bytes[1] = '\0';
+  bytes[2] = '\r';
+  bytes[8191] = 'a';
+  bytes[8192] = 'b';
+  dir.write("file.bin", bytes);
+  const struct {
+    std::size_t limit;
+    std::size_t expected;
+  } cases[] = {{0, 0}, {3, 3}, {8192, 8192}, {8193, 8193}, {20000, 20000}, {1u << 20, 20000}};
+  for (const auto& c : cases) {
+    const auto got = readFilePrefix(dir.path() / "file.bin", c.limit);
+    ASSERT_TRUE(got) << c.limit;
+    EXPECT_EQ(*got, bytes.substr(0, c.expected)) << c.limit;
+  }
+  dir.write("empty.bin", "");
+  EXPECT_EQ(readFilePrefix(dir.path() / "empty.bin", 100), std::string());
+  EXPECT_FALSE(readFilePrefix(dir.path() / "missing.bin", 100));
 }
 
 TEST(MessageTable, FillsUpToCountWithTheMissingText) {

@@ -1,6 +1,7 @@
 #include "core/shell/profile_file.h"
 
-#include <fstream>
+#include "core/io/read_file.h"
+
 #include <iterator>
 
 namespace quillet {
@@ -78,19 +79,11 @@ ProfileFile ProfileFile::parse(std::string_view bytes) {
 }
 
 ProfileFile ProfileFile::load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
   // Language files are a few kilobytes; anything far larger is not one.
   constexpr std::size_t kMaxBytes = 4u << 20;
-  std::string bytes;
-  bytes.reserve(8192);
-  char buf[8192];
-  while (in && bytes.size() < kMaxBytes) {
-    in.read(buf, sizeof buf);
-    bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-  }
-  if (bytes.size() > kMaxBytes) bytes.resize(kMaxBytes);
-  return parse(bytes);
+  const auto bytes = readFilePrefix(path, kMaxBytes);
+  if (!bytes) return {};
+  return parse(*bytes);
 }
 
 const ProfileFile::Section* ProfileFile::findSection(std::string_view section) const {

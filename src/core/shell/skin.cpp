@@ -1,9 +1,9 @@
 #include "core/shell/skin.h"
 
+#include "core/io/read_file.h"
+
 #include <array>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace quillet {
 
@@ -126,13 +126,9 @@ Skin Skin::parse(std::string_view text) {
 }
 
 Skin Skin::load(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string text = bytes.str();
-  if (text.size() > (1u << 20)) text.resize(1u << 20);
-  return parse(text);
+  const auto text = readFilePrefix(path, 1u << 20);
+  if (!text) return {};
+  return parse(*text);
 }
 
 }  // namespace quillet

@@ -104,6 +104,9 @@ void MainWindow::applySkin() {
   skin_ = Skin::load((dataDir_ + "/qlet.skn").toStdString());
   form_->toolBar->applySkin(skin_, skin_.element("ToolBar"));
   form_->toolBox->applySkin(skin_, skin_.element("ToolBox"));
+  // The panels keep their own copies of the button pictures; from here on
+  // the window and its dialogs only ask the skin for colours.
+  std::vector<SkinElement>().swap(skin_.elements);
   form_->surface->setAutoFillBackground(true);
   setBoxColor(form_->surface, skin_.color("window", 0xE4E4E4));
   setBoxColor(form_->markerOnWindow, skin_.color("marker", 0x2020D0));
