@@ -668,25 +668,31 @@ void PictureLoaderTest::rasterAndPictureRoundTrip() {
 void PictureLoaderTest::rasterIsTheSameWhateverThePictureLayout_data() {
   QTest::addColumn<int>("format");
   QTest::addColumn<int>("rowPadding");
-  QTest::newRow("ARGB32 back to back") << int(QImage::Format_ARGB32) << 0;
-  QTest::newRow("RGB32 back to back") << int(QImage::Format_RGB32) << 0;
-  QTest::newRow("ARGB32 over longer rows") << int(QImage::Format_ARGB32) << 12;
-  QTest::newRow("RGB32 over longer rows") << int(QImage::Format_RGB32) << 4;
-  QTest::newRow("RGBA8888 converted") << int(QImage::Format_RGBA8888) << 0;
-  QTest::newRow("RGB888 converted") << int(QImage::Format_RGB888) << 0;
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::newRow("ARGB32 back to back") << int(QImage::Format_ARGB32) << 0 << 7 << 5;
+  QTest::newRow("RGB32 back to back") << int(QImage::Format_RGB32) << 0 << 7 << 5;
+  QTest::newRow("ARGB32 over longer rows") << int(QImage::Format_ARGB32) << 12 << 7 << 5;
+  QTest::newRow("RGB32 over longer rows") << int(QImage::Format_RGB32) << 4 << 7 << 5;
+  QTest::newRow("RGBA8888 converted") << int(QImage::Format_RGBA8888) << 0 << 7 << 5;
+  QTest::newRow("RGB888 converted") << int(QImage::Format_RGB888) << 0 << 7 << 5;
+  // Large enough for the pixels to ask for large pages.
+  QTest::newRow("large ARGB32") << int(QImage::Format_ARGB32) << 0 << 1200 << 1000;
+  QTest::newRow("large over longer rows") << int(QImage::Format_ARGB32) << 8 << 1200 << 1000;
 }
 
 void PictureLoaderTest::rasterIsTheSameWhateverThePictureLayout() {
   QFETCH(int, format);
   QFETCH(int, rowPadding);
-  const int width = 7, height = 5;
+  QFETCH(int, width);
+  QFETCH(int, height);
   const qsizetype stride = width * 4 + rowPadding;
   std::vector<uchar> memory(static_cast<std::size_t>(stride * height), 0xEE);
   QImage picture = rowPadding ? QImage(memory.data(), width, height, stride, QImage::Format(format))
                               : QImage(width, height, QImage::Format(format));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      picture.setPixel(x, y, qRgba(x * 30, y * 50, x * y * 7, (x + y) % 3 ? 255 : x * 20));
+      picture.setPixel(x, y, qRgba(x * 30 % 256, y * 50 % 256, x * y * 7 % 256, (x + y) % 3 ? 255 : x * 20 % 256));
   const ColorRef transparent = rgb(9, 8, 7);
   const ImageRaster raster = ui::rasterFromPicture(picture, transparent);
   QCOMPARE(raster.width(), width);

@@ -1,7 +1,11 @@
 #include "ui/document/picture_raster.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -43,6 +47,25 @@ class EditorPixels {
   ColorRef transparent_;
 };
 
+// A large picture's pixels are written once into memory fresh from the
+// system; in small pages each 4 KB costs its own fault, which on a virtual
+// machine outweighs the copy itself. Asking for large pages where the system
+// gives them on request cuts that to one fault per 2 MB. Only whole pages
+// inside the buffer are advised; a refusal changes nothing.
+void preferLargePages(void* start, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::size_t kWorthIt = std::size_t(4) << 20;
+  if (bytes < kWorthIt) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
@@ -58,10 +81,15 @@ ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
   // with its own row length; then it is read row by row.
   if (argb.bytesPerLine() == static_cast<qsizetype>(width) * static_cast<qsizetype>(sizeof(QRgb))) {
     const EditorPixels first(reinterpret_cast<const QRgb*>(argb.constBits()), transparent);
-    return ImageRaster(width, height, std::vector<ColorRef>(first, first + static_cast<std::ptrdiff_t>(count)));
+    std::vector<ColorRef> pixels;
+    pixels.reserve(count);
+    preferLargePages(pixels.data(), count * sizeof(ColorRef));
+    pixels.insert(pixels.end(), first, first + static_cast<std::ptrdiff_t>(count));
+    return ImageRaster(width, height, std::move(pixels));
   }
   std::vector<ColorRef> pixels;
   pixels.reserve(count);
+  preferLargePages(pixels.data(), count * sizeof(ColorRef));
   for (int y = 0; y < height; ++y) {
     const EditorPixels row(reinterpret_cast<const QRgb*>(argb.constScanLine(y)), transparent);
     pixels.insert(pixels.end(), row, row + width);
