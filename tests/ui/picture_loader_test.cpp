@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <vector>
 
 #include "core/io/icon_file.h"
 #include "platform/qt/metafile_renderer.h"
@@ -307,6 +308,8 @@ class PictureLoaderTest : public QObject {
   void rasterKeepsOpaqueColoursAndMarksTransparency_data();
   void rasterKeepsOpaqueColoursAndMarksTransparency();
   void rasterAndPictureRoundTrip();
+  void rasterIsTheSameWhateverThePictureLayout_data();
+  void rasterIsTheSameWhateverThePictureLayout();
 
  private:
   // Writes `bytes` to a file whose name says nothing of the format, loads it
@@ -657,6 +660,50 @@ void PictureLoaderTest::rasterAndPictureRoundTrip() {
   const LoadedPicture loaded = QtPictureLoader().loadBytes(encoded(picture, "BMP"));
   QVERIFY2(loaded.ok(), qPrintable(loaded.error));
   QCOMPARE(ui::rasterFromPicture(loaded.image, rgb(7, 7, 7)), raster);
+}
+
+// The raster is built straight from back-to-back rows, row by row from a
+// picture over memory with longer rows, and after a conversion from other
+// formats: each gives every pixel as the pixel reads.
+void PictureLoaderTest::rasterIsTheSameWhateverThePictureLayout_data() {
+  QTest::addColumn<int>("format");
+  QTest::addColumn<int>("rowPadding");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::newRow("ARGB32 back to back") << int(QImage::Format_ARGB32) << 0 << 7 << 5;
+  QTest::newRow("RGB32 back to back") << int(QImage::Format_RGB32) << 0 << 7 << 5;
+  QTest::newRow("ARGB32 over longer rows") << int(QImage::Format_ARGB32) << 12 << 7 << 5;
+  QTest::newRow("RGB32 over longer rows") << int(QImage::Format_RGB32) << 4 << 7 << 5;
+  QTest::newRow("RGBA8888 converted") << int(QImage::Format_RGBA8888) << 0 << 7 << 5;
+  QTest::newRow("RGB888 converted") << int(QImage::Format_RGB888) << 0 << 7 << 5;
+  // Large enough for the pixels to ask for large pages.
+  QTest::newRow("large ARGB32") << int(QImage::Format_ARGB32) << 0 << 1200 << 1000;
+  QTest::newRow("large over longer rows") << int(QImage::Format_ARGB32) << 8 << 1200 << 1000;
+}
+
+void PictureLoaderTest::rasterIsTheSameWhateverThePictureLayout() {
+  QFETCH(int, format);
+  QFETCH(int, rowPadding);
+  QFETCH(int, width);
+  QFETCH(int, height);
+  const qsizetype stride = width * 4 + rowPadding;
+  std::vector<uchar> memory(static_cast<std::size_t>(stride * height), 0xEE);
+  QImage picture = rowPadding ? QImage(memory.data(), width, height, stride, QImage::Format(format))
+                              : QImage(width, height, QImage::Format(format));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.setPixel(x, y, qRgba(x * 30 % 256, y * 50 % 256, x * y * 7 % 256, (x + y) % 3 ? 255 : x * 20 % 256));
+  const ColorRef transparent = rgb(9, 8, 7);
+  const ImageRaster raster = ui::rasterFromPicture(picture, transparent);
+  QCOMPARE(raster.width(), width);
+  QCOMPARE(raster.height(), height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const QRgb pixel = picture.pixel(x, y);
+      const ColorRef expected = qAlpha(pixel) >= 128 ? rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) : transparent;
+      QCOMPARE(quint32(raster.point(x, y)), quint32(expected));
+    }
+  QCOMPARE(ui::rasterFromPicture(QImage(), transparent), ImageRaster());
 }
 
 QTEST_MAIN(PictureLoaderTest)

@@ -1,9 +1,72 @@
 #include "ui/document/picture_raster.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace quillet::ui {
+
+namespace {
+
+// Walks a picture's 32-bit pixels and yields each as the editor's colour, so
+// the pixel vector is built straight from the picture: a vector sized first
+// would zero every pixel only to overwrite it, a full extra pass over fresh
+// memory for a large picture.
+class EditorPixels {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = ColorRef;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = ColorRef;
+
+  EditorPixels(const QRgb* at, ColorRef transparent) : at_(at), transparent_(transparent) {}
+
+  ColorRef operator*() const { return qAlpha(*at_) >= 128 ? fromDisplayRgb(*at_) : transparent_; }
+  ColorRef operator[](difference_type n) const { return *(*this + n); }
+  EditorPixels& operator++() { ++at_; return *this; }
+  EditorPixels operator++(int) { EditorPixels before = *this; ++at_; return before; }
+  EditorPixels& operator--() { --at_; return *this; }
+  EditorPixels operator--(int) { EditorPixels before = *this; --at_; return before; }
+  EditorPixels& operator+=(difference_type n) { at_ += n; return *this; }
+  EditorPixels& operator-=(difference_type n) { at_ -= n; return *this; }
+  friend EditorPixels operator+(EditorPixels it, difference_type n) { return it += n; }
+  friend EditorPixels operator-(EditorPixels it, difference_type n) { return it -= n; }
+  friend difference_type operator-(const EditorPixels& a, const EditorPixels& b) { return a.at_ - b.at_; }
+  friend bool operator==(const EditorPixels& a, const EditorPixels& b) { return a.at_ == b.at_; }
+  friend auto operator<=>(const EditorPixels& a, const EditorPixels& b) { return a.at_ <=> b.at_; }
+
+ private:
+  const QRgb* at_;
+  ColorRef transparent_;
+};
+
+// A large picture's pixels are written once into memory fresh from the
+// system; in small pages each 4 KB costs its own fault, which on a virtual
+// machine outweighs the copy itself. Asking for large pages where the system
+// gives them on request cuts that to one fault per 2 MB. Only whole pages
+// inside the buffer are advised; a refusal changes nothing.
+void preferLargePages(void* start, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::size_t kWorthIt = std::size_t(4) << 20;
+  if (bytes < kWorthIt) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
 
 ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
   // ARGB32 (what the loader gives) and RGB32 (alpha always 255) are read as
@@ -12,11 +75,24 @@ ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
   const QImage argb = direct ? picture : picture.convertToFormat(QImage::Format_ARGB32);
   const int width = argb.width();
   const int height = argb.height();
-  std::vector<ColorRef> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (count == 0) return ImageRaster(width, height, std::vector<ColorRef>());
+  // Rows of 32-bit pixels lie back to back unless the picture wraps memory
+  // with its own row length; then it is read row by row.
+  if (argb.bytesPerLine() == static_cast<qsizetype>(width) * static_cast<qsizetype>(sizeof(QRgb))) {
+    const EditorPixels first(reinterpret_cast<const QRgb*>(argb.constBits()), transparent);
+    std::vector<ColorRef> pixels;
+    pixels.reserve(count);
+    preferLargePages(pixels.data(), count * sizeof(ColorRef));
+    pixels.insert(pixels.end(), first, first + static_cast<std::ptrdiff_t>(count));
+    return ImageRaster(width, height, std::move(pixels));
+  }
+  std::vector<ColorRef> pixels;
+  pixels.reserve(count);
+  preferLargePages(pixels.data(), count * sizeof(ColorRef));
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-    ColorRef* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (int x = 0; x < width; ++x) out[x] = qAlpha(row[x]) >= 128 ? fromDisplayRgb(row[x]) : transparent;
+    const EditorPixels row(reinterpret_cast<const QRgb*>(argb.constScanLine(y)), transparent);
+    pixels.insert(pixels.end(), row, row + width);
   }
   return ImageRaster(width, height, std::move(pixels));
 }
