@@ -239,6 +239,12 @@ void addLanguageRows() {
   for (const auto& lang : languages) QTest::newRow(lang.name.c_str()) << QString::fromStdString(lang.name);
 }
 
+// The shipped language file and skin, as the program loads them.
+void loadShippedLanguage(Localization& texts, const QString& language) {
+  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
+}
+Skin shippedSkin() { return Skin::load((kShippedData + "/qlet.skn").toStdString()); }
+
 }  // namespace
 
 class CaptionsTest : public QObject {
@@ -317,8 +323,8 @@ void CaptionsTest::fileAndSizeDialogCaptionsFit() {
   QFETCH(QString, language);
   FakeServices fakes;
   Localization texts;
-  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
-  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+  loadShippedLanguage(texts, language);
+  const Skin skin = shippedSkin();
 
   SaveOptionsDialog saveOptions;
   IconSizeDialog iconSize(&fakes.messages, texts, skin);
@@ -351,8 +357,8 @@ void CaptionsTest::fileAndSizeDialogCaptionsFit() {
 void CaptionsTest::aboutCaptionsFit() {
   QFETCH(QString, language);
   Localization texts;
-  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
-  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+  loadShippedLanguage(texts, language);
+  const Skin skin = shippedSkin();
   AboutDialog about(texts, skin);
   QStringList problems;
   bool seen = false;
@@ -384,8 +390,8 @@ void CaptionsTest::cursorDialogCaptionsFit() {
   QTemporaryDir home;
   fakes.settings.save(settings::kDialogSection, settings::kBuilderDir, home.path());
   Localization texts;
-  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
-  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+  loadShippedLanguage(texts, language);
+  const Skin skin = shippedSkin();
   QStringList problems;
   const auto look = [&](QDialog* d) {
     const std::string section = d->objectName().toStdString();
@@ -411,8 +417,8 @@ void CaptionsTest::fixedDialogsHaveATitleAndACloseBoxOnly() {
   QFETCH(QString, language);
   FakeServices fakes;
   Localization texts;
-  texts.set(language, ProfileFile::load(languageFilePath(kShippedData.toStdString(), language.toStdString())));
-  const Skin skin = Skin::load((kShippedData + "/qlet.skn").toStdString());
+  loadShippedLanguage(texts, language);
+  const Skin skin = shippedSkin();
   SaveOptionsDialog saveOptions;
   IconSizeDialog iconSize(&fakes.messages, texts, skin);
   HotspotDialog hotspot(&fakes.messages, texts, skin);

@@ -294,8 +294,6 @@ class PictureLoaderTest : public QObject {
   void onlyTheFirstFrameOfAnAnimation();
   void drawsMetafiles_data();
   void drawsMetafiles();
-  void metafilesTakeTheirSizeFromTheirBounds_data();
-  void metafilesTakeTheirSizeFromTheirBounds();
   void textWithMarkupCharactersDraws();
   void withoutTheMetafileReaderMetafilesSaySo_data();
   void withoutTheMetafileReaderMetafilesSaySo();
@@ -312,6 +310,7 @@ class PictureLoaderTest : public QObject {
   void rasterIsTheSameWhateverThePictureLayout();
 
  private:
+  void addBoundsRows();
   // Writes `bytes` to a file whose name says nothing of the format, loads it
   // and checks its size and probes.
   void loadsAs(const QString& name, const QByteArray& bytes, QSize size, const Probes& probes, LoadedPicture* loaded);
@@ -407,6 +406,7 @@ void PictureLoaderTest::drawsMetafiles_data() {
       << enhancedMetafile({0, 0, 100000, 50000}, {25000, 12500, 50000, 25000}, kBlue)
       << QSize(kMaxMetafileSide, kMaxMetafileSide / 2)
       << Probes{opaque(2048, 1024, kBlue), opaque(1100, 600, kBlue), clear(100, 100), clear(3900, 1900)};
+  addBoundsRows();
 }
 
 void PictureLoaderTest::drawsMetafiles() {
@@ -424,10 +424,8 @@ Probes edgeProbes(QSize size, QRgb rgb) {
           opaque(r / 2, 0, rgb), opaque(r / 2, b, rgb), opaque(0, b / 2, rgb), opaque(r, b / 2, rgb)};
 }
 
-void PictureLoaderTest::metafilesTakeTheirSizeFromTheirBounds_data() {
-  QTest::addColumn<QByteArray>("bytes");
-  QTest::addColumn<QSize>("size");
-  QTest::addColumn<Probes>("probes");
+// Rows of drawsMetafiles: a metafile takes its size from its own bounds.
+void PictureLoaderTest::addBoundsRows() {
   const QSize side32(32, 32);
   // A drawing that fills its bounds reaches every edge of the picture, with
   // no ring of transparent pixels around it.
@@ -457,14 +455,6 @@ void PictureLoaderTest::metafilesTakeTheirSizeFromTheirBounds_data() {
       << enhancedMetafile({0, 0, 32, 32}, {8, 8, 16, 16}, kRed) << side32
       << Probes{clear(6, 6), opaque(9, 9, kRed), opaque(22, 22, kRed), clear(25, 25), clear(0, 0), clear(31, 31),
                 clear(16, 6), clear(16, 25)};
-}
-
-void PictureLoaderTest::metafilesTakeTheirSizeFromTheirBounds() {
-  QFETCH(QByteArray, bytes);
-  QFETCH(QSize, size);
-  QFETCH(Probes, probes);
-  LoadedPicture picture;
-  loadsAs("bounds.bin", bytes, size, probes, &picture);
 }
 
 // The metafile readers are a module loaded with the first metafile; a copy
