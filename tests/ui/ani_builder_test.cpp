@@ -614,18 +614,21 @@ class AniBuilderTest : public QObject {
       auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
       auto* model = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
       const QModelIndex at = proxy->mapFromSource(model->index(deep));
-      // The folders' rows arrive as the model reads them.
-      (void)QTest::qWaitFor([&] {  // what is still collapsed is checked below
+      // The folders' rows arrive as the model reads them, and each arrival
+      // may push the row down before it is brought back: wait for the tree
+      // to settle, then say what is still wrong.
+      const auto look = [&] {
         collapsed.clear();
         for (QModelIndex up = at.parent(); up.isValid() && up != view->rootIndex(); up = up.parent())
           if (!view->isExpanded(up)) collapsed << model->filePath(proxy->mapToSource(up));
-        return collapsed.isEmpty();
-      });
-      folder = treeFolder(d);
-      selected = view->selectionModel()->isSelected(at);
-      // Its row, from where its name starts, in sight.
-      const QRect row = view->visualRect(at);
-      inView = view->viewport()->rect().contains(QRect(row.topLeft(), QSize(20, row.height())));
+        folder = treeFolder(d);
+        selected = view->selectionModel()->isSelected(at);
+        // Its row, from where its name starts, in sight.
+        const QRect row = view->visualRect(at);
+        inView = view->viewport()->rect().contains(QRect(row.topLeft(), QSize(20, row.height())));
+        return collapsed.isEmpty() && folder == deep && selected && inView;
+      };
+      (void)QTest::qWaitFor(look);
       click(d, "cmdExit");
     });
     f.run();

@@ -260,12 +260,20 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
 
   connect(placeChooser_, &QComboBox::activated, this, &AniBuilderDialog::choosePlace);
   // The folders above the current one are read after it is shown: their rows
-  // push it down, so it is brought back into view as each arrives.
-  connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-    const QString folder = folders_->filePath(treeFilter_->mapToSource(folderTree_->currentIndex()));
-    if (!folder.isEmpty() && (folder == loaded || folder.startsWith(loaded.endsWith('/') ? loaded : loaded + '/')))
-      showCurrentFolder();
+  // arrive and are sorted later, pushing it down, so it is brought back into
+  // view once each batch has settled.
+  connect(treeFilter_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) {
+    for (QModelIndex up = folderTree_->currentIndex().parent(); up.isValid(); up = up.parent())
+      if (up == parent) return keepCurrentFolderInView();
   });
+  connect(treeFilter_, &QAbstractItemModel::layoutChanged, this, &AniBuilderDialog::keepCurrentFolderInView);
+  // Once the user scrolls or opens folders, the tree stays where they put it.
+  const auto userTookOver = [this] {
+    if (!movingTree_) followingCurrent_ = false;
+  };
+  connect(folderTree_, &QTreeView::expanded, this, userTookOver);
+  connect(folderTree_, &QTreeView::collapsed, this, userTookOver);
+  connect(folderTree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, userTookOver);
   connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { folderPicked(current); });
   connect(fileList_, &QListWidget::itemClicked, this,
@@ -350,6 +358,7 @@ void AniBuilderDialog::choosePlace(int index) {
 void AniBuilderDialog::moveTree(int place, const QString& folder, bool remember) {
   const QString& root = places_[place].path;
   movingTree_ = true;
+  followingCurrent_ = true;
   placeChooser_->setCurrentIndex(place);
   folders_->setRootPath(root);
   treeFilter_->setPlace(root);
@@ -365,6 +374,15 @@ void AniBuilderDialog::moveTree(int place, const QString& folder, bool remember)
   }
   movingTree_ = false;
   showFolder(folder, remember);
+}
+
+void AniBuilderDialog::keepCurrentFolderInView() {
+  if (showPending_ || !followingCurrent_) return;
+  showPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    showPending_ = false;
+    if (followingCurrent_) showCurrentFolder();
+  });
 }
 
 // The current folder's row in view, and its name rather than the room its

@@ -58,6 +58,7 @@ class AniBuilderDialog : public QDialog {
   void moveTree(int place, const QString& folder, bool remember);
   void showFolder(const QString& folder, bool remember);
   void showCurrentFolder();
+  void keepCurrentFolderInView();  // once the rows arriving have settled
   void folderPicked(const QModelIndex& current);
   void preview(const QString& path);
   void addFile(QListWidgetItem* file);
@@ -75,6 +76,8 @@ class AniBuilderDialog : public QDialog {
   const Skin& skin_;
   QList<FolderPlace> places_;
   QString folder_;           // the folder whose files the file list shows
+  bool showPending_ = false;
+  bool followingCurrent_ = true;  // until the user moves the tree
   bool movingTree_ = false;  // the dialog, not the user, is moving the tree
   QComboBox* placeChooser_;
   QTreeView* folderTree_;
