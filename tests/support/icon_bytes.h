@@ -54,6 +54,8 @@ inline std::vector<std::uint8_t> iconFileAround(const std::vector<std::uint8_t>&
                                                 std::uint8_t height, std::uint16_t type = 1, std::uint16_t field10 = 0,
                                                 std::uint16_t field12 = 0) {
   std::vector<std::uint8_t> b(22, 0);
+  // Room for the data first: GCC 12 misreads the growing insert as out of bounds.
+  b.reserve(22 + data.size());
   putU16(b, 2, type);
   putU16(b, 4, 1);
   b[6] = width;

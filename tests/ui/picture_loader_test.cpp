@@ -1,13 +1,17 @@
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "core/io/icon_file.h"
 #include "platform/qt/metafile_renderer.h"
 #include "platform/qt/qt_picture_loader.h"
+#include "support/gif_bytes.h"
 #include "support/icon_bytes.h"
 #include "ui/document/picture_raster.h"
 
@@ -282,6 +286,114 @@ QByteArray alphaIcon() {
   return fromVector(testing::iconFileAround(testing::bitmapBytes(bitmap), 2, 1));
 }
 
+
+// ---- GIF and JPEG fixtures ---------------------------------------------------
+
+// Red, blue, green and white, as the hand-made GIF above.
+const std::vector<std::uint8_t> kGifColours{0xDC, 0x1E, 0x28, 0x14, 0x28, 0xC8, 0x1E, 0xB4, 0x3C, 0xFF, 0xFF, 0xFF};
+const std::vector<std::uint8_t> kEightIndices{0, 1, 2, 3, 1, 1, 3, 0};
+
+testing::GifImage gifImage(int left, int top, int width, int height, std::vector<std::uint8_t> indices,
+                           int transparent = -1) {
+  testing::GifImage image;
+  image.left = left;
+  image.top = top;
+  image.width = width;
+  image.height = height;
+  image.indices = std::move(indices);
+  image.transparent = transparent;
+  return image;
+}
+
+QByteArray gifFile(int width, int height, testing::GifImage first, int background = 0,
+                   std::vector<std::uint8_t> table = kGifColours) {
+  testing::GifFile file;
+  file.width = width;
+  file.height = height;
+  file.table = std::move(table);
+  file.background = background;
+  file.images = {std::move(first)};
+  return fromVector(testing::gifBytes(file));
+}
+
+// The 4 x 2 first image of kEightIndices placed at (left, top): its probes,
+// with index `transparent` clear.
+Probes eightProbes(int left, int top, int transparent = -1) {
+  const QRgb colours[] = {kRed, kBlue, kGreen, qRgb(255, 255, 255)};
+  Probes probes;
+  for (int i = 0; i < 8; ++i) {
+    const int index = kEightIndices[static_cast<std::size_t>(i)];
+    const QPoint at(left + i % 4, top + i / 4);
+    probes << (index == transparent ? clear(at.x(), at.y()) : opaque(at.x(), at.y(), colours[index]));
+  }
+  return probes;
+}
+
+// Indices over 256 greys that repeat little, so the LZW table fills.
+std::vector<std::uint8_t> greyNoise(int count) {
+  std::vector<std::uint8_t> out;
+  quint32 state = 2024;
+  for (int i = 0; i < count; ++i) {
+    state = state * 1103515245u + 12345u;
+    out.push_back(static_cast<std::uint8_t>(state >> 16));
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> greys() {
+  std::vector<std::uint8_t> table;
+  for (int i = 0; i < 256; ++i) table.insert(table.end(), 3, static_cast<std::uint8_t>(i));
+  return table;
+}
+
+Probes greyProbes(int width, const std::vector<std::uint8_t>& indices) {
+  Probes probes;
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    probes << opaque(int(i) % width, int(i) / width, qRgb(indices[i], indices[i], indices[i]));
+  return probes;
+}
+
+// The 4 x 2 GIF with its LZW codes changed.
+QByteArray gifWithCodes(const std::function<void(std::vector<testing::LzwCode>&)>& change) {
+  testing::GifImage image = gifImage(0, 0, 4, 2, kEightIndices);
+  image.codes = testing::lzwCodes(kEightIndices, 2);
+  change(image.codes);
+  return gifFile(4, 2, image);
+}
+
+QByteArray jpegByQt(bool progressive) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "JPEG");
+  writer.setQuality(90);
+  writer.setProgressiveScanWrite(progressive);
+  if (!writer.write(quadrants(false))) qFatal("could not write a JPEG");
+  return bytes;
+}
+
+quint32 crc32(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG whose header claims `width` x `height`, its checksum made to match.
+QByteArray pngClaiming(int width, int height) {
+  QByteArray png = encoded(quadrants(false), "PNG");
+  QByteArray size;
+  for (const int v : {width, height})
+    for (int shift : {24, 16, 8, 0}) size.append(char((v >> shift) & 0xFF));
+  png.replace(16, 8, size);
+  const quint32 crc = crc32(png.mid(12, 17));  // the chunk's type and data
+  QByteArray sum;
+  for (int shift : {24, 16, 8, 0}) sum.append(char((crc >> shift) & 0xFF));
+  return png.replace(29, 4, sum);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Probe)
@@ -292,6 +404,10 @@ class PictureLoaderTest : public QObject {
   void readsPictureFiles_data();
   void readsPictureFiles();
   void onlyTheFirstFrameOfAnAnimation();
+  void gifsAreTransparentOutsideTheFirstImage_data();
+  void gifsAreTransparentOutsideTheFirstImage();
+  void refusalsSayWhatIsWrong_data();
+  void refusalsSayWhatIsWrong();
   void drawsMetafiles_data();
   void drawsMetafiles();
   void textWithMarkupCharactersDraws();
@@ -337,6 +453,7 @@ void PictureLoaderTest::readsPictureFiles_data() {
   QTest::newRow("BMP") << "a.bmp" << encoded(quadrants(false), "BMP") << QSize(16, 16) << quadrantProbes(false) << 0;
   QTest::newRow("JPEG") << "a.jpg" << encoded(quadrants(false), "JPEG", 100) << QSize(16, 16) << quadrantProbes(false)
                         << 12;
+  QTest::newRow("progressive JPEG") << "p.jpg" << jpegByQt(true) << QSize(16, 16) << quadrantProbes(false) << 12;
   QTest::newRow("PNG with alpha") << "a.png" << encoded(quadrants(true), "PNG") << QSize(16, 16) << quadrantProbes(true)
                                   << 0;
   QTest::newRow("PNG named as a bitmap") << "png.bmp" << encoded(quadrants(true), "PNG") << QSize(16, 16)
@@ -372,6 +489,104 @@ void PictureLoaderTest::onlyTheFirstFrameOfAnAnimation() {
   QVERIFY2(picture.ok(), qPrintable(picture.error));
   const QString wrong = mismatch(picture.image, {opaque(0, 0, kRed), opaque(1, 0, kBlue)}, 0);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void PictureLoaderTest::gifsAreTransparentOutsideTheFirstImage_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Probes>("probes");
+  const Probes around{clear(0, 0), clear(9, 7), clear(2, 2), clear(7, 2), clear(3, 1), clear(6, 4), clear(9, 3)};
+  QTest::newRow("a smaller image on a blue background")
+      << gifFile(10, 8, gifImage(3, 2, 4, 2, kEightIndices), 1) << QSize(10, 8) << eightProbes(3, 2) + around;
+  QTest::newRow("a smaller image with a transparent index")
+      << gifFile(10, 8, gifImage(3, 2, 4, 2, kEightIndices, 3), 1) << QSize(10, 8) << eightProbes(3, 2, 3) + around;
+  QTest::newRow("an image at the top left corner")
+      << gifFile(6, 3, gifImage(0, 0, 4, 2, kEightIndices), 2) << QSize(6, 3)
+      << eightProbes(0, 0) + Probes{clear(4, 0), clear(5, 1), clear(0, 2), clear(5, 2)};
+  QTest::newRow("an image reaching past the screen")
+      << gifFile(5, 4, gifImage(2, 2, 4, 2, kEightIndices), 1) << QSize(5, 4)
+      << Probes{clear(0, 0), clear(4, 1), clear(1, 2), clear(1, 3), opaque(2, 2, kRed), opaque(4, 2, kGreen),
+                opaque(2, 3, kBlue), opaque(4, 3, qRgb(255, 255, 255))};
+  QTest::newRow("an image that covers the screen")
+      << gifFile(4, 2, gifImage(0, 0, 4, 2, kEightIndices), 1) << QSize(4, 2) << eightProbes(0, 0);
+  // Qt's own decoder agrees with the test's LZW encoder on every pixel, with
+  // the table cleared when full and kept full.
+  const std::vector<std::uint8_t> noise = greyNoise(70 * 70);
+  QTest::newRow("noise that fills the table")
+      << gifFile(70, 70, gifImage(0, 0, 70, 70, noise), 0, greys()) << QSize(70, 70) << greyProbes(70, noise);
+  testing::GifImage keptFull = gifImage(0, 0, 70, 70, noise);
+  keptFull.codes = testing::lzwCodes(noise, 8, false);
+  QTest::newRow("noise with the table kept full")
+      << gifFile(70, 70, keptFull, 0, greys()) << QSize(70, 70) << greyProbes(70, noise);
+}
+
+void PictureLoaderTest::gifsAreTransparentOutsideTheFirstImage() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  QFETCH(Probes, probes);
+  const QString path = dir_.filePath("frame.gif");
+  QVERIFY(writeFile(path, bytes));
+  QtPictureLoader loader;
+  for (const LoadedPicture& picture : {loader.load(path), loader.loadBytes(bytes)}) {
+    QVERIFY2(picture.ok(), qPrintable(picture.error));
+    QCOMPARE(picture.image.size(), size);
+    const QString wrong = mismatch(picture.image, probes, 0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+  }
+}
+
+void PictureLoaderTest::refusalsSayWhatIsWrong_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("message");
+  const QString damaged = "The picture is damaged: ";
+  QTest::newRow("GIF: a code not in the table")
+      << gifWithCodes([](std::vector<testing::LzwCode>& c) { c[2].value = 7; })
+      << damaged + "the image data holds code 7, which is not in the table yet";
+  QTest::newRow("GIF: codes for more pixels than the image")
+      << gifWithCodes([](std::vector<testing::LzwCode>& c) { c.insert(c.end() - 1, {2, c.back().bits}); })
+      << damaged + "the image data makes more pixels than the image holds";
+  testing::GifImage tooFew = gifImage(0, 0, 4, 3, kEightIndices);
+  tooFew.codes = testing::lzwCodes(kEightIndices, 2);
+  QTest::newRow("GIF: codes for fewer pixels than the image")
+      << gifFile(4, 3, tooFew) << damaged + "the image data ends 4 pixels before the image is complete";
+  const QByteArray noisy = gifFile(70, 70, gifImage(0, 0, 70, 70, greyNoise(70 * 70)), 0, greys());
+  QTest::newRow("GIF: cut off in its image data")
+      << noisy.left(noisy.size() / 2) << damaged + "the file is cut off inside the image data";
+  QTest::newRow("GIF: cut off before its image") << noisy.left(20) << damaged + "the file is cut off before its first image";
+  const QString cutOff = damaged + "the file is cut off before its end";
+  for (const bool progressive : {false, true}) {
+    const QByteArray jpeg = jpegByQt(progressive);
+    const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+    QVERIFY(scan > 0);
+    const char* kind = progressive ? "progressive" : "baseline";
+    QTest::addRow("%s JPEG without its end marker", kind) << jpeg.left(jpeg.size() - 2) << cutOff;
+    QTest::addRow("%s JPEG without the last byte", kind) << jpeg.left(jpeg.size() - 1) << cutOff;
+    QTest::addRow("%s JPEG cut in half", kind) << jpeg.left(jpeg.size() / 2) << cutOff;
+    QTest::addRow("%s JPEG cut just after its first scan starts", kind) << jpeg.left(scan + 20) << cutOff;
+    QTest::addRow("%s JPEG cut before its first scan", kind) << jpeg.left(scan) << cutOff;
+  }
+  QByteArray garbage(300, '\0');
+  for (int i = 0; i < garbage.size(); ++i) garbage[i] = char((i * 7919 + 13) % 251);
+  QTest::newRow("not a picture") << garbage << "The file is not a picture Quillet reads";
+  const QByteArray png = encoded(quadrants(false), "PNG");
+  QTest::newRow("a PNG cut in half") << png.left(png.size() / 2) << damaged + "its PNG image data cannot be decoded";
+  QTest::newRow("a PNG claiming 40000 x 40000 pixels")
+      << pngClaiming(40000, 40000)
+      << QString("The picture is too large: 40000 x 40000 pixels, more than the %1 MB Quillet decodes")
+             .arg(QImageReader::allocationLimit());
+}
+
+void PictureLoaderTest::refusalsSayWhatIsWrong() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, message);
+  const QString path = dir_.filePath("refused.pic");
+  QVERIFY(writeFile(path, bytes));
+  QtPictureLoader loader;
+  for (const LoadedPicture& picture : {loader.load(path), loader.loadBytes(bytes)}) {
+    QVERIFY(!picture.ok());
+    QVERIFY(picture.image.isNull());
+    QCOMPARE(picture.error, message);
+  }
 }
 
 void PictureLoaderTest::drawsMetafiles_data() {
@@ -580,6 +795,7 @@ void PictureLoaderTest::refusesWhatItCannotRead() {
   for (const LoadedPicture& picture : {loader.load(path), loader.loadBytes(bytes)}) {
     QVERIFY(!picture.ok());
     QVERIFY(!picture.error.isEmpty());
+    QVERIFY2(!picture.error.contains("Unable to read"), qPrintable(picture.error));
     QVERIFY(picture.image.isNull());
   }
 }

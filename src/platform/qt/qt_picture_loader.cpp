@@ -3,9 +3,14 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
+#include <optional>
 #include <span>
+#include <string>
 
+#include "core/io/gif_check.h"
 #include "core/io/icon_file.h"
+#include "core/io/jpeg_check.h"
 #include "platform/file_reading.h"
 #include "platform/qt/metafile_loader.h"
 
@@ -16,6 +21,39 @@ LoadedPicture failure(const QString& error) {
   LoadedPicture picture;
   picture.error = error;
   return picture;
+}
+
+LoadedPicture damaged(const QString& what) { return failure(QStringLiteral("The picture is damaged: %1").arg(what)); }
+
+// Qt tells every failure to decode as "Unable to read image data": one over
+// its allocation limit is told as too large, any other as damaged.
+// `format` and `size` are taken before the read, which forgets them.
+LoadedPicture refusedByQt(const QImageReader& reader, const QByteArray& format, QSize size) {
+  if (reader.error() == QImageReader::UnsupportedFormatError)
+    return failure(QStringLiteral("The file is not a picture Quillet reads"));
+  const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+  if (size.isValid() && limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes)
+    return failure(QStringLiteral("The picture is too large: %1 x %2 pixels, more than the %3 MB Quillet decodes")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(QImageReader::allocationLimit()));
+  return damaged(format.isEmpty()
+                     ? QStringLiteral("its image data cannot be decoded")
+                     : QStringLiteral("its %1 image data cannot be decoded").arg(QString::fromLatin1(format).toUpper()));
+}
+
+// Browsers show the logical screen outside a GIF's first image as
+// transparent; Qt paints it with the background colour.
+void clearOutside(QImage& image, const GifFrameArea& area) {
+  const QRect inside = QRect(area.left, area.top, area.width, area.height) & image.rect();
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const bool rowInside = y >= inside.top() && y <= inside.bottom();
+    const int from = rowInside ? inside.left() : image.width();
+    const int to = rowInside ? inside.right() + 1 : image.width();
+    std::fill(row, row + from, QRgb(0));
+    std::fill(row + to, row + image.width(), QRgb(0));
+  }
 }
 
 QString tooLarge() {
@@ -57,15 +95,28 @@ LoadedPicture finished(QImage image) {
 LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> data) {
   // Qt's bitmap reader fills a cut-off pixel array with black and succeeds.
   if (!bitmapFileIsComplete(data)) return failure(QStringLiteral("The bitmap is truncated"));
+  // Qt's GIF reader draws broken image data as far as it goes, and its JPEG
+  // reader fills a cut-off file with grey; both call that a success.
+  std::optional<GifCheck> gif;
+  if (looksLikeGif(data)) {
+    gif = checkGif(data);
+    if (!gif->ok()) return damaged(QString::fromStdString(gif->error));
+  }
+  if (looksLikeJpeg(data)) {
+    const std::string cutOff = checkJpegEnd(data);
+    if (!cutOff.empty()) return damaged(QString::fromStdString(cutOff));
+  }
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
+  const QSize size = reader.size();
   QImage image;
-  if (reader.read(&image)) return finished(std::move(image));
-  if (reader.error() == QImageReader::UnsupportedFormatError)
-    return failure(QStringLiteral("The file is not a picture in a format Quillet reads"));
-  return failure(QStringLiteral("The picture is damaged (%1)").arg(reader.errorString()));
+  if (!reader.read(&image)) return refusedByQt(reader, format, size);
+  LoadedPicture picture = finished(std::move(image));
+  if (gif && picture.ok()) clearOutside(picture.image, gif->firstImage);
+  return picture;
 }
 
 // Qt's own icon reader loses the mask at 24 bits and the hot spot, so icons
