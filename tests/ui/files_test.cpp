@@ -21,6 +21,7 @@
 #include "ui/import/import_window.h"
 #include "ui/io/file_controller.h"
 #include "file_bytes.h"
+#include "support/gif_bytes.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -90,6 +91,7 @@ class FilesTest : public QObject {
   void cancellingOpenKeepsTheHistory();
   void badPicturesLeaveTheDocument_data();
   void badPicturesLeaveTheDocument();
+  void aGifOpensTransparentOutsideItsFirstImage();
   void aLargePictureOpensThroughTheImport();
   void aCancelledImportLeavesTheDocument();
   void dropOpensTheFirstFileWithoutAsking();
@@ -392,17 +394,44 @@ void FilesTest::cancellingOpenKeepsTheHistory() {
 void FilesTest::badPicturesLeaveTheDocument_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("says");  // the start of the message
   // An icon header that promises five pictures, then junk; sized from the
   // array, since the bytes hold NULs and the literal ends with one more.
   static constexpr char kGarbage[] = "\x00\x00\x01\x00\x05\x00garbage";
-  QTest::newRow("garbage") << "junk.ico" << QByteArray(kGarbage, sizeof kGarbage - 1);
-  QTest::newRow("empty") << "empty.bmp" << QByteArray();
-  QTest::newRow("missing") << "" << QByteArray();
+  QTest::newRow("garbage") << "junk.ico" << QByteArray(kGarbage, sizeof kGarbage - 1) << "Error:The icon cannot be read";
+  QTest::newRow("empty") << "empty.bmp" << QByteArray() << "Error:The file is empty";
+  QTest::newRow("missing") << "" << QByteArray() << "Error:";
+  QTest::newRow("not a picture") << "text.jpg" << QByteArray("just some words, not a picture at all")
+                                 << "Error:The file is not a picture Quillet reads";
+  // A GIF whose second code is past the table: clear, 0, then 7 where 6 is next.
+  quillet::testing::GifFile gif;
+  gif.width = 4;
+  gif.height = 2;
+  gif.table = {255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255};
+  quillet::testing::GifImage image;
+  image.width = 4;
+  image.height = 2;
+  image.indices = {0, 1, 2, 3, 1, 1, 3, 0};
+  image.codes = quillet::testing::lzwCodes(image.indices, 2);
+  image.codes[2].value = 7;
+  gif.images = {image};
+  QTest::newRow("a GIF with broken image data")
+      << "broken.gif" << toBytes(quillet::testing::gifBytes(gif))
+      << "Error:The picture is damaged: the image data holds code 7, which is not in the table yet";
+  QImage picture(20, 20, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  QVERIFY(picture.save(&buffer, "JPEG"));
+  QTest::newRow("a JPEG cut off before its end") << "cut.jpg" << jpeg.left(jpeg.size() - 2)
+                                                << "Error:The picture is damaged: the file is cut off before its end";
 }
 
 void FilesTest::badPicturesLeaveTheDocument() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, says);
   Editor e;
   QVERIFY(e.ok);
   e.click(2, 2);
@@ -412,12 +441,50 @@ void FilesTest::badPicturesLeaveTheDocument() {
   e.fakes.files.queue(file, 1);
   e.find<QAction>("mnuOpen")->trigger();
   QCOMPARE(e.fakes.messages.shown.size(), 2);
-  QVERIFY(e.fakes.messages.shown[1].text.startsWith("Error:"));
-  QVERIFY(e.fakes.messages.shown[1].text.size() > 8);
+  const QString& text = e.fakes.messages.shown[1].text;
+  QVERIFY2(text.startsWith(says), qPrintable(text));
+  QVERIFY(text.size() > 8);
+  QVERIFY2(!text.contains("Unable to read"), qPrintable(text));
   QCOMPARE(e.px(2, 2), std::int32_t(kRed));
   QCOMPARE(e.window->session().document().width(), 32);
   QCOMPARE(e.entries(), std::size_t(2));
   QVERIFY(e.fakes.settings.values.value("RecentFiles/0").isEmpty());
+}
+
+// A 4 x 2 image at (3, 2) of a 10 x 8 screen whose background is blue: the
+// document is the screen, clear but for the image.
+void FilesTest::aGifOpensTransparentOutsideItsFirstImage() {
+  Editor e;
+  QVERIFY(e.ok);
+  quillet::testing::GifFile gif;
+  gif.width = 10;
+  gif.height = 8;
+  gif.table = {255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 255, 255};
+  gif.background = 1;
+  quillet::testing::GifImage image;
+  image.left = 3;
+  image.top = 2;
+  image.width = 4;
+  image.height = 2;
+  image.indices = {0, 1, 2, 3, 1, 1, 3, 0};
+  gif.images = {image};
+  const QString file = path("frame.gif");
+  QVERIFY(writeAll(file, toBytes(quillet::testing::gifBytes(gif))));
+  e.fakes.files.queue(file, 1);
+  e.find<QAction>("mnuOpen")->trigger();
+  QVERIFY2(e.fakes.messages.shown.isEmpty(), qPrintable(e.fakes.messages.shown.value(0).text));
+  const Document& doc = e.window->session().document();
+  QCOMPARE(doc.width(), 10);
+  QCOMPARE(doc.height(), 8);
+  const std::int32_t clear = std::int32_t(doc.transparentColor());
+  const ColorRef colours[] = {kRed, rgb(0, 0, 255), rgb(0, 255, 0), rgb(255, 255, 255)};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 3 && x < 7 && y >= 2 && y < 4;
+      const std::int32_t expected =
+          inside ? std::int32_t(colours[image.indices[static_cast<std::size_t>((y - 2) * 4 + x - 3)]]) : clear;
+      QVERIFY2(e.px(x, y) == expected, qPrintable(QString("(%1,%2): %3").arg(x).arg(y).arg(e.px(x, y), 0, 16)));
+    }
 }
 
 namespace {
