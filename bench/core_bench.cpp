@@ -14,11 +14,14 @@
 #include "core/edit/history.h"
 #include "core/edit/transforms.h"
 #include "core/import/import_scaling.h"
+#include "core/io/gif_check.h"
 #include "core/io/icon_file.h"
+#include "core/io/jpeg_check.h"
 #include "core/io/pe_icons.h"
 #include "core/session/editor_session.h"
 #include "core/shell/message_table.h"
 #include "core/shell/profile_file.h"
+#include "support/gif_bytes.h"
 #include "support/pe_bytes.h"
 
 #ifndef QUILLET_SOURCE_DIR
@@ -432,5 +435,58 @@ void BM_ImportPreviews1920x1080To64(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportPreviews1920x1080To64)->Unit(benchmark::kMillisecond);
+
+// The structural check run before Qt decodes a GIF: 2000 x 2000 of noise over
+// 256 colours, the most codes per pixel an encoder writes.
+void BM_CheckGif2000x2000(benchmark::State& state) {
+  std::vector<std::uint8_t> indices(2000 * 2000);
+  std::uint32_t seed = 7;
+  for (std::uint8_t& index : indices) {
+    seed = seed * 1103515245u + 12345u;
+    index = static_cast<std::uint8_t>(seed >> 16);
+  }
+  testing::GifFile file;
+  file.width = 2000;
+  file.height = 2000;
+  for (int i = 0; i < 256; ++i) file.table.insert(file.table.end(), 3, static_cast<std::uint8_t>(i));
+  testing::GifImage image;
+  image.width = 2000;
+  image.height = 2000;
+  image.indices = std::move(indices);
+  file.images = {std::move(image)};
+  const std::vector<std::uint8_t> gif = testing::gifBytes(file);
+  for (auto _ : state) {
+    const GifCheck check = checkGif(gif);
+    if (!check.ok()) state.SkipWithError(check.error.c_str());
+    benchmark::DoNotOptimize(check.firstImage.width);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(gif.size()));
+}
+BENCHMARK(BM_CheckGif2000x2000)->Unit(benchmark::kMillisecond);
+
+// The walk to a JPEG's end marker through 16 MB of scan data, one byte in 64
+// a stuffed 0xFF.
+void BM_CheckJpegEnd16MB(benchmark::State& state) {
+  std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43};
+  jpeg.insert(jpeg.end(), 65, 1);
+  jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0, 0, 63, 0});
+  std::uint32_t seed = 11;
+  for (int i = 0; i < (16 << 20); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    if (i % 64 == 63) {
+      jpeg.insert(jpeg.end(), {0xFF, 0x00});
+    } else {
+      jpeg.push_back(static_cast<std::uint8_t>((seed >> 16) % 255));
+    }
+  }
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  for (auto _ : state) {
+    const std::string error = checkJpegEnd(jpeg);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(error.size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(jpeg.size()));
+}
+BENCHMARK(BM_CheckJpegEnd16MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
