@@ -1,10 +1,11 @@
+#include "core/io/gif_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/io/gif_check.h"
 #include "support/gif_bytes.h"
 
 using namespace quillet;
@@ -111,14 +112,23 @@ TEST(GifCheck, ReadsWholeFirstImages) {
        {0, 0, 100, 100},
        100,
        100},
-      {"noise keeps the full table", gifBytes(oneImage(100, 100, fullTable, greyTable(256))), {0, 0, 100, 100}, 100, 100},
-      {"one colour in long runs", gifBytes(oneImage(200, 50, image(0, 0, 200, 50, Bytes(200 * 50, 1)))),
-       {0, 0, 200, 50}, 200, 50},
+      {"noise keeps the full table",
+       gifBytes(oneImage(100, 100, fullTable, greyTable(256))),
+       {0, 0, 100, 100},
+       100,
+       100},
+      {"one colour in long runs",
+       gifBytes(oneImage(200, 50, image(0, 0, 200, 50, Bytes(200 * 50, 1)))),
+       {0, 0, 200, 50},
+       200,
+       50},
       {"a local colour table", gifBytes(oneImage(4, 2, local)), {0, 0, 4, 2}, 4, 2},
       {"extensions before the image",
        inserted(inserted(gifBytes(oneImage(4, 2, image(0, 0, 4, 2, kEight))), kFirstBlock, comment), kFirstBlock,
                 application),
-       {0, 0, 4, 2}, 4, 2},
+       {0, 0, 4, 2},
+       4,
+       2},
       {"no end code after the last pixel", gifBytes(oneImage(4, 2, withoutEnd)), {0, 0, 4, 2}, 4, 2},
       {"a broken second image is not looked at", gifBytes(twoImages), {0, 0, 4, 2}, 4, 2},
       {"GIF87a", gif87, {0, 0, 4, 2}, 4, 2},
@@ -159,19 +169,21 @@ TEST(GifCheck, SaysWhatIsWrongWithTheFirstImage) {
        "the image data holds code 7, which is not in the table yet"},
       {"a table code right after a clear code", withCodes([](std::vector<LzwCode>& c) { c[1].value = 6; }),
        "the image data starts with code 6, which is not in the table"},
-      {"more pixels than the image holds",
-       withCodes([](std::vector<LzwCode>& c) { c.insert(c.end() - 1, LzwCode{2, c.back().bits}); }),
+      {"more pixels than the image holds", withCodes([](std::vector<LzwCode>& c) {
+         c.insert(c.end() - 1, LzwCode{2, c.back().bits});
+       }),
        "the image data makes more pixels than the image holds"},
-      {"a run past the end of the image",
-       withCodes([](std::vector<LzwCode>& c) { c[c.size() - 2].value = 6; }),
+      {"a run past the end of the image", withCodes([](std::vector<LzwCode>& c) { c[c.size() - 2].value = 6; }),
        "the image data makes more pixels than the image holds"},
       {"data for fewer pixels", gifBytes(oneImage(4, 3, shortData)),
        "the image data ends 4 pixels before the image is complete"},
-      {"no image data", gifBytes(oneImage(4, 2, [] {
-                          GifImage g = image(0, 0, 4, 2, {});
-                          g.codes = {{4, 3}, {5, 3}};
-                          return g;
-                        }())),
+      {"no image data",
+       gifBytes(oneImage(4, 2,
+                         [] {
+                           GifImage g = image(0, 0, 4, 2, {});
+                           g.codes = {{4, 3}, {5, 3}};
+                           return g;
+                         }())),
        "the image data ends 8 pixels before the image is complete"},
       {"cut off inside the image data", cut(good, good.size() - 4), "the file is cut off inside the image data"},
       {"cut off before the image data", cut(good, kFirstBlock + 10), "the file is cut off before its first image"},

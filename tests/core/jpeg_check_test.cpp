@@ -1,10 +1,10 @@
+#include "core/io/jpeg_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "core/io/jpeg_check.h"
 
 using namespace quillet;
 
@@ -64,7 +64,8 @@ TEST(JpegCheck, FindsTheEndMarker) {
       {"progressive, with tables between the scans", kProgressive},
       {"an end marker's bytes inside a segment", join({kStart, kHiddenEnd, kTables, kFrame, kScan, kData, kEnd})},
       {"bytes after the end marker", join({kBaseline, Bytes{0x00, 0xFF, 0x12}})},
-      {"fill bytes before a marker", join({kStart, Bytes{0xFF, 0xFF}, kTables, kFrame, kScan, kData, Bytes{0xFF}, kEnd})},
+      {"fill bytes before a marker",
+       join({kStart, Bytes{0xFF, 0xFF}, kTables, kFrame, kScan, kData, Bytes{0xFF}, kEnd})},
       {"stray bytes between segments", join({kStart, kTables, Bytes{0x00, 0x42}, kFrame, kScan, kData, kEnd})},
       {"a scan of no data", join({kStart, kTables, kFrame, kScan, kEnd})},
   };
@@ -118,8 +119,11 @@ TEST(JpegCheck, LooksLikeJpeg) {
     bool jpeg;
   };
   const Case cases[] = {
-      {{0xFF, 0xD8, 0xFF}, true}, {{0xFF, 0xD8, 0xFF, 0xE0}, true}, {{0xFF, 0xD8}, false},
-      {{0xFF, 0xD9, 0xFF}, false}, {{}, false},
+      {{0xFF, 0xD8, 0xFF}, true},
+      {{0xFF, 0xD8, 0xFF, 0xE0}, true},
+      {{0xFF, 0xD8}, false},
+      {{0xFF, 0xD9, 0xFF}, false},
+      {{}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(looksLikeJpeg(c.bytes), c.jpeg) << ::testing::PrintToString(c.bytes);
 }

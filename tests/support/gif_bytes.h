@@ -18,8 +18,7 @@ struct LzwCode {
 };
 
 // The codes of `indices`: a clear code first and the end code last.
-inline std::vector<LzwCode> lzwCodes(const std::vector<std::uint8_t>& indices, int minBits,
-                                     bool clearWhenFull = true) {
+inline std::vector<LzwCode> lzwCodes(const std::vector<std::uint8_t>& indices, int minBits, bool clearWhenFull = true) {
   const int clear = 1 << minBits;
   const int end = clear + 1;
   std::vector<LzwCode> codes;
@@ -105,12 +104,12 @@ struct GifImage {
   int top = 0;
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> indices;      // row by row
-  int transparent = -1;                   // an index, written in a graphic control extension
-  std::vector<std::uint8_t> localTable;   // red, green, blue per entry; none when empty
-  int minBits = 0;                        // 0: from the colour table, at least 2
-  std::vector<LzwCode> codes;             // when not empty, written instead of the indices' codes
-  std::vector<std::uint8_t> data;         // when not empty, written instead of any codes
+  std::vector<std::uint8_t> indices;     // row by row
+  int transparent = -1;                  // an index, written in a graphic control extension
+  std::vector<std::uint8_t> localTable;  // red, green, blue per entry; none when empty
+  int minBits = 0;                       // 0: from the colour table, at least 2
+  std::vector<LzwCode> codes;            // when not empty, written instead of the indices' codes
+  std::vector<std::uint8_t> data;        // when not empty, written instead of any codes
 };
 
 struct GifFile {

@@ -398,7 +398,8 @@ void FilesTest::badPicturesLeaveTheDocument_data() {
   // An icon header that promises five pictures, then junk; sized from the
   // array, since the bytes hold NULs and the literal ends with one more.
   static constexpr char kGarbage[] = "\x00\x00\x01\x00\x05\x00garbage";
-  QTest::newRow("garbage") << "junk.ico" << QByteArray(kGarbage, sizeof kGarbage - 1) << "Error:The icon cannot be read";
+  QTest::newRow("garbage") << "junk.ico" << QByteArray(kGarbage, sizeof kGarbage - 1)
+                           << "Error:The icon cannot be read";
   QTest::newRow("empty") << "empty.bmp" << QByteArray() << "Error:The file is empty";
   QTest::newRow("missing") << "" << QByteArray() << "Error:";
   QTest::newRow("not a picture") << "text.jpg" << QByteArray("just some words, not a picture at all")
@@ -424,8 +425,8 @@ void FilesTest::badPicturesLeaveTheDocument_data() {
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   QVERIFY(picture.save(&buffer, "JPEG"));
-  QTest::newRow("a JPEG cut off before its end") << "cut.jpg" << jpeg.left(jpeg.size() - 2)
-                                                << "Error:The picture is damaged: the file is cut off before its end";
+  QTest::newRow("a JPEG cut off before its end")
+      << "cut.jpg" << jpeg.left(jpeg.size() - 2) << "Error:The picture is damaged: the file is cut off before its end";
 }
 
 void FilesTest::badPicturesLeaveTheDocument() {

@@ -286,7 +286,6 @@ QByteArray alphaIcon() {
   return fromVector(testing::iconFileAround(testing::bitmapBytes(bitmap), 2, 1));
 }
 
-
 // ---- GIF and JPEG fixtures ---------------------------------------------------
 
 // Red, blue, green and white, as the hand-made GIF above.
@@ -505,8 +504,8 @@ void PictureLoaderTest::gifsAreTransparentOutsideTheFirstImage_data() {
       << eightProbes(0, 0) + Probes{clear(4, 0), clear(5, 1), clear(0, 2), clear(5, 2)};
   QTest::newRow("an image reaching past the screen")
       << gifFile(5, 4, gifImage(2, 2, 4, 2, kEightIndices), 1) << QSize(5, 4)
-      << Probes{clear(0, 0), clear(4, 1), clear(1, 2), clear(1, 3), opaque(2, 2, kRed), opaque(4, 2, kGreen),
-                opaque(2, 3, kBlue), opaque(4, 3, qRgb(255, 255, 255))};
+      << Probes{clear(0, 0),        clear(4, 1),          clear(1, 2),         clear(1, 3),
+                opaque(2, 2, kRed), opaque(4, 2, kGreen), opaque(2, 3, kBlue), opaque(4, 3, qRgb(255, 255, 255))};
   QTest::newRow("an image that covers the screen")
       << gifFile(4, 2, gifImage(0, 0, 4, 2, kEightIndices), 1) << QSize(4, 2) << eightProbes(0, 0);
   // Qt's own decoder agrees with the test's LZW encoder on every pixel, with
@@ -542,9 +541,9 @@ void PictureLoaderTest::refusalsSayWhatIsWrong_data() {
   QTest::newRow("GIF: a code not in the table")
       << gifWithCodes([](std::vector<testing::LzwCode>& c) { c[2].value = 7; })
       << damaged + "the image data holds code 7, which is not in the table yet";
-  QTest::newRow("GIF: codes for more pixels than the image")
-      << gifWithCodes([](std::vector<testing::LzwCode>& c) { c.insert(c.end() - 1, {2, c.back().bits}); })
-      << damaged + "the image data makes more pixels than the image holds";
+  QTest::newRow("GIF: codes for more pixels than the image") << gifWithCodes([](std::vector<testing::LzwCode>& c) {
+    c.insert(c.end() - 1, {2, c.back().bits});
+  }) << damaged + "the image data makes more pixels than the image holds";
   testing::GifImage tooFew = gifImage(0, 0, 4, 3, kEightIndices);
   tooFew.codes = testing::lzwCodes(kEightIndices, 2);
   QTest::newRow("GIF: codes for fewer pixels than the image")
@@ -552,7 +551,8 @@ void PictureLoaderTest::refusalsSayWhatIsWrong_data() {
   const QByteArray noisy = gifFile(70, 70, gifImage(0, 0, 70, 70, greyNoise(70 * 70)), 0, greys());
   QTest::newRow("GIF: cut off in its image data")
       << noisy.left(noisy.size() / 2) << damaged + "the file is cut off inside the image data";
-  QTest::newRow("GIF: cut off before its image") << noisy.left(20) << damaged + "the file is cut off before its first image";
+  QTest::newRow("GIF: cut off before its image")
+      << noisy.left(20) << damaged + "the file is cut off before its first image";
   const QString cutOff = damaged + "the file is cut off before its end";
   for (const bool progressive : {false, true}) {
     const QByteArray jpeg = jpegByQt(progressive);

@@ -96,7 +96,8 @@ std::string runCodes(std::span<const std::uint8_t> bytes, std::size_t at, int mi
     }
     std::uint64_t length = 0;
     if (previous < 0) {
-      if (code > clear) return "the image data starts with code " + std::to_string(code) + ", which is not in the table";
+      if (code > clear)
+        return "the image data starts with code " + std::to_string(code) + ", which is not in the table";
       length = 1;
     } else {
       const std::size_t grown = static_cast<std::size_t>(previous);

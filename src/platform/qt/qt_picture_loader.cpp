@@ -37,9 +37,10 @@ LoadedPicture refusedByQt(const QImageReader& reader, const QByteArray& format, 
                        .arg(size.width())
                        .arg(size.height())
                        .arg(QImageReader::allocationLimit()));
-  return damaged(format.isEmpty()
-                     ? QStringLiteral("its image data cannot be decoded")
-                     : QStringLiteral("its %1 image data cannot be decoded").arg(QString::fromLatin1(format).toUpper()));
+  return damaged(
+      format.isEmpty()
+          ? QStringLiteral("its image data cannot be decoded")
+          : QStringLiteral("its %1 image data cannot be decoded").arg(QString::fromLatin1(format).toUpper()));
 }
 
 // Browsers show the logical screen outside a GIF's first image as
