@@ -41,62 +41,39 @@ Bytes eightBitIcon() {
   return iconFileAround(bitmapBytes(s), 4, 2);
 }
 
-// The bitmap of a 4-pixel-wide 8-bit entry: table entry i is blue i; colour
-// row r (bottom first) holds the indices 4r+1 to 4r+4; mask row r is 0x50
-// when r is even, 0xA0 when odd. Exactly `colourRows` and `maskRows` rows.
-Bytes eightBitRows(int storedHeight, int colourRows, int maskRows) {
+// The bitmap of an 8-bit entry, 4 pixels wide unless told: table entry i is
+// blue i; colour row r (bottom first) holds the indices width*r+1 onwards;
+// mask row r is 0x55 when r is even, 0xAA when odd. Exactly `colourRows` and
+// `maskRows` rows.
+Bytes eightBitRows(int storedHeight, int colourRows, int maskRows, int width = 4) {
   BitmapFields s;
-  s.width = 4;
+  s.width = width;
   s.storedHeight = storedHeight;
   s.bitCount = 8;
   for (int i = 0; i < 256; ++i) s.table.insert(s.table.end(), {static_cast<std::uint8_t>(i), 0, 0, 0});
-  for (int r = 0; r < colourRows; ++r)
-    for (int x = 1; x <= 4; ++x) s.rows.push_back(static_cast<std::uint8_t>(4 * r + x));
-  for (int r = 0; r < maskRows; ++r) s.rows.insert(s.rows.end(), {static_cast<std::uint8_t>(r % 2 ? 0xA0 : 0x50), 0, 0, 0});
+  for (int r = 0; r < colourRows; ++r) {
+    for (int x = 1; x <= width; ++x) s.rows.push_back(static_cast<std::uint8_t>(width * r + x));
+    s.rows.resize(s.rows.size() + (4 - width % 4) % 4, 0);
+  }
+  for (int r = 0; r < maskRows; ++r) s.rows.insert(s.rows.end(), {static_cast<std::uint8_t>(r % 2 ? 0xAA : 0x55), 0, 0, 0});
   return bitmapBytes(s);
 }
 
 // What eightBitRows gives, top row first, for an image `height` rows high.
-std::vector<ColorRef> eightBitPixels(int height) {
+std::vector<ColorRef> eightBitPixels(int height, int width = 4) {
   std::vector<ColorRef> pixels;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < 4; ++x) pixels.push_back(rgb(0, 0, static_cast<std::uint8_t>(4 * (height - 1 - y) + x + 1)));
+    for (int x = 0; x < width; ++x)
+      pixels.push_back(rgb(0, 0, static_cast<std::uint8_t>(width * (height - 1 - y) + x + 1)));
   return pixels;
 }
-std::vector<std::uint8_t> eightBitMask(int height, bool masked) {
+std::vector<std::uint8_t> eightBitMask(int height, bool masked, int width = 4) {
   std::vector<std::uint8_t> transparent;
   for (int y = 0; y < height; ++y) {
     const bool even = (height - 1 - y) % 2 == 0;
-    for (int x = 0; x < 4; ++x) transparent.push_back(masked && (even ? x % 2 == 1 : x % 2 == 0));
+    for (int x = 0; x < width; ++x) transparent.push_back(masked && (even ? x % 2 == 1 : x % 2 == 0));
   }
   return transparent;
-}
-
-// A directory of several entries, their data after it in order.
-struct Entry {
-  std::uint8_t width = 4;
-  std::uint8_t height = 2;
-  std::uint16_t field4 = 0;  // planes, or a cursor's hot spot x
-  std::uint16_t field6 = 0;  // bit count, or a cursor's hot spot y
-  Bytes data;
-  std::optional<std::uint32_t> offset;  // where the data is said to be, when not where it is
-};
-Bytes directoryOf(const std::vector<Entry>& entries, std::uint16_t type = 1) {
-  Bytes b(6 + 16 * entries.size(), 0);
-  putU16(b, 2, type);
-  putU16(b, 4, static_cast<std::uint32_t>(entries.size()));
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    const std::size_t at = 6 + 16 * i;
-    b[at] = e.width;
-    b[at + 1] = e.height;
-    putU16(b, at + 4, e.field4);
-    putU16(b, at + 6, e.field6);
-    putU32(b, at + 8, static_cast<std::uint32_t>(e.data.size()));
-    putU32(b, at + 12, e.offset.value_or(static_cast<std::uint32_t>(b.size())));
-    b.insert(b.end(), e.data.begin(), e.data.end());
-  }
-  return b;
 }
 
 Bytes patched32(Bytes b, std::size_t at, std::uint32_t v) {
@@ -295,15 +272,20 @@ TEST(IconReader, BitmapsAsOtherProgramsWriteThemOpen) {
     std::vector<ColorRef> pixels;
     std::vector<std::uint8_t> transparent;
   };
-  const auto rows = [](const char* name, Bytes file, int height, bool masked) {
-    return Case{name, std::move(file), 4, height, eightBitPixels(height), eightBitMask(height, masked)};
+  const auto rows = [](const char* name, Bytes file, int height, bool masked, int width = 4) {
+    return Case{name, std::move(file), width, height, eightBitPixels(height, width), eightBitMask(height, masked, width)};
   };
   const Case cases[] = {
       rows("as the format writes it", iconFileAround(eightBitRows(4, 2, 2), 4, 2), 2, true),
       rows("mask missing: the byte count covers the colour rows", iconFileAround(eightBitRows(4, 2, 0), 4, 2), 2, false),
       rows("mask cut short", iconFileAround(maskCutShort, 4, 2), 2, false),
       rows("header not doubled, mask follows", iconFileAround(eightBitRows(2, 2, 2), 4, 2), 2, true),
-      rows("header not doubled, no mask", iconFileAround(eightBitRows(2, 2, 0), 4, 2), 2, false),
+      rows("header not doubled, no mask", iconFileAround(eightBitRows(2, 2, 0, 8), 8, 2), 2, false, 8),
+      // Two rows without a mask take the bytes of one with its mask: one.
+      rows("header not doubled, no mask, the bytes of half the rows with their mask",
+           iconFileAround(eightBitRows(2, 2, 0), 4, 2), 1, false),
+      rows("directory counts the mask rows, the bytes of half the rows with their mask",
+           iconFileAround(eightBitRows(4, 2, 2), 4, 4), 2, true),
       rows("directory larger (48 x 48), header doubled", iconFileAround(eightBitRows(4, 2, 2), 48, 48), 2, true),
       rows("directory larger (256 x 256), header not doubled, mask follows",
            iconFileAround(eightBitRows(2, 2, 2), 0, 0), 2, true),
@@ -368,14 +350,14 @@ TEST(IconReader, PngEntryTakesItsOwnSize) {
 }
 
 TEST(IconReader, AnUnreadableFirstImageGivesWayToTheNextReadableOne) {
-  const Entry good{4, 2, 0, 0, eightBitRows(4, 2, 2), {}};
-  const Entry cutOff{4, 2, 0, 0, eightBitRows(4, 1, 0), {}};
-  const Entry headless{16, 16, 0, 0, cut(solidPng(16, 16), 20), {}};
-  const Entry outside{32, 32, 0, 0, eightBitRows(4, 2, 2), 0xFFFFFFF0u};
+  const IconEntry good{4, 2, 0, 0, eightBitRows(4, 2, 2), {}};
+  const IconEntry cutOff{4, 2, 0, 0, eightBitRows(4, 1, 0), {}};
+  const IconEntry headless{16, 16, 0, 0, cut(solidPng(16, 16), 20), {}};
+  const IconEntry outside{32, 32, 0, 0, eightBitRows(4, 2, 2), 0xFFFFFFF0u};
   const std::string cutOffWhy = "Image 1 (4 x 2, 8 bits) cannot be read: the pixel data is cut off.\n";
   struct Case {
     const char* name;
-    std::vector<Entry> entries;
+    std::vector<IconEntry> entries;
     int opened;  // 0: refused
     std::string text;  // the notice, or the refusal
   };
@@ -399,7 +381,7 @@ TEST(IconReader, AnUnreadableFirstImageGivesWayToTheNextReadableOne) {
        "the pixel data is cut off; none of the other 2 images can be read either"},
   };
   for (const Case& c : cases) {
-    const IconDecodeResult result = decodeIcon(directoryOf(c.entries));
+    const IconDecodeResult result = decodeIcon(iconFileOf(c.entries));
     if (c.opened == 0) {
       EXPECT_FALSE(result.icon) << c.name;
       EXPECT_EQ(result.error, c.text) << c.name;
@@ -420,7 +402,7 @@ TEST(IconReader, AHotSpotOutsideTheImageIsMovedIntoIt) {
     std::string notice;
   };
   const auto cursor = [](std::uint16_t x, std::uint16_t y) {
-    return directoryOf({Entry{4, 2, x, y, eightBitRows(4, 2, 2), {}}}, 2);
+    return iconFileOf({IconEntry{4, 2, x, y, eightBitRows(4, 2, 2), {}}}, 2);
   };
   const Case cases[] = {
       {"inside", cursor(3, 1), 3, 1, ""},
@@ -429,10 +411,10 @@ TEST(IconReader, AHotSpotOutsideTheImageIsMovedIntoIt) {
        "The hot spot (40, 3) lay outside the 4 x 2 image and was moved to (3, 1)."},
       {"at the 16-bit limit", cursor(65535, 0), 3, 0,
        "The hot spot (65535, 0) lay outside the 4 x 2 image and was moved to (3, 0)."},
-      {"of a PNG entry, by the PNG's size", directoryOf({Entry{0, 0, 25, 2, solidPng(20, 10), {}}}, 2), 19, 2,
+      {"of a PNG entry, by the PNG's size", iconFileOf({IconEntry{0, 0, 25, 2, solidPng(20, 10), {}}}, 2), 19, 2,
        "The hot spot (25, 2) lay outside the 20 x 10 image and was moved to (19, 2)."},
       {"of the image opened in place of the first",
-       directoryOf({Entry{4, 2, 1, 1, eightBitRows(4, 1, 0), {}}, Entry{4, 2, 9, 0, eightBitRows(4, 2, 2), {}}}, 2), 3, 0,
+       iconFileOf({IconEntry{4, 2, 1, 1, eightBitRows(4, 1, 0), {}}, IconEntry{4, 2, 9, 0, eightBitRows(4, 2, 2), {}}}, 2), 3, 0,
        "The hot spot (9, 0) lay outside the 4 x 2 image and was moved to (3, 0)."},
   };
   for (const Case& c : cases) {
@@ -443,9 +425,11 @@ TEST(IconReader, AHotSpotOutsideTheImageIsMovedIntoIt) {
     EXPECT_EQ(result.icon->hotSpotMoved, !c.notice.empty()) << c.name;
     EXPECT_EQ(hotSpotMovedNotice(*result.icon), c.notice) << c.name;
     // The file with the hot spot moved: only that entry's hot spot changes.
-    const auto moved = cursorWithHotSpotInside(c.file);
+    std::string told;
+    const auto moved = cursorWithHotSpotInside(c.file, &told);
     EXPECT_EQ(moved.has_value(), !c.notice.empty()) << c.name;
     if (!moved) continue;
+    EXPECT_EQ(told, c.notice) << c.name;
     ASSERT_EQ(moved->size(), c.file.size()) << c.name;
     const std::size_t entry = 6 + 16 * static_cast<std::size_t>(result.icon->imageNumber - 1);
     for (std::size_t i = 0; i < c.file.size(); ++i) {
@@ -459,7 +443,7 @@ TEST(IconReader, AHotSpotOutsideTheImageIsMovedIntoIt) {
     EXPECT_EQ(again.icon->hotY, c.y) << c.name;
   }
   // An icon has no hot spot to move.
-  EXPECT_FALSE(cursorWithHotSpotInside(directoryOf({Entry{4, 2, 40, 3, eightBitRows(4, 2, 2), {}}}, 1)));
+  EXPECT_FALSE(cursorWithHotSpotInside(iconFileOf({IconEntry{4, 2, 40, 3, eightBitRows(4, 2, 2), {}}}, 1)));
 }
 
 TEST(IconFileSniff, LooksLikeIconFile) {

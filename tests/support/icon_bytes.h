@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quillet::testing {
@@ -65,6 +66,34 @@ inline std::vector<std::uint8_t> iconFileAround(const std::vector<std::uint8_t>&
   putU32(b, 14, static_cast<std::uint32_t>(data.size()));
   putU32(b, 18, 22);
   b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// A directory of several entries (type 1 icon, 2 cursor), their data after
+// it in order.
+struct IconEntry {
+  std::uint8_t width = 4;
+  std::uint8_t height = 2;
+  std::uint16_t field4 = 0;  // planes, or a cursor's hot spot x
+  std::uint16_t field6 = 0;  // bit count, or a cursor's hot spot y
+  std::vector<std::uint8_t> data;
+  std::optional<std::uint32_t> offset;  // where the data is said to be, when not where it is
+};
+inline std::vector<std::uint8_t> iconFileOf(const std::vector<IconEntry>& entries, std::uint16_t type = 1) {
+  std::vector<std::uint8_t> b(6 + 16 * entries.size(), 0);
+  putU16(b, 2, type);
+  putU16(b, 4, static_cast<std::uint32_t>(entries.size()));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const IconEntry& e = entries[i];
+    const std::size_t at = 6 + 16 * i;
+    b[at] = e.width;
+    b[at + 1] = e.height;
+    putU16(b, at + 4, e.field4);
+    putU16(b, at + 6, e.field6);
+    putU32(b, at + 8, static_cast<std::uint32_t>(e.data.size()));
+    putU32(b, at + 12, e.offset.value_or(static_cast<std::uint32_t>(b.size())));
+    b.insert(b.end(), e.data.begin(), e.data.end());
+  }
   return b;
 }
 

@@ -96,9 +96,10 @@ std::string hotSpotMovedNotice(const DecodedIcon& icon);
 
 // A cursor file whose hot spot lies outside the image it opens at, with that
 // hot spot moved into the image (into the directory entry decodeIcon opens);
-// all other bytes stay. Nothing when `cursor` is no readable cursor or its
-// hot spot lies inside.
-std::optional<std::vector<std::uint8_t>> cursorWithHotSpotInside(std::span<const std::uint8_t> cursor);
+// all other bytes stay. `notice`, when given, receives hotSpotMovedNotice.
+// Nothing when `cursor` is no readable cursor or its hot spot lies inside.
+std::optional<std::vector<std::uint8_t>> cursorWithHotSpotInside(std::span<const std::uint8_t> cursor,
+                                                                 std::string* notice = nullptr);
 
 // The document size a file opens at, from its first bytes (`header`, which may
 // be shorter than a full header) and its name; 32 x 32 when they say nothing

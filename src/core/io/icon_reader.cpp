@@ -103,7 +103,9 @@ std::optional<std::string> readColorTable(const ByteReader& dib, const BitmapHea
 // the mask out, some directories give another size. The directory decides
 // when it agrees with one reading and the bytes are there for it; a directory
 // that agrees with neither is believed only when the bytes fit a reading
-// exactly; otherwise the stored height is taken as doubled.
+// exactly; otherwise, and when all the rows without a mask take exactly the
+// bytes of half of them with one (at 1 bit), the stored height is taken as
+// doubled.
 std::optional<std::string> chooseRows(int entryHeight, std::uint64_t available, BitmapHeader& header) {
   const std::uint64_t colorRow = dibRowBytes(header.width, header.bitCount);
   const std::uint64_t maskRow = dibRowBytes(header.width, 1);
@@ -122,18 +124,18 @@ std::optional<std::string> chooseRows(int entryHeight, std::uint64_t available, 
     if (need(rows, false) <= available) return false;
     return std::nullopt;
   };
+  const bool fullUnmaskedLooksHalved = halfPossible && need(full, false) == need(half, true);
 
   if (fullPossible && entryHeight == full) {
-    if (const auto mask = takeIfThere(full)) return take(full, *mask);
+    if (need(full, true) <= available) return take(full, true);
+    if (need(full, false) <= available && !fullUnmaskedLooksHalved) return take(full, false);
     if (!halfPossible) return "the pixel data is cut off";
   } else if (halfPossible && entryHeight == half) {
     if (const auto mask = takeIfThere(half)) return take(half, *mask);
     return "the pixel data is cut off";
   } else if (fullPossible) {
     if (available == need(full, true)) return take(full, true);
-    if (available == need(full, false) && (!halfPossible || need(full, false) != need(half, true))) {
-      return take(full, false);
-    }
+    if (available == need(full, false) && !fullUnmaskedLooksHalved) return take(full, false);
   }
   if (!halfPossible) return "the bitmap height " + std::to_string(full) + " is not twice the image height";
   if (const auto mask = takeIfThere(half)) return take(half, *mask);
@@ -387,10 +389,12 @@ std::string hotSpotMovedNotice(const DecodedIcon& icon) {
          " image and was moved to (" + std::to_string(icon.hotX) + ", " + std::to_string(icon.hotY) + ").";
 }
 
-std::optional<std::vector<std::uint8_t>> cursorWithHotSpotInside(std::span<const std::uint8_t> cursor) {
+std::optional<std::vector<std::uint8_t>> cursorWithHotSpotInside(std::span<const std::uint8_t> cursor,
+                                                                 std::string* notice) {
   const IconDecodeResult decoded = decodeIcon(cursor);
   if (!decoded.icon || !decoded.icon->isCursor || !decoded.icon->hotSpotMoved) return std::nullopt;
   const DecodedIcon& icon = *decoded.icon;
+  if (notice) *notice = hotSpotMovedNotice(icon);
   std::vector<std::uint8_t> moved(cursor.begin(), cursor.end());
   // The entry decodeIcon read, so it is inside the file.
   const std::size_t entry = kIconDirectorySize + kIconEntrySize * static_cast<std::size_t>(icon.imageNumber - 1);
