@@ -394,6 +394,26 @@ TEST(IconReader, AnUnreadableFirstImageGivesWayToTheNextReadableOne) {
   }
 }
 
+TEST(IconReader, AnImageTheCallerCannotUseGivesWayLikeAnUnreadableOne) {
+  // The caller decodes PNG entries; one it cannot decode is passed over.
+  const Bytes file = iconFileOf({IconEntry{16, 16, 0, 0, solidPng(16, 16), {}}, IconEntry{4, 2, 0, 0, eightBitRows(4, 2, 2), {}}});
+  const IconImageCheck refusePng = [](const DecodedIcon& icon) -> std::optional<std::string> {
+    if (icon.png.empty()) return std::nullopt;
+    return "the PNG image is damaged";
+  };
+  const auto result = decodeIcon(file, refusePng);
+  ASSERT_TRUE(result.icon) << result.error;
+  EXPECT_EQ(result.icon->imageNumber, 2);
+  EXPECT_EQ(skippedImagesNotice(*result.icon),
+            "Image 1 (16 x 16, PNG) cannot be read: the PNG image is damaged.\nImage 2 was opened instead.");
+  // Without the check the PNG opens.
+  EXPECT_EQ(decodeIcon(file).icon->imageNumber, 1);
+  // Refusing every image refuses the file with the first one's cause.
+  const auto none = decodeIcon(file, [](const DecodedIcon&) { return std::optional<std::string>("no use"); });
+  EXPECT_FALSE(none.icon);
+  EXPECT_EQ(none.error, "no use; the other image cannot be read either");
+}
+
 TEST(IconReader, AHotSpotOutsideTheImageIsMovedIntoIt) {
   struct Case {
     const char* name;

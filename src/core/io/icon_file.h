@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,10 +82,14 @@ struct IconDecodeResult {
   std::string error;
 };
 
+// Why an image the reader found cannot be used after all (a PNG entry the
+// caller cannot decode), or nothing when it can.
+using IconImageCheck = std::function<std::optional<std::string>(const DecodedIcon&)>;
+
 // Opens the first image of an icon or cursor file, or when it cannot be read
-// the first one after it that can. With no readable image the error is the
-// first image's.
-IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes);
+// (or `check` refuses it) the first one after it that can. With no readable
+// image the error is the first image's.
+IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImageCheck& check = {});
 
 // What to tell the user when `icon` is not the file's first image: which
 // images were passed over and why. Empty when it is the first.

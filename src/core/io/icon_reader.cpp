@@ -322,7 +322,7 @@ void keepHotSpotInside(DecodedIcon& icon) {
 
 }  // namespace
 
-IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes) {
+IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImageCheck& check) {
   const auto fail = [](std::string why) { return IconDecodeResult{std::nullopt, std::move(why)}; };
   const ByteReader in(bytes);
   if (!in.has(0, kIconDirectorySize)) return fail("the file is too short for an icon directory");
@@ -348,17 +348,20 @@ IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes) {
       icon.hotX = *in.u16(entry + 4);
       icon.hotY = *in.u16(entry + 6);
     }
-    if (auto error = decodeEntry(in, entry, icon)) {
+    std::optional<std::string> error = decodeEntry(in, entry, icon);
+    if (!error && icon.isCursor) keepHotSpotInside(icon);
+    if (!error && check) error = check(icon);
+    if (error) {
       if (tried == 0) firstError = *error;
       if (skipped.size() < kMaxListedSkips) skipped.push_back(describeEntry(in, entry, tried + 1, std::move(*error)));
       continue;
     }
-    if (icon.isCursor) keepHotSpotInside(icon);
     icon.imageNumber = tried + 1;
     icon.skipped = std::move(skipped);
     return {std::move(icon), {}};
   }
   if (tried <= 1) return fail(firstError);
+  if (tried == 2) return fail(firstError + "; the other image cannot be read either");
   return fail(firstError + "; none of the other " + std::to_string(tried - 1) + " images can be read either");
 }
 
