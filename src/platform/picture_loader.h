@@ -13,6 +13,10 @@ struct LoadedPicture {
   QImage image;
   std::optional<QPoint> hotSpot;  // cursors only
   QString error;                  // empty on success: a short English description of what is wrong
+  // Something the user should know although the picture opened (an icon's
+  // first image could not be read and a later one stands in): English
+  // sentences, empty when there is nothing to say.
+  QString notice;
   bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,41 @@ Bytes eightBitIcon() {
   for (int i = 0; i < 256; ++i) s.table.insert(s.table.end(), {static_cast<std::uint8_t>(i), 0, 0, 0});
   s.rows = {1, 2, 3, 4, 5, 6, 7, 8, 0x50, 0, 0, 0, 0xA0, 0, 0, 0};
   return iconFileAround(bitmapBytes(s), 4, 2);
+}
+
+// The bitmap of an 8-bit entry, 4 pixels wide unless told: table entry i is
+// blue i; colour row r (bottom first) holds the indices width*r+1 onwards;
+// mask row r is 0x55 when r is even, 0xAA when odd. Exactly `colourRows` and
+// `maskRows` rows.
+Bytes eightBitRows(int storedHeight, int colourRows, int maskRows, int width = 4) {
+  BitmapFields s;
+  s.width = width;
+  s.storedHeight = storedHeight;
+  s.bitCount = 8;
+  for (int i = 0; i < 256; ++i) s.table.insert(s.table.end(), {static_cast<std::uint8_t>(i), 0, 0, 0});
+  for (int r = 0; r < colourRows; ++r) {
+    for (int x = 1; x <= width; ++x) s.rows.push_back(static_cast<std::uint8_t>(width * r + x));
+    s.rows.resize(s.rows.size() + (4 - width % 4) % 4, 0);
+  }
+  for (int r = 0; r < maskRows; ++r) s.rows.insert(s.rows.end(), {static_cast<std::uint8_t>(r % 2 ? 0xAA : 0x55), 0, 0, 0});
+  return bitmapBytes(s);
+}
+
+// What eightBitRows gives, top row first, for an image `height` rows high.
+std::vector<ColorRef> eightBitPixels(int height, int width = 4) {
+  std::vector<ColorRef> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels.push_back(rgb(0, 0, static_cast<std::uint8_t>(width * (height - 1 - y) + x + 1)));
+  return pixels;
+}
+std::vector<std::uint8_t> eightBitMask(int height, bool masked, int width = 4) {
+  std::vector<std::uint8_t> transparent;
+  for (int y = 0; y < height; ++y) {
+    const bool even = (height - 1 - y) % 2 == 0;
+    for (int x = 0; x < width; ++x) transparent.push_back(masked && (even ? x % 2 == 1 : x % 2 == 0));
+  }
+  return transparent;
 }
 
 Bytes patched32(Bytes b, std::size_t at, std::uint32_t v) {
@@ -88,29 +124,11 @@ TEST(IconReader, ThirtyTwoBitsWithEveryAlphaZeroUsesTheMask) {
   ASSERT_TRUE(result.icon) << result.error;
   EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{1, 0, 0, 1}));
   EXPECT_EQ(result.icon->pixels[1], rgb(6, 5, 4));
+  // Without the mask nothing says which pixels are transparent: all opaque.
   const auto unmasked = decodeIcon(thirtyTwoBitIcon(px, 0, 0, false));
-  EXPECT_FALSE(unmasked.icon);
-  EXPECT_EQ(unmasked.error, "the transparency mask is missing");
-}
-
-TEST(IconReader, PngEntryIsHandedBackUndecoded) {
-  const Bytes png = tinyPng();
-  struct Case {
-    std::uint8_t w, h;
-    int width, height;
-  };
-  for (const Case& c : {Case{0, 0, 256, 256}, Case{48, 32, 48, 32}}) {
-    const auto result = decodeIcon(iconFileAround(png, c.w, c.h, 2, 3, 4));
-    ASSERT_TRUE(result.icon) << result.error;
-    EXPECT_EQ(result.icon->png, png);
-    EXPECT_EQ(result.icon->width, c.width);
-    EXPECT_EQ(result.icon->height, c.height);
-    EXPECT_EQ(result.icon->bitCount, 0);
-    EXPECT_TRUE(result.icon->pixels.empty());
-    EXPECT_TRUE(result.icon->isCursor);
-    EXPECT_EQ(result.icon->hotX, 3);
-    EXPECT_EQ(result.icon->hotY, 4);
-  }
+  ASSERT_TRUE(unmasked.icon) << unmasked.error;
+  EXPECT_EQ(unmasked.icon->transparent, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(unmasked.icon->pixels, result.icon->pixels);
 }
 
 TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
@@ -142,23 +160,11 @@ TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
   EXPECT_EQ(result.icon->pixels, (std::vector<ColorRef>{rgb(60, 50, 40), rgb(30, 20, 10), 0}));
 }
 
-TEST(IconReader, HeightNotDoubledIsReadWhenTheMaskFollows) {
-  // The directory and the bitmap both say 2 rows; the mask is there.
-  Bytes b = eightBitIcon();
-  putU32(b, 22 + 8, 2);
-  const auto result = decodeIcon(b);
-  ASSERT_TRUE(result.icon) << result.error;
-  EXPECT_EQ(result.icon->height, 2);
-  EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{1, 0, 1, 0, 0, 1, 0, 1}));
-}
-
 TEST(IconReader, HostileFilesGiveAClearError) {
   const Bytes good = eightBitIcon();
   ASSERT_TRUE(decodeIcon(good).icon);
   const std::size_t bih = 22;  // where the bitmap header starts
   const std::size_t size = good.size();
-  Bytes notDoubledNoMask = patched32(good, bih + 8, 2);
-  notDoubledNoMask = patched32(cut(notDoubledNoMask, size - 8), 14, static_cast<std::uint32_t>(size - 8 - 22));
   struct Case {
     const char* name;
     Bytes bytes;
@@ -209,9 +215,6 @@ TEST(IconReader, HostileFilesGiveAClearError) {
       {"colour table cut off", patched32(cut(good, 22 + 40 + 100), 14, 140), "the colour table is cut off"},
       {"pixels cut off", patched32(cut(good, size - 12), 14, static_cast<std::uint32_t>(size - 12 - 22)),
        "the pixel data is cut off"},
-      {"mask cut short", patched32(cut(good, size - 1), 14, static_cast<std::uint32_t>(size - 1 - 22)),
-       "the transparency mask is missing"},
-      {"height not doubled, mask missing", notDoubledNoMask, "the transparency mask is missing"},
       {"24 bits at width 256", patched16(patched32(good, bih + 4, 256), bih + 14, 24), "the pixel data is cut off"},
   };
   for (const Case& c : cases) {
@@ -252,6 +255,215 @@ TEST(IconReader, AnyTruncationOrSingleByteChangeIsSurvived) {
   }
   EXPECT_GT(decoded, 0);
   EXPECT_GT(refused, 0);
+}
+
+TEST(IconReader, BitmapsAsOtherProgramsWriteThemOpen) {
+  // A 2 x 2 32-bit image with every alpha 0 (the mask decides), its header
+  // doubled and the directory giving the doubled height too.
+  const std::uint8_t px[4][4] = {{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {10, 11, 12, 0}};
+  Bytes countsMaskRows = thirtyTwoBitIcon(px, 0x40, 0x80);
+  countsMaskRows[7] = 4;
+  Bytes maskCutShort = eightBitRows(4, 2, 2);
+  maskCutShort.pop_back();
+  struct Case {
+    const char* name;
+    Bytes file;
+    int width, height;
+    std::vector<ColorRef> pixels;
+    std::vector<std::uint8_t> transparent;
+  };
+  const auto rows = [](const char* name, Bytes file, int height, bool masked, int width = 4) {
+    return Case{name, std::move(file), width, height, eightBitPixels(height, width), eightBitMask(height, masked, width)};
+  };
+  const Case cases[] = {
+      rows("as the format writes it", iconFileAround(eightBitRows(4, 2, 2), 4, 2), 2, true),
+      rows("mask missing: the byte count covers the colour rows", iconFileAround(eightBitRows(4, 2, 0), 4, 2), 2, false),
+      rows("mask cut short", iconFileAround(maskCutShort, 4, 2), 2, false),
+      rows("header not doubled, mask follows", iconFileAround(eightBitRows(2, 2, 2), 4, 2), 2, true),
+      rows("header not doubled, no mask", iconFileAround(eightBitRows(2, 2, 0, 8), 8, 2), 2, false, 8),
+      // Two rows without a mask take the bytes of one with its mask: one.
+      rows("header not doubled, no mask, the bytes of half the rows with their mask",
+           iconFileAround(eightBitRows(2, 2, 0), 4, 2), 1, false),
+      rows("directory counts the mask rows, the bytes of half the rows with their mask",
+           iconFileAround(eightBitRows(4, 2, 2), 4, 4), 2, true),
+      rows("directory larger (48 x 48), header doubled", iconFileAround(eightBitRows(4, 2, 2), 48, 48), 2, true),
+      rows("directory larger (256 x 256), header not doubled, mask follows",
+           iconFileAround(eightBitRows(2, 2, 2), 0, 0), 2, true),
+      rows("directory smaller (1 x 1), header doubled", iconFileAround(eightBitRows(4, 2, 2), 1, 1), 2, true),
+      rows("directory smaller (1 x 1), header doubled, no mask", iconFileAround(eightBitRows(4, 2, 0), 1, 1), 2, false),
+      rows("odd header height, the directory agrees, no mask", iconFileAround(eightBitRows(3, 3, 0), 4, 3), 3, false),
+      rows("odd header height, the directory lies, mask fits exactly", iconFileAround(eightBitRows(3, 3, 3), 9, 9), 3,
+           true),
+      {"directory counts the mask rows", countsMaskRows, 2, 2,
+       {rgb(3, 2, 1), rgb(6, 5, 4), rgb(9, 8, 7), rgb(12, 11, 10)}, {1, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const IconDecodeResult result = decodeIcon(c.file);
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->width, c.width) << c.name;
+    EXPECT_EQ(result.icon->height, c.height) << c.name;
+    EXPECT_EQ(result.icon->pixels, c.pixels) << c.name;
+    EXPECT_EQ(result.icon->transparent, c.transparent) << c.name;
+  }
+}
+
+TEST(IconReader, PngEntryTakesItsOwnSize) {
+  struct Case {
+    const char* name;
+    std::uint8_t listedWidth, listedHeight;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {"as listed", 24, 24, 24, 24},
+      {"listed larger", 32, 32, 20, 10},
+      {"listed as 256", 0, 0, 48, 48},
+      {"listed smaller", 16, 16, 300, 2},
+  };
+  for (const Case& c : cases) {
+    const Bytes png = solidPng(c.width, c.height);
+    const auto result = decodeIcon(iconFileAround(png, c.listedWidth, c.listedHeight));
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->png, png) << c.name;
+    EXPECT_EQ(result.icon->width, static_cast<int>(c.width)) << c.name;
+    EXPECT_EQ(result.icon->height, static_cast<int>(c.height)) << c.name;
+    EXPECT_EQ(result.icon->bitCount, 0) << c.name;
+    EXPECT_TRUE(result.icon->pixels.empty()) << c.name;
+  }
+  Bytes renamed = solidPng(2, 2);
+  renamed[12] = 'X';
+  Bytes noWidth = solidPng(2, 2);
+  putU32(noWidth, 16, 0);
+  const struct {
+    const char* name;
+    Bytes png;
+    std::string error;
+  } refused[] = {
+      {"cut off in its header", cut(solidPng(2, 2), 20), "the PNG image is cut off"},
+      {"no header first", renamed, "the PNG image does not start with its header"},
+      {"width 0", noWidth, "the PNG image's size 0 x 2 is not possible"},
+  };
+  for (const auto& c : refused) {
+    const auto result = decodeIcon(iconFileAround(c.png, 2, 2));
+    EXPECT_FALSE(result.icon) << c.name;
+    EXPECT_EQ(result.error, c.error) << c.name;
+  }
+}
+
+TEST(IconReader, AnUnreadableFirstImageGivesWayToTheNextReadableOne) {
+  const IconEntry good{4, 2, 0, 0, eightBitRows(4, 2, 2), {}};
+  const IconEntry cutOff{4, 2, 0, 0, eightBitRows(4, 1, 0), {}};
+  const IconEntry headless{16, 16, 0, 0, cut(solidPng(16, 16), 20), {}};
+  const IconEntry outside{32, 32, 0, 0, eightBitRows(4, 2, 2), 0xFFFFFFF0u};
+  const std::string cutOffWhy = "Image 1 (4 x 2, 8 bits) cannot be read: the pixel data is cut off.\n";
+  struct Case {
+    const char* name;
+    std::vector<IconEntry> entries;
+    int opened;  // 0: refused
+    std::string text;  // the notice, or the refusal
+  };
+  const Case cases[] = {
+      {"the first readable", {good, cutOff}, 1, ""},
+      {"the first cut off", {cutOff, good}, 2, cutOffWhy + "Image 2 was opened instead."},
+      {"the first a PNG without its header", {headless, good}, 2,
+       "Image 1 (16 x 16, PNG) cannot be read: the PNG image is cut off.\nImage 2 was opened instead."},
+      {"the first's data outside the file", {outside, good}, 2,
+       "Image 1 (32 x 32) cannot be read: the image data lies outside the file.\nImage 2 was opened instead."},
+      {"two unreadable", {cutOff, headless, good}, 3,
+       cutOffWhy + "Image 2 (16 x 16, PNG) cannot be read: the PNG image is cut off.\nImage 3 was opened instead."},
+      {"six unreadable", {cutOff, cutOff, cutOff, cutOff, cutOff, cutOff, good}, 7,
+       cutOffWhy +
+           "Image 2 (4 x 2, 8 bits) cannot be read: the pixel data is cut off.\n"
+           "Image 3 (4 x 2, 8 bits) cannot be read: the pixel data is cut off.\n"
+           "Image 4 (4 x 2, 8 bits) cannot be read: the pixel data is cut off.\n"
+           "2 more images cannot be read either.\nImage 7 was opened instead."},
+      {"the only image unreadable", {cutOff}, 0, "the pixel data is cut off"},
+      {"none readable", {cutOff, headless, outside}, 0,
+       "the pixel data is cut off; none of the other 2 images can be read either"},
+  };
+  for (const Case& c : cases) {
+    const IconDecodeResult result = decodeIcon(iconFileOf(c.entries));
+    if (c.opened == 0) {
+      EXPECT_FALSE(result.icon) << c.name;
+      EXPECT_EQ(result.error, c.text) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->imageNumber, c.opened) << c.name;
+    EXPECT_EQ(result.icon->pixels, eightBitPixels(2)) << c.name;
+    EXPECT_EQ(skippedImagesNotice(*result.icon), c.text) << c.name;
+  }
+}
+
+TEST(IconReader, AnImageTheCallerCannotUseGivesWayLikeAnUnreadableOne) {
+  // The caller decodes PNG entries; one it cannot decode is passed over.
+  const Bytes file = iconFileOf({IconEntry{16, 16, 0, 0, solidPng(16, 16), {}}, IconEntry{4, 2, 0, 0, eightBitRows(4, 2, 2), {}}});
+  const IconImageCheck refusePng = [](const DecodedIcon& icon) -> std::optional<std::string> {
+    if (icon.png.empty()) return std::nullopt;
+    return "the PNG image is damaged";
+  };
+  const auto result = decodeIcon(file, refusePng);
+  ASSERT_TRUE(result.icon) << result.error;
+  EXPECT_EQ(result.icon->imageNumber, 2);
+  EXPECT_EQ(skippedImagesNotice(*result.icon),
+            "Image 1 (16 x 16, PNG) cannot be read: the PNG image is damaged.\nImage 2 was opened instead.");
+  // Without the check the PNG opens.
+  EXPECT_EQ(decodeIcon(file).icon->imageNumber, 1);
+  // Refusing every image refuses the file with the first one's cause.
+  const auto none = decodeIcon(file, [](const DecodedIcon&) { return std::optional<std::string>("no use"); });
+  EXPECT_FALSE(none.icon);
+  EXPECT_EQ(none.error, "no use; the other image cannot be read either");
+}
+
+TEST(IconReader, AHotSpotOutsideTheImageIsMovedIntoIt) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    int x, y;  // as opened
+    std::string notice;
+  };
+  const auto cursor = [](std::uint16_t x, std::uint16_t y) {
+    return iconFileOf({IconEntry{4, 2, x, y, eightBitRows(4, 2, 2), {}}}, 2);
+  };
+  const Case cases[] = {
+      {"inside", cursor(3, 1), 3, 1, ""},
+      {"one past the right", cursor(4, 1), 3, 1, "The hot spot (4, 1) lay outside the 4 x 2 image and was moved to (3, 1)."},
+      {"far right and below", cursor(40, 3), 3, 1,
+       "The hot spot (40, 3) lay outside the 4 x 2 image and was moved to (3, 1)."},
+      {"at the 16-bit limit", cursor(65535, 0), 3, 0,
+       "The hot spot (65535, 0) lay outside the 4 x 2 image and was moved to (3, 0)."},
+      {"of a PNG entry, by the PNG's size", iconFileOf({IconEntry{0, 0, 25, 2, solidPng(20, 10), {}}}, 2), 19, 2,
+       "The hot spot (25, 2) lay outside the 20 x 10 image and was moved to (19, 2)."},
+      {"of the image opened in place of the first",
+       iconFileOf({IconEntry{4, 2, 1, 1, eightBitRows(4, 1, 0), {}}, IconEntry{4, 2, 9, 0, eightBitRows(4, 2, 2), {}}}, 2), 3, 0,
+       "The hot spot (9, 0) lay outside the 4 x 2 image and was moved to (3, 0)."},
+  };
+  for (const Case& c : cases) {
+    const IconDecodeResult result = decodeIcon(c.file);
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->hotX, c.x) << c.name;
+    EXPECT_EQ(result.icon->hotY, c.y) << c.name;
+    EXPECT_EQ(result.icon->hotSpotMoved, !c.notice.empty()) << c.name;
+    EXPECT_EQ(hotSpotMovedNotice(*result.icon), c.notice) << c.name;
+    // The file with the hot spot moved: only that entry's hot spot changes.
+    std::string told;
+    const auto moved = cursorWithHotSpotInside(c.file, &told);
+    EXPECT_EQ(moved.has_value(), !c.notice.empty()) << c.name;
+    if (!moved) continue;
+    EXPECT_EQ(told, c.notice) << c.name;
+    ASSERT_EQ(moved->size(), c.file.size()) << c.name;
+    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(result.icon->imageNumber - 1);
+    for (std::size_t i = 0; i < c.file.size(); ++i) {
+      if (i >= entry + 4 && i < entry + 8) continue;
+      EXPECT_EQ((*moved)[i], c.file[i]) << c.name << " byte " << i;
+    }
+    const auto again = decodeIcon(*moved);
+    ASSERT_TRUE(again.icon) << c.name;
+    EXPECT_FALSE(again.icon->hotSpotMoved) << c.name;
+    EXPECT_EQ(again.icon->hotX, c.x) << c.name;
+    EXPECT_EQ(again.icon->hotY, c.y) << c.name;
+  }
+  // An icon has no hot spot to move.
+  EXPECT_FALSE(cursorWithHotSpotInside(iconFileOf({IconEntry{4, 2, 40, 3, eightBitRows(4, 2, 2), {}}}, 1)));
 }
 
 TEST(IconFileSniff, LooksLikeIconFile) {
@@ -307,10 +519,36 @@ TEST(IconFileSize, FromTheDirectoryOrTheBitmapHeader) {
     EXPECT_EQ(s.width, c.w) << c.name;
     EXPECT_EQ(s.height, c.h) << c.name;
   }
-  // An opened picture: icons and bitmaps by their header, others by their
-  // own size (a JPEG's bytes 6 and 7 are no size).
-  EXPECT_EQ(openedImageSize(iconHeader(16, 16), "a.ico", 50, 40), (IconSize{16, 16}));
-  EXPECT_EQ(openedImageSize(bitmapHeader(40, 30), "b.bmp", 50, 40), (IconSize{40, 30}));
-  EXPECT_EQ(openedImageSize(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'}, "c.jpg", 50, 40), (IconSize{50, 40}));
-  EXPECT_EQ(openedImageSize({}, "d.gif", 7, 9), (IconSize{7, 9}));
+}
+
+TEST(IconFileSize, AnOpenedPictureTakesItsHeaderSizeOrItsOwn) {
+  const auto iconHeader = [](std::uint8_t w, std::uint8_t h) { return Bytes{0, 0, 1, 0, 1, 0, w, h, 0, 0}; };
+  Bytes bitmap(30, 0);
+  bitmap[0] = 'B';
+  bitmap[1] = 'M';
+  putU32(bitmap, 18, 40);
+  putU32(bitmap, 22, 30);
+  // Icons and bitmaps by their header, others by their own size (a JPEG's
+  // bytes 6 and 7 are no size); an icon whose opened image is not the size
+  // its first entry lists by the image's size.
+  struct Case {
+    const char* name;
+    Bytes header;
+    const char* path;
+    int pictureWidth, pictureHeight;
+    IconSize size;
+  };
+  const Case cases[] = {
+      {"icon as listed", iconHeader(16, 16), "a.ico", 16, 16, {16, 16}},
+      {"icon of 128 as listed", iconHeader(128, 128), "a.ico", 128, 128, {32, 32}},
+      {"icon listed as 256, opened at 256", iconHeader(0, 0), "a.ico", 256, 256, {32, 32}},
+      {"icon listed 16 x 16, opened at 20 x 10", iconHeader(16, 16), "a.ico", 20, 10, {20, 10}},
+      {"icon listed as 256, opened at 48 x 48", iconHeader(0, 0), "a.ico", 48, 48, {48, 48}},
+      {"icon listed 48 x 48, opened at 128 x 128", iconHeader(48, 48), "a.ico", 128, 128, {32, 32}},
+      {"bitmap", bitmap, "b.bmp", 50, 40, {40, 30}},
+      {"JPEG", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'}, "c.jpg", 50, 40, {50, 40}},
+      {"no header", {}, "d.gif", 7, 9, {7, 9}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(openedImageSize(c.header, c.path, c.pictureWidth, c.pictureHeight), c.size) << c.name;
 }

@@ -56,8 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.icon) {
     const DecodedIcon& icon = *result.icon;
     require(looksLikeIconFile(bytes));
-    require(icon.width >= 1 && icon.width <= 256 && icon.height >= 1 && icon.height <= 256);
+    require(icon.width >= 1 && icon.height >= 1);
+    // The hot spot is always a pixel of the image.
+    require(icon.hotX >= 0 && icon.hotX < icon.width && icon.hotY >= 0 && icon.hotY < icon.height);
+    require(icon.imageNumber >= 1 && icon.skipped.size() <= kMaxListedSkips);
+    require(skippedImagesNotice(icon).empty() == (icon.imageNumber == 1));
     if (icon.png.empty()) {
+      require(icon.width <= 256 && icon.height <= 256);
       const std::size_t n = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
       require(icon.pixels.size() == n && icon.transparent.size() == n);
       require(icon.bitCount == 1 || icon.bitCount == 4 || icon.bitCount == 8 || icon.bitCount == 24 ||
@@ -81,7 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IconDecodeResult asCursor = decodeIcon(*cursor);
     require(asCursor.icon.has_value() == result.icon.has_value());
     if (asCursor.icon) {
-      require(asCursor.icon->isCursor && asCursor.icon->hotX == hotX && asCursor.icon->hotY == hotY);
+      // A hot spot outside the image opens moved to the nearest pixel.
+      const DecodedIcon& read = *asCursor.icon;
+      require(read.isCursor && read.hotX == std::min(hotX, read.width - 1) &&
+              read.hotY == std::min(hotY, read.height - 1));
+      require(read.hotSpotMoved == (hotX >= read.width || hotY >= read.height));
+      if (read.hotSpotMoved) {
+        const auto moved = cursorWithHotSpotInside(*cursor);
+        require(moved.has_value() && moved->size() == cursor->size());
+        const IconDecodeResult again = decodeIcon(*moved);
+        require(again.icon && !again.icon->hotSpotMoved && again.icon->pixels == read.pixels);
+      }
       require(asCursor.icon->pixels == result.icon->pixels && asCursor.icon->png == result.icon->png);
     }
   } else {

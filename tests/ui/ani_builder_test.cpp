@@ -468,6 +468,33 @@ class AniBuilderTest : public QObject {
     }
   }
 
+  void aFrameWithItsHotSpotOutsideGoesInMovedAndIsTold() {
+    Fixture f;
+    const std::vector<std::uint8_t> icon = encodeIcon(ImageRaster(32, 32, rgb(0, 0, 255)), rgb(1, 2, 3), 24);
+    const auto far = cursorFromIcon(icon, 40, 3, nullptr);
+    QVERIFY(far);
+    const QString farPath = f.files.path("far.cur");
+    QVERIFY(writeAll(farPath, QByteArray(reinterpret_cast<const char*>(far->data()), qsizetype(far->size()))));
+    const QString target = f.out.path("moved.ani");
+    f.fakes.files.queue(target);
+    whenShown<QDialog>("frmAni", [&](QDialog* d) {
+      Fixture::add(d, {"red.cur", "far.cur"});
+      click(d, "cmdCreate");
+      click(d, "cmdExit");
+    });
+    f.run();
+    // The file holds the frame as it opens, its hot spot inside the image.
+    const auto inside = cursorWithHotSpotInside(*far);
+    QVERIFY(inside);
+    QCOMPARE(bytesOf(readAll(target)), encodeAni({bytesOf(readAll(f.red)), *inside}, aniDisplayRate("10")));
+    QCOMPARE(f.fakes.messages.shown.size(), 1);
+    QCOMPARE(f.fakes.messages.shown[0].text,
+             QString("Frame 2 (far.cur): The hot spot (40, 3) lay outside the 32 x 32 image and was moved to (31, 3)."));
+    QCOMPARE(f.fakes.messages.shown[0].icon, Icon::Information);
+    QCOMPARE(f.fakes.pointer.shown.size(), 1);
+    QCOMPARE(f.fakes.pointer.shown.front().at(1).hotSpot, QPoint(31, 3));
+  }
+
   void framesKeepTheFolderTheyCameFrom() {
     Fixture f;
     const QString otherRed = f.files.put("other/red.cur", Qt::magenta);

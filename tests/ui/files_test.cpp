@@ -22,6 +22,7 @@
 #include "ui/io/file_controller.h"
 #include "file_bytes.h"
 #include "support/gif_bytes.h"
+#include "support/icon_bytes.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -92,6 +93,8 @@ class FilesTest : public QObject {
   void badPicturesLeaveTheDocument_data();
   void badPicturesLeaveTheDocument();
   void aGifOpensTransparentOutsideItsFirstImage();
+  void iconsAsOtherProgramsWriteThemOpen_data();
+  void iconsAsOtherProgramsWriteThemOpen();
   void aLargePictureOpensThroughTheImport();
   void aCancelledImportLeavesTheDocument();
   void dropOpensTheFirstFileWithoutAsking();
@@ -501,6 +504,58 @@ QString writeLargePicture(const QString& file) {
 }
 
 }  // namespace
+
+void FilesTest::iconsAsOtherProgramsWriteThemOpen_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QPoint>("probe");
+  QTest::addColumn<int>("colour");
+  QTest::addColumn<QString>("notice");
+  using quillet::testing::iconFileOf;
+  const auto toVector = [](const QByteArray& b) { return std::vector<std::uint8_t>(b.begin(), b.end()); };
+  // The first image a PNG cut off in its header; the second a 24 x 24 icon.
+  std::vector<std::uint8_t> cutPng = quillet::testing::solidPng(16, 16);
+  cutPng.resize(20);
+  const std::vector<std::uint8_t> second = toVector(sampleIcon(24).mid(22));
+  QTest::newRow("the first image cannot be read")
+      << toBytes(iconFileOf({{16, 16, 0, 0, cutPng, {}}, {24, 24, 0, 0, second, {}}})) << QSize(24, 24) << QPoint(1, 1)
+      << int(kRed)
+      << QString("Image 1 (16 x 16, PNG) cannot be read: the PNG image is cut off.\nImage 2 was opened instead.");
+  QTest::newRow("a PNG larger than its entry lists")
+      << toBytes(quillet::testing::iconFileAround(quillet::testing::solidPng(20, 12, 255, 0, 0), 16, 16))
+      << QSize(20, 12) << QPoint(19, 11) << int(kRed) << QString();
+  // 16 x 16 at 24 bits: the mask is the last 16 rows of 4 bytes.
+  std::vector<std::uint8_t> unmasked = toVector(sampleIcon(16));
+  unmasked.resize(unmasked.size() - 64);
+  quillet::testing::putU32(unmasked, 14, static_cast<std::uint32_t>(unmasked.size() - 22));
+  QTest::newRow("no mask: opaque, transparent pixels black as written")
+      << toBytes(unmasked) << QSize(16, 16) << QPoint(0, 0) << int(rgb(0, 0, 0)) << QString();
+}
+
+void FilesTest::iconsAsOtherProgramsWriteThemOpen() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  QFETCH(QPoint, probe);
+  QFETCH(int, colour);
+  QFETCH(QString, notice);
+  Editor e;
+  QVERIFY(e.ok);
+  const QString file = path("other.ico");
+  QVERIFY(writeAll(file, bytes));
+  e.fakes.files.queue(file, 1);
+  e.find<QAction>("mnuOpen")->trigger();
+  const Document& d = e.window->session().document();
+  QCOMPARE(QSize(d.width(), d.height()), size);
+  QCOMPARE(e.px(probe.x(), probe.y()), std::int32_t(colour));
+  QCOMPARE(QString::fromStdString(d.path()), file);
+  // A notice, once the picture is in; nothing else is said.
+  const auto& shown = e.fakes.messages.shown;
+  QCOMPARE(shown.size(), notice.isEmpty() ? 0 : 1);
+  if (notice.isEmpty()) return;
+  QCOMPARE(shown[0].text, notice);
+  QCOMPARE(shown[0].icon, platform::Icon::Information);
+  QCOMPARE(shown[0].buttons, platform::Buttons::Ok);
+}
 
 void FilesTest::aLargePictureOpensThroughTheImport() {
   Editor e;

@@ -725,16 +725,38 @@ void PictureLoaderTest::readsIconsAndCursors_data() {
   QTest::addColumn<Probes>("probes");
   QTest::addColumn<bool>("isCursor");
   QTest::addColumn<QPoint>("hotSpot");
+  QTest::addColumn<QString>("notice");
   // Qt's own icon reader would show the masked pixels of a 24-bit icon opaque.
-  QTest::newRow("icon, 24 bits") << iconFile(24) << QSize(5, 3) << iconProbes() << false << QPoint();
-  QTest::newRow("icon, 8 bits") << iconFile(8) << QSize(5, 3) << iconProbes() << false << QPoint();
-  QTest::newRow("cursor") << cursorFile(4, 2) << QSize(5, 3) << iconProbes() << true << QPoint(4, 2);
+  QTest::newRow("icon, 24 bits") << iconFile(24) << QSize(5, 3) << iconProbes() << false << QPoint() << QString();
+  QTest::newRow("icon, 8 bits") << iconFile(8) << QSize(5, 3) << iconProbes() << false << QPoint() << QString();
+  QTest::newRow("cursor") << cursorFile(4, 2) << QSize(5, 3) << iconProbes() << true << QPoint(4, 2) << QString();
   QTest::newRow("cursor, hot spot at the origin")
-      << cursorFile(0, 0) << QSize(5, 3) << iconProbes() << true << QPoint(0, 0);
+      << cursorFile(0, 0) << QSize(5, 3) << iconProbes() << true << QPoint(0, 0) << QString();
   QTest::newRow("icon, 32 bits with alpha")
-      << alphaIcon() << QSize(2, 1) << Probes{opaque(0, 0, kRed), clear(1, 0)} << false << QPoint();
+      << alphaIcon() << QSize(2, 1) << Probes{opaque(0, 0, kRed), clear(1, 0)} << false << QPoint() << QString();
   QTest::newRow("icon holding a PNG") << fromVector(testing::iconFileAround(testing::tinyPng(), 1, 1)) << QSize(1, 1)
-                                      << Probes{opaque(0, 0, qRgb(255, 0, 0))} << false << QPoint();
+                                      << Probes{opaque(0, 0, qRgb(255, 0, 0))} << false << QPoint() << QString();
+  QTest::newRow("cursor, hot spot outside the image")
+      << cursorFile(9, 1) << QSize(5, 3) << iconProbes() << true << QPoint(4, 1) << QString();
+  QTest::newRow("icon holding a PNG larger than listed")
+      << fromVector(testing::iconFileAround(testing::solidPng(20, 10, 0, 0, 255), 16, 16)) << QSize(20, 10)
+      << Probes{opaque(0, 0, qRgb(0, 0, 255)), opaque(19, 9, qRgb(0, 0, 255))} << false << QPoint() << QString();
+  // The first image cannot be read: the second opens, and the loader says so.
+  std::vector<std::uint8_t> cutPng = testing::solidPng(16, 16);
+  cutPng.resize(20);
+  const QByteArray whole = iconFile(24);
+  const std::vector<std::uint8_t> second(whole.begin() + 22, whole.end());
+  QTest::newRow("icon whose first image cannot be read")
+      << fromVector(testing::iconFileOf({{16, 16, 0, 0, cutPng, {}}, {5, 3, 0, 0, second, {}}})) << QSize(5, 3)
+      << iconProbes() << false << QPoint()
+      << QString("Image 1 (16 x 16, PNG) cannot be read: the PNG image is cut off.\nImage 2 was opened instead.");
+  // A PNG whose header reads but whose pixels Qt cannot decode counts as unreadable too.
+  std::vector<std::uint8_t> damagedPng = testing::solidPng(16, 16);
+  damagedPng.resize(45);
+  QTest::newRow("icon whose first image is a damaged PNG")
+      << fromVector(testing::iconFileOf({{16, 16, 0, 0, damagedPng, {}}, {5, 3, 0, 0, second, {}}})) << QSize(5, 3)
+      << iconProbes() << false << QPoint()
+      << QString("Image 1 (16 x 16, PNG) cannot be read: the PNG image is damaged.\nImage 2 was opened instead.");
 }
 
 void PictureLoaderTest::readsIconsAndCursors() {
@@ -743,11 +765,13 @@ void PictureLoaderTest::readsIconsAndCursors() {
   QFETCH(Probes, probes);
   QFETCH(bool, isCursor);
   QFETCH(QPoint, hotSpot);
+  QFETCH(QString, notice);
   LoadedPicture picture;
   loadsAs("picture.png", bytes, size, probes, &picture);
   if (QTest::currentTestFailed()) return;
   QCOMPARE(picture.hotSpot.has_value(), isCursor);
   if (isCursor) QCOMPARE(*picture.hotSpot, hotSpot);
+  QCOMPARE(picture.notice, notice);
 }
 
 void PictureLoaderTest::refusesWhatItCannotRead_data() {

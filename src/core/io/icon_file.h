@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +34,20 @@ std::vector<std::uint8_t> encodeIcon(const ImageRaster& image, ColorRef transpar
 std::optional<std::vector<std::uint8_t>> cursorFromIcon(std::span<const std::uint8_t> icon, int hotX, int hotY,
                                                         std::string* error);
 
+// An image of a file that could not be read and was passed over for a later
+// one.
+struct SkippedImage {
+  int number = 0;  // 1 for the directory's first entry
+  int width = 0;   // as the directory gives them
+  int height = 0;
+  int bitCount = 0;  // as the bitmap header gives it; 0 when unknown
+  bool png = false;
+  std::string error;  // a short lower-case English phrase
+};
+
 struct DecodedIcon {
+  // For a PNG entry, as the PNG's own header gives them, whatever the
+  // directory says.
   int width = 0;
   int height = 0;
   // Row-major, top row first; empty for a PNG entry. A transparent pixel keeps
@@ -41,13 +56,25 @@ struct DecodedIcon {
   // 1 = transparent, same order as `pixels`.
   std::vector<std::uint8_t> transparent;
   bool isCursor = false;
+  // Always a pixel of the image: a hot spot the file puts outside it is moved
+  // to the nearest pixel inside, and `hotSpotMoved` tells where it was.
   int hotX = 0;
   int hotY = 0;
+  bool hotSpotMoved = false;
+  int statedHotX = 0;
+  int statedHotY = 0;
   // Of the entry's bitmap: 1, 4, 8, 24 or 32; 0 for a PNG entry.
   int bitCount = 0;
   // The entry's bytes when it is a PNG, for the caller to decode.
   std::vector<std::uint8_t> png;
+  // Which image of the directory this is: 1 for the first. A later one is
+  // opened only when those before it cannot be read; `skipped` then lists
+  // them (the first kMaxListedSkips of them).
+  int imageNumber = 1;
+  std::vector<SkippedImage> skipped;
 };
+
+inline constexpr std::size_t kMaxListedSkips = 4;
 
 struct IconDecodeResult {
   std::optional<DecodedIcon> icon;
@@ -55,8 +82,29 @@ struct IconDecodeResult {
   std::string error;
 };
 
-// Opens the first image of an icon or cursor file.
-IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes);
+// Why an image the reader found cannot be used after all (a PNG entry the
+// caller cannot decode), or nothing when it can.
+using IconImageCheck = std::function<std::optional<std::string>(const DecodedIcon&)>;
+
+// Opens the first image of an icon or cursor file, or when it cannot be read
+// (or `check` refuses it) the first one after it that can. With no readable
+// image the error is the first image's.
+IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImageCheck& check = {});
+
+// What to tell the user when `icon` is not the file's first image: which
+// images were passed over and why. Empty when it is the first.
+std::string skippedImagesNotice(const DecodedIcon& icon);
+
+// What to tell the user when the file put the hot spot of `icon` outside the
+// image. Empty when it did not.
+std::string hotSpotMovedNotice(const DecodedIcon& icon);
+
+// A cursor file whose hot spot lies outside the image it opens at, with that
+// hot spot moved into the image (into the directory entry decodeIcon opens);
+// all other bytes stay. `notice`, when given, receives hotSpotMovedNotice.
+// Nothing when `cursor` is no readable cursor or its hot spot lies inside.
+std::optional<std::vector<std::uint8_t>> cursorWithHotSpotInside(std::span<const std::uint8_t> cursor,
+                                                                 std::string* notice = nullptr);
 
 // The document size a file opens at, from its first bytes (`header`, which may
 // be shorter than a full header) and its name; 32 x 32 when they say nothing
@@ -65,7 +113,10 @@ IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view pat
 
 // The document size of a picture read from a file: icons, cursors and
 // bitmaps give theirs in their header (readIconSize); other pictures take
-// their own size.
+// their own size. So does an icon whose opened image differs in size from the
+// first directory entry (a PNG of another size, a directory that lies, a later
+// image opened in place of the first), under readIconSize's rule: 1 to 64
+// each, else 32 x 32.
 IconSize openedImageSize(std::span<const std::uint8_t> header, std::string_view path, int pictureWidth,
                          int pictureHeight);
 

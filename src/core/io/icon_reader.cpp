@@ -25,14 +25,17 @@ int sideFromByte(std::uint8_t b) { return b == 0 ? 256 : b; }
 struct BitmapHeader {
   std::uint32_t size = 0;  // bytes; the colour table follows
   int width = 0;
-  int height = 0;  // of the image, without the mask rows
+  int storedHeight = 0;  // as the header gives it
+  int height = 0;        // of the image, without the mask rows (chooseRows)
+  bool hasMask = false;  // whether the mask rows follow the colour rows
   int bitCount = 0;
   std::uint32_t colorsUsed = 0;
 };
 
 // The BITMAPINFOHEADER (or a later, longer form of it) at the start of an
-// entry's bitmap. `entryHeight` is the height the directory gives.
-std::optional<std::string> readBitmapHeader(const ByteReader& dib, int entryHeight, BitmapHeader& header) {
+// entry's bitmap. How many of the stored rows are the image's is decided
+// later, from the bytes after the colour table (chooseRows).
+std::optional<std::string> readBitmapHeader(const ByteReader& dib, BitmapHeader& header) {
   const auto headerSize = dib.u32(0);
   if (!headerSize) return "the bitmap header is cut off";
   switch (*headerSize) {
@@ -55,23 +58,15 @@ std::optional<std::string> readBitmapHeader(const ByteReader& dib, int entryHeig
   if (storedHeight <= 0 || storedHeight > 2 * kMaxSide) {
     return "the bitmap height " + std::to_string(storedHeight) + " is out of range";
   }
-  // The stored height counts the colour rows and the mask rows. A writer that
-  // forgot the doubling shows up as the directory giving that same height; the
-  // mask then has to follow all the same.
-  int height;
-  if (storedHeight == entryHeight) {
-    height = storedHeight;
-  } else if (storedHeight % 2 == 0) {
-    height = storedHeight / 2;
-  } else {
-    return "the bitmap height " + std::to_string(storedHeight) + " is not twice the image height";
-  }
-
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) {
     return "unsupported bit count " + std::to_string(bitCount);
   }
   if (compression != 0) return "compressed bitmaps are not supported (compression " + std::to_string(compression) + ")";
-  header = {*headerSize, width, height, bitCount, *dib.u32(32)};
+  header.size = *headerSize;
+  header.width = width;
+  header.storedHeight = storedHeight;
+  header.bitCount = bitCount;
+  header.colorsUsed = *dib.u32(32);
   return std::nullopt;
 }
 
@@ -99,6 +94,52 @@ std::optional<std::string> readColorTable(const ByteReader& dib, const BitmapHea
   }
   rowsOffset = header.size + entries * 4;
   return std::nullopt;
+}
+
+// How many rows the image has and whether the mask rows follow, from the
+// stored height, the directory's height and the `available` bytes after the
+// colour table. The stored height normally counts the colour rows and the
+// mask rows; some writers give the image's height there instead, some leave
+// the mask out, some directories give another size. The directory decides
+// when it agrees with one reading and the bytes are there for it; a directory
+// that agrees with neither is believed only when the bytes fit a reading
+// exactly; otherwise, and when all the rows without a mask take exactly the
+// bytes of half of them with one (at 1 bit), the stored height is taken as
+// doubled.
+std::optional<std::string> chooseRows(int entryHeight, std::uint64_t available, BitmapHeader& header) {
+  const std::uint64_t colorRow = dibRowBytes(header.width, header.bitCount);
+  const std::uint64_t maskRow = dibRowBytes(header.width, 1);
+  const int full = header.storedHeight;
+  const int half = full / 2;
+  const bool fullPossible = full <= kMaxSide;
+  const bool halfPossible = full % 2 == 0;
+  const auto need = [&](int rows, bool mask) { return (colorRow + (mask ? maskRow : 0)) * static_cast<std::uint64_t>(rows); };
+  const auto take = [&](int rows, bool mask) {
+    header.height = rows;
+    header.hasMask = mask;
+    return std::nullopt;
+  };
+  const auto takeIfThere = [&](int rows) -> std::optional<bool> {
+    if (need(rows, true) <= available) return true;
+    if (need(rows, false) <= available) return false;
+    return std::nullopt;
+  };
+  const bool fullUnmaskedLooksHalved = halfPossible && need(full, false) == need(half, true);
+
+  if (fullPossible && entryHeight == full) {
+    if (need(full, true) <= available) return take(full, true);
+    if (need(full, false) <= available && !fullUnmaskedLooksHalved) return take(full, false);
+    if (!halfPossible) return "the pixel data is cut off";
+  } else if (halfPossible && entryHeight == half) {
+    if (const auto mask = takeIfThere(half)) return take(half, *mask);
+    return "the pixel data is cut off";
+  } else if (fullPossible) {
+    if (available == need(full, true)) return take(full, true);
+    if (available == need(full, false) && !fullUnmaskedLooksHalved) return take(full, false);
+  }
+  if (!halfPossible) return "the bitmap height " + std::to_string(full) + " is not twice the image height";
+  if (const auto mask = takeIfThere(half)) return take(half, *mask);
+  return "the pixel data is cut off";
 }
 
 // Each pixel's colour from the colour rows (bottom row first), and at 32 bits
@@ -149,9 +190,8 @@ std::optional<std::string> readTransparency(const std::optional<std::span<const 
     for (std::size_t i = 0; i < alpha.size(); ++i) transparent[i] = alpha[i] < 128;
     return std::nullopt;
   }
-  // Without its mask the file does not say which pixels are transparent;
-  // guessing "none" would quietly turn them black, so it is refused.
-  if (!maskRows) return "the transparency mask is missing";
+  // Without its mask (some writers leave it out) the image is opaque.
+  if (!maskRows) return std::nullopt;
   const int width = header.width, height = header.height;
   const std::size_t stride = dibRowBytes(width, 1);
   for (int y = 0; y < height; ++y) {
@@ -168,16 +208,19 @@ std::optional<std::string> readTransparency(const std::optional<std::span<const 
 // and the mask rows. Fills `icon` or says what is wrong.
 std::optional<std::string> decodeBitmap(const ByteReader& dib, int entryHeight, DecodedIcon& icon) {
   BitmapHeader header;
-  if (auto error = readBitmapHeader(dib, entryHeight, header)) return error;
+  if (auto error = readBitmapHeader(dib, header)) return error;
   std::vector<ColorRef> table;
   std::uint64_t rowsOffset = 0;
   if (auto error = readColorTable(dib, header, table, rowsOffset)) return error;
+  if (auto error = chooseRows(entryHeight, dib.size() - rowsOffset, header)) return error;
 
   const std::uint64_t colorBytes = static_cast<std::uint64_t>(dibRowBytes(header.width, header.bitCount)) * header.height;
   const auto colorRows = dib.slice(rowsOffset, colorBytes);
   if (!colorRows) return "the pixel data is cut off";
   const auto maskRows =
-      dib.slice(rowsOffset + colorBytes, static_cast<std::uint64_t>(dibRowBytes(header.width, 1)) * header.height);
+      header.hasMask
+          ? dib.slice(rowsOffset + colorBytes, static_cast<std::uint64_t>(dibRowBytes(header.width, 1)) * header.height)
+          : std::nullopt;
 
   const std::size_t pixelCount = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
   icon.width = header.width;
@@ -199,7 +242,87 @@ bool looksLikeIconFile(std::span<const std::uint8_t> bytes) {
   return *in.u16(0) == 0 && (type == 1 || type == 2) && *in.u16(4) >= 1;
 }
 
-IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Big-endian, as PNG stores its numbers.
+std::uint32_t bigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
+  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+         std::uint32_t{b[at + 3]};
+}
+
+bool isPng(std::span<const std::uint8_t> data) {
+  return data.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), data.begin());
+}
+
+// A PNG entry's size from its IHDR chunk, which the format puts first:
+// directories often give another size for these.
+std::optional<std::string> readPngSize(std::span<const std::uint8_t> png, DecodedIcon& icon) {
+  constexpr std::size_t kIhdrEnd = 8 + 8 + 13;
+  if (png.size() < kIhdrEnd) return "the PNG image is cut off";
+  if (bigEndian32(png, 8) != 13 || !std::equal(png.begin() + 12, png.begin() + 16, "IHDR")) {
+    return "the PNG image does not start with its header";
+  }
+  const std::uint32_t width = bigEndian32(png, 16), height = bigEndian32(png, 20);
+  constexpr std::uint32_t kMaxPngSide = 0x7FFFFFFF;
+  if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide) {
+    return "the PNG image's size " + std::to_string(width) + " x " + std::to_string(height) + " is not possible";
+  }
+  icon.width = static_cast<int>(width);
+  icon.height = static_cast<int>(height);
+  return std::nullopt;
+}
+
+// The image of the directory entry at `entry`: its data, checked against the
+// file, and the bitmap or PNG in it.
+std::optional<std::string> decodeEntry(const ByteReader& in, std::uint64_t entry, DecodedIcon& icon) {
+  const std::uint32_t dataSize = *in.u32(entry + 8);
+  const std::uint32_t dataOffset = *in.u32(entry + 12);
+  if (dataOffset >= in.size()) return "the image data lies outside the file";
+  if (dataSize == 0) return "the image data is empty";
+  const auto data = in.slice(dataOffset, dataSize);
+  if (!data) return "the image data runs past the end of the file";
+
+  if (isPng(*data)) {
+    if (auto error = readPngSize(*data, icon)) return error;
+    icon.png.assign(data->begin(), data->end());
+    return std::nullopt;
+  }
+  return decodeBitmap(ByteReader(*data), sideFromByte(*in.u8(entry + 1)), icon);
+}
+
+// How an unreadable entry is named to the user: the directory's size, and
+// the depth its bitmap header gives when that much of it is there.
+SkippedImage describeEntry(const ByteReader& in, std::uint64_t entry, int number, std::string error) {
+  SkippedImage image;
+  image.number = number;
+  image.width = sideFromByte(*in.u8(entry));
+  image.height = sideFromByte(*in.u8(entry + 1));
+  image.error = std::move(error);
+  const std::uint32_t dataOffset = *in.u32(entry + 12);
+  if (const auto start = in.slice(dataOffset, kPngSignature.size()); start && isPng(*start)) {
+    image.png = true;
+  } else if (const auto bits = in.u16(std::uint64_t{dataOffset} + 14)) {
+    image.bitCount = *bits;
+  }
+  return image;
+}
+
+// The hot spot is a pixel of the image: one outside it is moved to the
+// nearest pixel inside.
+void keepHotSpotInside(DecodedIcon& icon) {
+  const int x = std::clamp(icon.hotX, 0, std::max(icon.width - 1, 0));
+  const int y = std::clamp(icon.hotY, 0, std::max(icon.height - 1, 0));
+  if (x == icon.hotX && y == icon.hotY) return;
+  icon.hotSpotMoved = true;
+  icon.statedHotX = icon.hotX;
+  icon.statedHotY = icon.hotY;
+  icon.hotX = x;
+  icon.hotY = y;
+}
+
+}  // namespace
+
+IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImageCheck& check) {
   const auto fail = [](std::string why) { return IconDecodeResult{std::nullopt, std::move(why)}; };
   const ByteReader in(bytes);
   if (!in.has(0, kIconDirectorySize)) return fail("the file is too short for an icon directory");
@@ -207,31 +330,82 @@ IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes) {
   if (*in.u16(0) != 0 || (type != 1 && type != 2)) {
     return fail("the file is not an icon or cursor (type " + std::to_string(type) + ")");
   }
-  if (*in.u16(4) == 0) return fail("the icon directory lists no images");
-  // Only the first entry is opened, so only it has to be there.
-  constexpr std::uint64_t entry = kIconDirectorySize;
-  if (!in.has(entry, kIconEntrySize)) return fail("the icon directory is cut off");
-  const std::uint32_t dataSize = *in.u32(entry + 8);
-  const std::uint32_t dataOffset = *in.u32(entry + 12);
-  if (dataOffset >= in.size()) return fail("the image data lies outside the file");
-  if (dataSize == 0) return fail("the image data is empty");
-  const auto data = in.slice(dataOffset, dataSize);
-  if (!data) return fail("the image data runs past the end of the file");
+  const std::uint16_t count = *in.u16(4);
+  if (count == 0) return fail("the icon directory lists no images");
+  if (!in.has(kIconDirectorySize, kIconEntrySize)) return fail("the icon directory is cut off");
 
-  DecodedIcon icon;
-  icon.isCursor = type == 2;
-  if (icon.isCursor) {
-    icon.hotX = *in.u16(entry + 4);
-    icon.hotY = *in.u16(entry + 6);
-  }
-  if (data->size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), data->begin())) {
-    icon.width = sideFromByte(*in.u8(entry));
-    icon.height = sideFromByte(*in.u8(entry + 1));
-    icon.png.assign(data->begin(), data->end());
+  // The first image opens whenever it can be read; a later one only in its
+  // place. Entries the file cuts off end the search.
+  std::vector<SkippedImage> skipped;
+  std::string firstError;
+  int tried = 0;
+  for (; tried < count; ++tried) {
+    const std::uint64_t entry = kIconDirectorySize + std::uint64_t{kIconEntrySize} * static_cast<std::uint64_t>(tried);
+    if (!in.has(entry, kIconEntrySize)) break;
+    DecodedIcon icon;
+    icon.isCursor = type == 2;
+    if (icon.isCursor) {
+      icon.hotX = *in.u16(entry + 4);
+      icon.hotY = *in.u16(entry + 6);
+    }
+    std::optional<std::string> error = decodeEntry(in, entry, icon);
+    if (!error && icon.isCursor) keepHotSpotInside(icon);
+    if (!error && check) error = check(icon);
+    if (error) {
+      if (tried == 0) firstError = *error;
+      if (skipped.size() < kMaxListedSkips) skipped.push_back(describeEntry(in, entry, tried + 1, std::move(*error)));
+      continue;
+    }
+    icon.imageNumber = tried + 1;
+    icon.skipped = std::move(skipped);
     return {std::move(icon), {}};
   }
-  if (auto error = decodeBitmap(ByteReader(*data), sideFromByte(*in.u8(entry + 1)), icon)) return fail(*error);
-  return {std::move(icon), {}};
+  if (tried <= 1) return fail(firstError);
+  if (tried == 2) return fail(firstError + "; the other image cannot be read either");
+  return fail(firstError + "; none of the other " + std::to_string(tried - 1) + " images can be read either");
+}
+
+std::string skippedImagesNotice(const DecodedIcon& icon) {
+  if (icon.imageNumber <= 1) return {};
+  std::string text;
+  for (const SkippedImage& image : icon.skipped) {
+    text += "Image " + std::to_string(image.number) + " (" + std::to_string(image.width) + " x " +
+            std::to_string(image.height);
+    if (image.png) {
+      text += ", PNG";
+    } else if (image.bitCount > 0) {
+      text += ", " + std::to_string(image.bitCount) + (image.bitCount == 1 ? " bit" : " bits");
+    }
+    text += ") cannot be read: " + image.error + ".\n";
+  }
+  const std::size_t unlisted = static_cast<std::size_t>(icon.imageNumber - 1) - icon.skipped.size();
+  if (unlisted > 0) {
+    text += std::to_string(unlisted) + (unlisted == 1 ? " more image" : " more images") + " cannot be read either.\n";
+  }
+  return text + "Image " + std::to_string(icon.imageNumber) + " was opened instead.";
+}
+
+std::string hotSpotMovedNotice(const DecodedIcon& icon) {
+  if (!icon.hotSpotMoved) return {};
+  return "The hot spot (" + std::to_string(icon.statedHotX) + ", " + std::to_string(icon.statedHotY) +
+         ") lay outside the " + std::to_string(icon.width) + " x " + std::to_string(icon.height) +
+         " image and was moved to (" + std::to_string(icon.hotX) + ", " + std::to_string(icon.hotY) + ").";
+}
+
+std::optional<std::vector<std::uint8_t>> cursorWithHotSpotInside(std::span<const std::uint8_t> cursor,
+                                                                 std::string* notice) {
+  const IconDecodeResult decoded = decodeIcon(cursor);
+  if (!decoded.icon || !decoded.icon->isCursor || !decoded.icon->hotSpotMoved) return std::nullopt;
+  const DecodedIcon& icon = *decoded.icon;
+  if (notice) *notice = hotSpotMovedNotice(icon);
+  std::vector<std::uint8_t> moved(cursor.begin(), cursor.end());
+  // The entry decodeIcon read, so it is inside the file.
+  const std::size_t entry = kIconDirectorySize + kIconEntrySize * static_cast<std::size_t>(icon.imageNumber - 1);
+  moved[entry + 4] = static_cast<std::uint8_t>(icon.hotX & 0xFF);
+  moved[entry + 5] = static_cast<std::uint8_t>(icon.hotX >> 8);
+  moved[entry + 6] = static_cast<std::uint8_t>(icon.hotY & 0xFF);
+  moved[entry + 7] = static_cast<std::uint8_t>(icon.hotY >> 8);
+  return moved;
 }
 
 IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view path) {
@@ -257,7 +431,18 @@ IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view pat
 IconSize openedImageSize(std::span<const std::uint8_t> header, std::string_view path, int pictureWidth,
                          int pictureHeight) {
   const bool bitmap = header.size() >= 2 && header[0] == 'B' && header[1] == 'M';
-  if (looksLikeIconFile(header) || bitmap) return readIconSize(header, path);
+  if (looksLikeIconFile(header)) {
+    const ByteReader in(header);
+    const bool asListed = in.has(0, 8) && sideFromByte(*in.u8(6)) == pictureWidth &&
+                          sideFromByte(*in.u8(7)) == pictureHeight;
+    if (asListed) return readIconSize(header, path);
+    // The image opened is not the size the first entry lists: its own size
+    // counts, under the directory's rule.
+    const auto usable = [](int side) { return side >= 1 && side <= 64; };
+    if (usable(pictureWidth) && usable(pictureHeight)) return {pictureWidth, pictureHeight};
+    return {32, 32};
+  }
+  if (bitmap) return readIconSize(header, path);
   return {pictureWidth, pictureHeight};
 }
 

@@ -122,11 +122,22 @@ LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> 
 
 // Qt's own icon reader loses the mask at 24 bits and the hot spot, so icons
 // and cursors go through the core's codec.
+// A PNG entry Qt cannot decode counts as unreadable, so a later image opens
+// in its place; the one decoded is kept, not decoded twice.
 LoadedPicture readIcon(std::span<const std::uint8_t> bytes) {
-  const IconDecodeResult result = decodeIcon(bytes);
+  std::optional<LoadedPicture> decodedPng;
+  const IconDecodeResult result = decodeIcon(bytes, [&decodedPng](const DecodedIcon& icon) -> std::optional<std::string> {
+    if (icon.png.empty()) return std::nullopt;
+    LoadedPicture png = pictureFromIcon(icon);
+    if (!png.ok()) return "the PNG image is damaged";
+    decodedPng = std::move(png);
+    return std::nullopt;
+  });
   if (!result.icon)
     return failure(QStringLiteral("The icon cannot be read: %1").arg(QString::fromStdString(result.error)));
-  return pictureFromIcon(*result.icon);
+  LoadedPicture picture = decodedPng ? std::move(*decodedPng) : pictureFromIcon(*result.icon);
+  if (picture.ok()) picture.notice = QString::fromStdString(skippedImagesNotice(*result.icon));
+  return picture;
 }
 
 LoadedPicture fromMetafile(MetafilePicture metafile) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/cursor/ani_file.h"
+#include "core/io/icon_file.h"
 #include "core/shell/message_table.h"
 #include "core/shell/settings_keys.h"
 #include "ui/app/form_widgets.h"
@@ -489,17 +490,27 @@ void AniBuilderDialog::createAndTest() {
 
   // Every frame is read before anything is written: one that is gone leaves
   // the target as it was.
+  // A frame whose hot spot lies outside its image goes in with the hot spot
+  // moved inside, as it opens; the user is told which.
   std::vector<std::vector<std::uint8_t>> frames;
+  QStringList moved;
   for (int i = 0; i < frameList_->count(); ++i) {
     QString why;
     auto bytes = readFrame(frameList_->item(i)->data(kPathRole).toString(), &why);
     if (!bytes) return reportError(why);
+    std::string notice;
+    if (auto inside = cursorWithHotSpotInside(*bytes, &notice)) {
+      moved << QString("Frame %1 (%2): %3").arg(i + 1).arg(frameList_->item(i)->text(), QString::fromStdString(notice));
+      *bytes = std::move(*inside);
+    }
     frames.push_back(std::move(*bytes));
   }
   const std::vector<std::uint8_t> ani = encodeAni(frames, aniDisplayRate(interval));
   if (ani.empty()) return reportError("The animated cursor could not be made from these frames.");
   if (!writeAni(target, QByteArray(reinterpret_cast<const char*>(ani.data()), static_cast<qsizetype>(ani.size()))))
     return;
+  if (!moved.isEmpty())
+    services_.messages->show(this, moved.join('\n'), messageTitle(), platform::Buttons::Ok, platform::Icon::Information);
 
   // The test plays the file as written, read back by the same codec that
   // reads any animated cursor.

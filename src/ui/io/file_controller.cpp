@@ -175,7 +175,7 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   QString error;
   const std::optional<QByteArray> bytes = platform::readRegularFile(path, platform::kMaxPictureFileBytes, &error);
   const platform::LoadedPicture picture =
-      bytes ? ui_.services.pictures->loadBytes(*bytes) : platform::LoadedPicture{{}, {}, error};
+      bytes ? ui_.services.pictures->loadBytes(*bytes) : platform::LoadedPicture{{}, {}, error, {}};
   if (!picture.ok()) {
     if (errors == Errors::Report)
       ui_.services.messages->show(window_, "Error:" + picture.error, QString(kProgramTitle),
@@ -199,6 +199,10 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   }
   ui_.session.openPicture(opened, docSize.width, docSize.height, icoPathFor(path.toStdString()), clearHistory);
   pushRecentFile(path);
+  // Told once the picture is in: it opened, only not quite as the file meant.
+  if (!picture.notice.isEmpty())
+    ui_.services.messages->show(window_, picture.notice, QString(kProgramTitle), platform::Buttons::Ok,
+                                platform::Icon::Information);
   return true;
 }
 
