@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "core/session/editor_session.h"
@@ -91,6 +92,29 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const
 }
 
 void addSeparator(QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); }
+
+// The language chooser, which shows its flags at their own size. Giving a
+// combo box an icon size makes its drop-down list at once; this one draws
+// its face at that size and hands the size to the list when it first opens,
+// so the window starts without the list.
+class FlagChooser : public QComboBox {
+ public:
+  FlagChooser(const QSize& flagSize, QWidget* parent) : QComboBox(parent), flagSize_(flagSize) {}
+
+  void showPopup() override {
+    if (iconSize() != flagSize_) setIconSize(flagSize_);
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionComboBox* option) const override {
+    QComboBox::initStyleOption(option);
+    option->iconSize = flagSize_;
+  }
+
+ private:
+  QSize flagSize_;
+};
 
 }  // namespace
 
@@ -238,10 +262,9 @@ void MainForm::buildColors(const EditorSession& session) {
 
 void MainForm::buildLanguageChooser() {
   makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
-  languageBox = new QComboBox(surface);
+  languageBox = new FlagChooser(QSize(20, 14), surface);
   languageBox->setObjectName("LstLang");
   languageBox->setGeometry(twipsRect(6900, 6690, 1455, 330));
-  languageBox->setIconSize(QSize(20, 14));
 }
 
 // Hidden tool and command buttons; the tool box the user sees lies over them.
