@@ -125,14 +125,14 @@ void SkinPanel::paintEvent(QPaintEvent*) {
     else if (i == hover_ && !b.disabled)
       face = look_.value("button-hover");
     p.fillRect(b.rect, face);
-    // Raised edge, sunk while pressed.
+    // Raised edge, sunk while pressed: one-pixel lines, filled as rectangles,
+    // which the painter does far quicker than lines.
     const QColor light = look_.value("button-light"), shadow = look_.value("button-shadow");
-    p.setPen(down ? shadow : light);
-    p.drawLine(b.rect.topLeft(), b.rect.topRight());
-    p.drawLine(b.rect.topLeft(), b.rect.bottomLeft());
-    p.setPen(down ? light : shadow);
-    p.drawLine(b.rect.bottomLeft(), b.rect.bottomRight());
-    p.drawLine(b.rect.topRight(), b.rect.bottomRight());
+    const QRect& r = b.rect;
+    p.fillRect(r.left(), r.top(), r.width(), 1, down ? shadow : light);
+    p.fillRect(r.left(), r.top(), 1, r.height(), down ? shadow : light);
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, down ? light : shadow);
+    p.fillRect(r.right(), r.top(), 1, r.height(), down ? light : shadow);
     if (!b.picture.isNull()) {
       QPoint at = b.rect.center() - QPoint(b.picture.width() / 2 - 1, b.picture.height() / 2 - 1);
       if (down) at += QPoint(1, 1);
