@@ -13,9 +13,11 @@ namespace {
 QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 // A button's picture, opaque where the skin gives a colour. Written row by
-// row: the panels build some thirty of these at every start.
+// row: the panels build some thirty of these at every start. Every pixel is
+// either opaque or clear, so it is the same premultiplied, the form the
+// painter draws without converting.
 QImage pictureOf(const SkinPicture& from) {
-  QImage image(from.width, from.height, QImage::Format_ARGB32);
+  QImage image(from.width, from.height, QImage::Format_ARGB32_Premultiplied);
   const auto* pixel = from.pixels.data();
   for (int y = 0; y < from.height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -27,7 +29,7 @@ QImage pictureOf(const SkinPicture& from) {
 
 // A disabled button's picture: faded to grey where it is not transparent.
 QImage greyedOf(const QImage& picture) {
-  QImage grey = picture.convertToFormat(QImage::Format_ARGB32);
+  QImage grey = picture;  // detached by the first row written
   for (int y = 0; y < grey.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
     for (int x = 0; x < grey.width(); ++x) {
