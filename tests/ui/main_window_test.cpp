@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -69,6 +70,7 @@ class MainWindowTest : public QObject {
   void readoutsFollowTheMouseAndClearOverTheBackground();
   void brushWidthBoxSetsTheRadius();
   void switchingLanguageTranslatesAndIsRemembered();
+  void theLanguageListShowsTheFlagsAtTheirOwnSize();
   void storedLanguageIsUsedAtStart();
   void badLanguageFilesNeverStopTheProgram_data();
   void badLanguageFilesNeverStopTheProgram();
@@ -254,6 +256,18 @@ void MainWindowTest::switchingLanguageTranslatesAndIsRemembered() {
   QCOMPARE(h.find<QMenu>("mnuFile")->title(), QString("&File"));
   QCOMPARE(h.fakes.toolkitTexts.locales.last(), QString("en"));
   QCOMPARE(h.fakes.settings.get("ComDiaSettings", "Lang"), QString("English"));
+}
+
+// The chooser's list is made when it first opens; it must still get the
+// flags' size then.
+void MainWindowTest::theLanguageListShowsTheFlagsAtTheirOwnSize() {
+  Harness h;
+  QVERIFY(h.start());
+  auto* chooser = h.find<QComboBox>("LstLang");
+  chooser->showPopup();
+  QCOMPARE(chooser->view()->iconSize(), QSize(20, 14));
+  QCOMPARE(chooser->iconSize(), QSize(20, 14));
+  chooser->hidePopup();
 }
 
 void MainWindowTest::storedLanguageIsUsedAtStart() {

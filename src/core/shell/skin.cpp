@@ -21,6 +21,14 @@ std::vector<std::string_view> words(std::string_view line) {
   return out;
 }
 
+// Where the line ends: at the first CR or LF. A plain scan, as the file is
+// read at every start: find_first_of asks memchr about every character.
+std::size_t lineEnd(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  return std::string_view::npos;
+}
+
 std::optional<int> number(std::string_view s) {
   int v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -61,7 +69,7 @@ Skin Skin::parse(std::string_view text) {
   SkinElement* element = nullptr;
   std::size_t buttons = 0;
   bool inPicture = false;
-  std::vector<std::string> rows;
+  std::vector<std::string_view> rows;  // views into the text being parsed
 
   auto finishPicture = [&] {
     inPicture = false;
@@ -83,7 +91,7 @@ Skin Skin::parse(std::string_view text) {
   };
 
   while (!text.empty()) {
-    const auto eol = text.find_first_of("\r\n");
+    const auto eol = lineEnd(text);
     std::string_view line = text.substr(0, eol);
     text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);

@@ -28,7 +28,11 @@ void CommandRouter::add(Command command, QObject* context, std::function<void()>
   Route& route = routes_[command];
   route.handler = std::move(handler);
   route.context = context;
-  refresh();
+  // Only this command's items can change: each controller adds its routes
+  // at start, and refreshing every item each time grows with their square.
+  const bool enabled = isEnabled(command);
+  for (const QPointer<QAction>& a : route.actions)
+    if (a) a->setEnabled(enabled);
 }
 
 void CommandRouter::bindAction(Command command, QAction* action) {

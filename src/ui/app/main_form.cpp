@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "core/session/editor_session.h"
@@ -91,6 +92,29 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const
 }
 
 void addSeparator(QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); }
+
+// The language chooser, which shows its flags at their own size. Giving a
+// combo box an icon size makes its drop-down list at once; this one draws
+// its face at that size and hands the size to the list when it first opens,
+// so the window starts without the list.
+class FlagChooser : public QComboBox {
+ public:
+  FlagChooser(const QSize& flagSize, QWidget* parent) : QComboBox(parent), flagSize_(flagSize) {}
+
+  void showPopup() override {
+    if (iconSize() != flagSize_) setIconSize(flagSize_);
+    QComboBox::showPopup();
+  }
+
+ protected:
+  void initStyleOption(QStyleOptionComboBox* option) const override {
+    QComboBox::initStyleOption(option);
+    option->iconSize = flagSize_;
+  }
+
+ private:
+  QSize flagSize_;
+};
 
 }  // namespace
 
@@ -238,10 +262,9 @@ void MainForm::buildColors(const EditorSession& session) {
 
 void MainForm::buildLanguageChooser() {
   makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
-  languageBox = new QComboBox(surface);
+  languageBox = new FlagChooser(QSize(20, 14), surface);
   languageBox->setObjectName("LstLang");
   languageBox->setGeometry(twipsRect(6900, 6690, 1455, 330));
-  languageBox->setIconSize(QSize(20, 14));
 }
 
 // Hidden tool and command buttons; the tool box the user sees lies over them.
@@ -269,43 +292,45 @@ void MainForm::buildHiddenButtons() {
         makeButton(surface, h.name, QRect(px(h.left), px(h.top), px(450), px(450)), h.caption, false));
 }
 
+// Shortcuts are given as key codes: parsing their text, a start-up cost, gives the same keys.
 void MainForm::buildMenus(QMainWindow* window) {
   auto command = [this](QAction* a, Command c) { commandActions.append({c, a}); };
 
   auto* file = window->menuBar()->addMenu("&File");
   file->setObjectName("mnuFile");
-  command(addItem(file, "mnuNew", "&New", QKeySequence("Ctrl+N")), Command::New);
-  command(addItem(file, "mnuOpen", "&Open", QKeySequence("Ctrl+O")), Command::Open);
+  command(addItem(file, "mnuNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)), Command::New);
+  command(addItem(file, "mnuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O)), Command::Open);
   addSeparator(file, "sep7");
-  command(addItem(file, "mnuExtract", "&Extract Icon from a file", QKeySequence("Ctrl+E")), Command::Extract);
+  command(addItem(file, "mnuExtract", "&Extract Icon from a file", QKeySequence(Qt::CTRL | Qt::Key_E)),
+          Command::Extract);
   addSeparator(file, "sep1");
-  command(addItem(file, "mnuNormalSave", "Save", QKeySequence("Ctrl+S")), Command::Save);
-  command(addItem(file, "mnuSave", "&Save As", QKeySequence("Ctrl+U")), Command::SaveAs);
-  command(addItem(file, "mnuSize", "Icon Size", QKeySequence("Ctrl+I")), Command::IconSize);
+  command(addItem(file, "mnuNormalSave", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)), Command::Save);
+  command(addItem(file, "mnuSave", "&Save As", QKeySequence(Qt::CTRL | Qt::Key_U)), Command::SaveAs);
+  command(addItem(file, "mnuSize", "Icon Size", QKeySequence(Qt::CTRL | Qt::Key_I)), Command::IconSize);
   addSeparator(file, "sep2");
   addItem(file, fromStd(controlKey("mnuRecentFiles", 0)), "Recent Files")->setEnabled(false);
   addSeparator(file, "sep");
   command(addItem(file, "mnuAssoc", "A&ssociate program with ico files"), Command::Associate);
   addSeparator(file, "sep5");
-  command(addItem(file, "mnuExit", "E&xit", QKeySequence("Ctrl+Q")), Command::Exit);
+  command(addItem(file, "mnuExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)), Command::Exit);
 
   editMenu = window->menuBar()->addMenu("E&dit");
   editMenu->setObjectName("MnuEdit");
   const struct {
     const char* caption;
-    const char* shortcut;
+    QKeyCombination shortcut;
     Command command;
   } editItems[] = {
-      {"&Undo", "Ctrl+Z", Command::Undo},
-      {"&Redo", "Ctrl+Y", Command::Redo},
-      {nullptr, nullptr, Command::None},
-      {"Cu&t", "Ctrl+X", Command::Cut},
-      {"&Copy", "Ctrl+C", Command::Copy},
-      {"&Paste", "Ctrl+V", Command::Paste},
-      {nullptr, nullptr, Command::None},
-      {"&Delete", "Del", Command::Delete},
-      {"C&lear Clipboard", "Shift+Del", Command::ClearClipboard},
-      {"C&ancel Select", "Alt+Backspace", Command::CancelSelect},
+      {"&Undo", Qt::CTRL | Qt::Key_Z, Command::Undo},
+      {"&Redo", Qt::CTRL | Qt::Key_Y, Command::Redo},
+      {nullptr, {}, Command::None},
+      {"Cu&t", Qt::CTRL | Qt::Key_X, Command::Cut},
+      {"&Copy", Qt::CTRL | Qt::Key_C, Command::Copy},
+      {"&Paste", Qt::CTRL | Qt::Key_V, Command::Paste},
+      {nullptr, {}, Command::None},
+      {"&Delete", QKeyCombination(Qt::Key_Delete), Command::Delete},
+      {"C&lear Clipboard", Qt::SHIFT | Qt::Key_Delete, Command::ClearClipboard},
+      {"C&ancel Select", Qt::ALT | Qt::Key_Backspace, Command::CancelSelect},
   };
   for (int i = 0; i < 10; ++i) {
     const QString name = fromStd(controlKey("MnuEditOpts", i));
@@ -314,23 +339,23 @@ void MainForm::buildMenus(QMainWindow* window) {
     else
       command(addItem(editMenu, name, editItems[i].caption, QKeySequence(editItems[i].shortcut)), editItems[i].command);
   }
-  command(addItem(editMenu, "mnuSelectAll", "Select All", QKeySequence("Ctrl+A")), Command::SelectAll);
+  command(addItem(editMenu, "mnuSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A)), Command::SelectAll);
 
   auto* effects = window->menuBar()->addMenu("&Effects");
   effects->setObjectName("nmuEffects");
-  command(addItem(effects, "mnuHorz", "Flip &Horizonally", QKeySequence("F5")), Command::FlipHorizontal);
-  command(addItem(effects, "mnuVert", "Flip &Vertically", QKeySequence("F6")), Command::FlipVertical);
-  command(addItem(effects, "mnuRotateLeft", "Rotate +90", QKeySequence("F7")), Command::RotateLeft);
-  command(addItem(effects, "mnuRotateRight", "Rotate -90", QKeySequence("F8")), Command::RotateRight);
+  command(addItem(effects, "mnuHorz", "Flip &Horizonally", QKeySequence(Qt::Key_F5)), Command::FlipHorizontal);
+  command(addItem(effects, "mnuVert", "Flip &Vertically", QKeySequence(Qt::Key_F6)), Command::FlipVertical);
+  command(addItem(effects, "mnuRotateLeft", "Rotate +90", QKeySequence(Qt::Key_F7)), Command::RotateLeft);
+  command(addItem(effects, "mnuRotateRight", "Rotate -90", QKeySequence(Qt::Key_F8)), Command::RotateRight);
 
   auto* animated = window->menuBar()->addMenu("&Animated Cursur");
   animated->setObjectName("mnuOther");
-  command(addItem(animated, "mnuAni", "&Create", QKeySequence("Ctrl+R")), Command::CreateAnimatedCursor);
-  command(addItem(animated, "nmuAni", "&View", QKeySequence("Ctrl+W")), Command::ViewAnimatedCursor);
+  command(addItem(animated, "mnuAni", "&Create", QKeySequence(Qt::CTRL | Qt::Key_R)), Command::CreateAnimatedCursor);
+  command(addItem(animated, "nmuAni", "&View", QKeySequence(Qt::CTRL | Qt::Key_W)), Command::ViewAnimatedCursor);
 
   auto* help = window->menuBar()->addMenu("&Help");
   help->setObjectName("mnuHelp");
-  command(addItem(help, "mnuHelpContent", "&Contents", QKeySequence("F1")), Command::Help);
+  command(addItem(help, "mnuHelpContent", "&Contents", QKeySequence(Qt::Key_F1)), Command::Help);
   command(addItem(help, "mnuHelpAbout", "&About"), Command::About);
 
   // The selection's pop-up menu is not on the menu bar.

@@ -9,7 +9,38 @@
 namespace quillet::ui {
 
 namespace {
+
 QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+// A button's picture, opaque where the skin gives a colour. Written row by
+// row: the panels build some thirty of these at every start. Every pixel is
+// either opaque or clear, so it is the same premultiplied, the form the
+// painter draws without converting.
+QImage pictureOf(const SkinPicture& from) {
+  QImage image(from.width, from.height, QImage::Format_ARGB32_Premultiplied);
+  const auto* pixel = from.pixels.data();
+  for (int y = 0; y < from.height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < from.width; ++x, ++pixel)
+      row[x] = *pixel ? qRgb(redOf(**pixel), greenOf(**pixel), blueOf(**pixel)) : 0;
+  }
+  return image;
+}
+
+// A disabled button's picture: faded to grey where it is not transparent.
+QImage greyedOf(const QImage& picture) {
+  QImage grey = picture;  // detached by the first row written
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      if (qAlpha(row[x]) == 0) continue;
+      const int g = 150 + qGray(row[x]) / 3;
+      row[x] = qRgb(g, g, g);
+    }
+  }
+  return grey;
+}
+
 }  // namespace
 
 SkinPanel::SkinPanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
@@ -29,14 +60,7 @@ void SkinPanel::applySkin(const Skin& skin, const SkinElement* element) {
       button.name = QString::fromStdString(b.name);
       button.rect = QRect(b.x, b.y, b.width, b.height);
       button.toolTip = button.name;
-      if (b.picture.width > 0) {
-        button.picture = QImage(b.picture.width, b.picture.height, QImage::Format_ARGB32);
-        button.picture.fill(Qt::transparent);
-        for (int y = 0; y < b.picture.height; ++y)
-          for (int x = 0; x < b.picture.width; ++x)
-            if (const auto& px = b.picture.pixels[static_cast<std::size_t>(y * b.picture.width + x)])
-              button.picture.setPixelColor(x, y, toQColor(*px));
-      }
+      if (b.picture.width > 0) button.picture = pictureOf(b.picture);
       buttons_.append(button);
     }
   }
@@ -95,7 +119,7 @@ void SkinPanel::paintEvent(QPaintEvent*) {
   p.setPen(look_.value("panel-border"));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
   for (int i = 0; i < buttons_.size(); ++i) {
-    const Button& b = buttons_[i];
+    Button& b = buttons_[i];
     const bool down = i == pressed_ && i == hover_ && !b.disabled;
     QColor face = look_.value("button-face");
     if (down)
@@ -103,28 +127,21 @@ void SkinPanel::paintEvent(QPaintEvent*) {
     else if (i == hover_ && !b.disabled)
       face = look_.value("button-hover");
     p.fillRect(b.rect, face);
-    // Raised edge, sunk while pressed.
+    // Raised edge, sunk while pressed: one-pixel lines, filled as rectangles,
+    // which the painter does far quicker than lines.
     const QColor light = look_.value("button-light"), shadow = look_.value("button-shadow");
-    p.setPen(down ? shadow : light);
-    p.drawLine(b.rect.topLeft(), b.rect.topRight());
-    p.drawLine(b.rect.topLeft(), b.rect.bottomLeft());
-    p.setPen(down ? light : shadow);
-    p.drawLine(b.rect.bottomLeft(), b.rect.bottomRight());
-    p.drawLine(b.rect.topRight(), b.rect.bottomRight());
+    const QRect& r = b.rect;
+    p.fillRect(r.left(), r.top(), r.width(), 1, down ? shadow : light);
+    p.fillRect(r.left(), r.top(), 1, r.height(), down ? shadow : light);
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, down ? light : shadow);
+    p.fillRect(r.right(), r.top(), 1, r.height(), down ? light : shadow);
     if (!b.picture.isNull()) {
       QPoint at = b.rect.center() - QPoint(b.picture.width() / 2 - 1, b.picture.height() / 2 - 1);
       if (down) at += QPoint(1, 1);
       if (b.disabled) {
-        // Disabled pictures are shown faded to grey.
-        QImage grey = b.picture.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < grey.height(); ++y)
-          for (int x = 0; x < grey.width(); ++x) {
-            const QColor c = grey.pixelColor(x, y);
-            if (c.alpha() == 0) continue;
-            const int g = 150 + qGray(c.rgb()) / 3;
-            grey.setPixelColor(x, y, QColor(g, g, g));
-          }
-        p.drawImage(at, grey);
+        // Made once, at the first paint that shows the button disabled.
+        if (b.greyed.isNull()) b.greyed = greyedOf(b.picture);
+        p.drawImage(at, b.greyed);
       } else {
         p.drawImage(at, b.picture);
       }

@@ -44,6 +44,7 @@ class SkinPanel : public QWidget {
     QString name;
     QRect rect;
     QImage picture;
+    QImage greyed;  // the picture faded, once it has been shown disabled
     bool disabled = false;
     QString toolTip;
   };
