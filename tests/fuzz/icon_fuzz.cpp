@@ -60,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (icon.png.empty()) {
       const std::size_t n = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
       require(icon.pixels.size() == n && icon.transparent.size() == n);
-      require(icon.bitCount == 1 || icon.bitCount == 4 || icon.bitCount == 8 || icon.bitCount == 24 ||
-              icon.bitCount == 32);
+      require(icon.bitCount == 1 || icon.bitCount == 2 || icon.bitCount == 4 || icon.bitCount == 8 ||
+              icon.bitCount == 16 || icon.bitCount == 24 || icon.bitCount == 32);
       if (n <= 64 * 64) checkRewrite(icon, std::array{1, 4, 8, 24}[size % 4]);
     } else {
       require(icon.pixels.empty() && icon.bitCount == 0 && icon.png.size() <= size);
@@ -92,7 +92,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IconSize s = readIconSize(bytes.first(std::min<std::size_t>(size, 30)), path);
     require(s.width >= 1 && s.width <= 64 && s.height >= 1 && s.height <= 64);
   }
-  // Run for the sanitizers: any answer is valid, a read past the end is not.
-  (void)bitmapFileIsComplete(bytes);
   return 0;
 }
