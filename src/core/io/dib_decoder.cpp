@@ -334,7 +334,7 @@ std::optional<std::string> decodeRle(std::span<const std::uint8_t> bytes, const 
         default:  // the run's colour is the three bytes after the count
           if (!in.has(p - 1, 3)) return "the pixel data is cut off";
           for (unsigned i = 0; i < run; ++i) put(color24(p - 1));
-          p += 1;
+          p += 2;
           break;
       }
       x = std::min<std::int64_t>(x + count - run, width);
