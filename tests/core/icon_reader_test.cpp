@@ -315,3 +315,61 @@ TEST(IconFileSize, FromTheDirectoryOrTheBitmapHeader) {
   EXPECT_EQ(openedImageSize(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F'}, "c.jpg", 50, 40), (IconSize{50, 40}));
   EXPECT_EQ(openedImageSize({}, "d.gif", 7, 9), (IconSize{7, 9}));
 }
+
+TEST(IconReader, SixteenBitEntriesReadAsFiveFiveFiveOrTheirBitFields) {
+  struct Case {
+    const char* name;
+    std::uint32_t compression;
+    Bytes masks;  // after the header
+    Bytes colorRow;
+    std::vector<ColorRef> pixels;
+  };
+  const Case cases[] = {
+      {"5-5-5", 0, {}, {0x00, 0x7C, 0x1F, 0x00}, {rgb(255, 0, 0), rgb(0, 0, 255)}},
+      {"5-5-5 mid values", 0, {}, {0x10, 0x42, 0xE0, 0x03}, {rgb(132, 132, 132), rgb(0, 255, 0)}},
+      {"5-6-5 bit fields", 3, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, {0x00, 0xF8, 0xE0, 0x07},
+       {rgb(255, 0, 0), rgb(0, 255, 0)}},
+      {"5-6-5, green's sixth bit", 3, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, {0x20, 0x00, 0x1F, 0x00},
+       {rgb(0, 4, 0), rgb(0, 0, 255)}},
+  };
+  for (const Case& c : cases) {
+    BitmapFields s;
+    s.width = 2;
+    s.storedHeight = 2;
+    s.bitCount = 16;
+    s.compression = c.compression;
+    s.table = c.masks;
+    s.rows = c.colorRow;
+    s.rows.insert(s.rows.end(), {0x40, 0, 0, 0});  // the second pixel is transparent
+    const auto result = decodeIcon(iconFileAround(bitmapBytes(s), 2, 1));
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->bitCount, 16) << c.name;
+    EXPECT_EQ(result.icon->pixels, c.pixels) << c.name;
+    EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{0, 1})) << c.name;
+  }
+}
+
+// Animated cursors' frames often count fewer bytes than their bitmap takes:
+// the bitmap is read to its real end when the file holds it.
+TEST(IconReader, ADirectoryCountingTooFewBytesReadsTheWholeBitmap) {
+  const Bytes good = eightBitIcon();
+  const auto expected = decodeIcon(good);
+  ASSERT_TRUE(expected.icon) << expected.error;
+  const std::size_t dataSize = good.size() - 22;
+  for (std::uint32_t counted : {1u, 16u, 40u, 40u + 1024u, static_cast<std::uint32_t>(dataSize - 1)}) {
+    const auto result = decodeIcon(patched32(good, 14, counted));
+    ASSERT_TRUE(result.icon) << counted << ": " << result.error;
+    EXPECT_EQ(result.icon->pixels, expected.icon->pixels) << counted;
+    EXPECT_EQ(result.icon->transparent, expected.icon->transparent) << counted;
+  }
+  // What the file does not hold is still missing.
+  const Bytes cutShort = patched32(cut(good, good.size() - 12), 14, 40);
+  EXPECT_EQ(decodeIcon(cutShort).error, "the pixel data is cut off");
+  // A bitmap the directory counts too short, followed by other bytes, takes
+  // only its own.
+  Bytes followed = patched32(good, 14, 40);
+  followed.insert(followed.end(), 100, 0xEE);
+  const auto result = decodeIcon(followed);
+  ASSERT_TRUE(result.icon) << result.error;
+  EXPECT_EQ(result.icon->pixels, expected.icon->pixels);
+}
