@@ -302,6 +302,17 @@ TEST(IconFileSize, FromTheDirectoryOrTheBitmapHeader) {
       {"7 bytes", cut(iconHeader(16, 16), 7), "a.ico", 32, 32},
       {"nothing", {}, "", 32, 32},
       {"short name", bitmapHeader(5, 6), "b", 5, 6},
+      {"bitmap with the old 12-byte header", [] {
+         Bytes b(26, 0);
+         b[0] = 'B';
+         b[1] = 'M';
+         putU32(b, 14, 12);
+         putU16(b, 18, 24);
+         putU16(b, 20, 12);
+         putU16(b, 22, 1);
+         putU16(b, 24, 8);
+         return b;
+       }(), "b.bmp", 24, 12},
   };
   for (const Case& c : cases) {
     const IconSize s = readIconSize(c.header, c.path);

@@ -184,6 +184,8 @@ IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view pat
     const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(v));
     return magnitude == 0 ? fallback : static_cast<int>(std::min<std::int64_t>(magnitude, 64));
   };
+  // The old 12-byte core header holds them as 16-bit numbers.
+  if (*in.u32(14) == 12) return {side(*in.u16(18), size.width), side(*in.u16(20), size.height)};
   return {side(*in.i32(18), size.width), side(*in.i32(22), size.height)};
 }
 

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <span>
 
+#include "core/io/dib_decoder.h"
 #include "core/io/icon_file.h"
 #include "platform/file_reading.h"
 #include "platform/qt/metafile_loader.h"
@@ -54,9 +55,7 @@ LoadedPicture finished(QImage image) {
   return picture;
 }
 
-LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> data) {
-  // Qt's bitmap reader fills a cut-off pixel array with black and succeeds.
-  if (!bitmapFileIsComplete(data)) return failure(QStringLiteral("The bitmap is truncated"));
+LoadedPicture readWithQt(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -66,6 +65,22 @@ LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> 
   if (reader.error() == QImageReader::UnsupportedFormatError)
     return failure(QStringLiteral("The file is not a picture in a format Quillet reads"));
   return failure(QStringLiteral("The picture is damaged (%1)").arg(reader.errorString()));
+}
+
+// Bitmaps, with a file header or bare, go through the core's decoder (Qt's
+// refuses valid ones and gets some colours wrong), straight into the picture.
+LoadedPicture readBitmap(std::span<const std::uint8_t> bytes) {
+  const auto cannotRead = [](const std::string& why) {
+    return failure(QStringLiteral("The bitmap cannot be read: %1").arg(QString::fromStdString(why)));
+  };
+  const DibHeaderResult read = readDibHeader(bytes);
+  if (!read.header) return cannotRead(read.error);
+  QImage image(read.header->width, read.header->height, QImage::Format_ARGB32);
+  if (image.isNull()) return failure(QStringLiteral("Not enough memory for the picture"));
+  const DibPixelsResult pixels = decodeDibPixels(bytes, *read.header, reinterpret_cast<std::uint32_t*>(image.bits()),
+                                                 static_cast<std::size_t>(image.bytesPerLine() / 4));
+  if (!pixels.error.empty()) return cannotRead(pixels.error);
+  return finished(std::move(image));
 }
 
 // Qt's own icon reader loses the mask at 24 bits and the hot spot, so icons
@@ -130,7 +145,8 @@ LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {
   if (looksLikeIconFile(data)) return readIcon(data);
   if (looksLikeEnhancedMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Enhanced, bytes, metafileModule_));
   if (looksLikeWindowsMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Windows, bytes, metafileModule_));
-  return readWithQt(bytes, data);
+  if (looksLikeBitmap(data)) return readBitmap(data);
+  return readWithQt(bytes);
 }
 
 }  // namespace quillet::platform
