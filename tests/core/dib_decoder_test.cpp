@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -511,6 +514,22 @@ TEST(DibDecoder, TellsBitmapsFromOtherFiles) {
       {"empty", {}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(looksLikeBitmap(c.bytes), c.bitmap) << c.name;
+}
+
+// The fuzzer's seeds are bitmaps of every kind it should start from: each
+// one reads.
+TEST(DibDecoder, TheFuzzSeedsAllRead) {
+  const std::filesystem::path folder = std::filesystem::path(QUILLET_SOURCE_DIR) / "tests" / "fuzz" / "dib_corpus";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const DibDecodeResult result = decodeDib(bytes);
+    EXPECT_TRUE(result.picture) << entry.path().filename() << ": " << result.error;
+    EXPECT_TRUE(looksLikeBitmap(bytes)) << entry.path().filename();
+    ++count;
+  }
+  EXPECT_GE(count, 20);
 }
 
 }  // namespace
