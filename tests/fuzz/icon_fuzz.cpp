@@ -77,9 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (cursor) {
     require(cursor->size() >= 22 && cursor->size() <= size);
     require((*cursor)[2] == 2 && (*cursor)[10] == hotX && (*cursor)[12] == hotY % 256);
-    // The cursor holds the same image as the icon it came from.
+    // The cursor holds the same image as the icon it came from. It keeps only
+    // the bytes the directory counts, so an icon read past a count too short
+    // for its bitmap may not read as a cursor.
     const IconDecodeResult asCursor = decodeIcon(*cursor);
-    require(asCursor.icon.has_value() == result.icon.has_value());
+    require(!asCursor.icon || result.icon);
+    if (result.icon && cursor->size() == size) require(asCursor.icon.has_value());
     if (asCursor.icon) {
       require(asCursor.icon->isCursor && asCursor.icon->hotX == hotX && asCursor.icon->hotY == hotY);
       require(asCursor.icon->pixels == result.icon->pixels && asCursor.icon->png == result.icon->png);
