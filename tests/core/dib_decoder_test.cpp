@@ -358,6 +358,17 @@ TEST(DibDecoder, RefusalsNameTheCause) {
   const Bytes file = with(good, [](Dib& d) { d.fileHeader = true; });
   const auto cut = [](const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); };
   const Bytes whole = write(good);
+  const auto patch32 = [](Bytes b, std::size_t at, std::uint32_t v) {
+    putU32(b, at, v);
+    return b;
+  };
+  // An 8-bit RLE picture of the given stream, with a one-colour table.
+  const auto rle8 = [&](Bytes stream) {
+    return with(good, [&](Dib& d) {
+      d.bitCount = 8, d.compression = 1, d.colorsUsed = 1, d.table = colorTable({0});
+      d.pixels = stream;
+    });
+  };
   struct Case {
     const char* name;
     Bytes bytes;
@@ -403,13 +414,14 @@ TEST(DibDecoder, RefusalsNameTheCause) {
        "Huffman-compressed bitmaps are not supported"},
       {"JPEG", with(good, [](Dib& d) { d.bitCount = 0, d.compression = 4; }),
        "JPEG-compressed bitmaps are not supported"},
-      {"PNG", with(good, [](Dib& d) { d.bitCount = 0, d.compression = 5; }), "PNG-compressed bitmaps are not supported"},
+      {"PNG", with(good, [](Dib& d) { d.bitCount = 0, d.compression = 5; }),
+       "PNG-compressed bitmaps are not supported"},
       {"old RLE24 at 8 bits", with(good, [](Dib& d) { d.headerSize = 64, d.bitCount = 8, d.compression = 4; }),
        "24-bit RLE compression needs 24 bits per pixel, not 8"},
       {"compression 11", with(good, [](Dib& d) { d.compression = 11; }), "compression 11 is not supported"},
       {"bit fields at 8 bits", with(good, [](Dib& d) { d.bitCount = 8, d.compression = 3; }),
        "bit fields need 16, 24 or 32 bits per pixel, not 8"},
-      {"masks cut off", cut(whole, 48) /* compression patched below */, ""},
+      {"masks cut off", patch32(cut(whole, 48), 16, 3), "the colour masks are cut off"},
       {"colour table 257", with(good, [](Dib& d) { d.bitCount = 8, d.colorsUsed = 257; }),
        "the colour table lists 257 colours, more than 8 bits can index"},
       {"colour table cut off", with(good, [](Dib& d) {
@@ -417,25 +429,16 @@ TEST(DibDecoder, RefusalsNameTheCause) {
          d.pixels.clear();
        }),
        "the colour table is cut off"},
-      {"RLE code cut off", with(good, [](Dib& d) { d.bitCount = 8, d.compression = 1, d.colorsUsed = 1, d.table = colorTable({0}), d.pixels = {0, 5, 1, 2}; }),
-       "the pixel data is cut off"},
-      {"RLE jump cut off", with(good, [](Dib& d) { d.bitCount = 8, d.compression = 1, d.colorsUsed = 1, d.table = colorTable({0}), d.pixels = {0, 2, 1}; }),
-       "the pixel data is cut off"},
-      {"RLE one byte left", with(good, [](Dib& d) { d.bitCount = 8, d.compression = 1, d.colorsUsed = 1, d.table = colorTable({0}), d.pixels = {2, 1, 0}; }),
-       "the pixel data is cut off"},
+      {"RLE absolute run cut off", rle8({0, 5, 1, 2}), "the pixel data is cut off"},
+      {"RLE jump cut off", rle8({0, 2, 1}), "the pixel data is cut off"},
+      {"RLE one byte left", rle8({2, 1, 0}), "the pixel data is cut off"},
       {"RLE24 run cut off", with(good, [](Dib& d) { d.compression = 4, d.pixels = {2, 1, 0}; }),
        "the pixel data is cut off"},
   };
   for (const Case& c : cases) {
-    Bytes bytes = c.bytes;
-    std::string error = c.error;
-    if (std::string(c.name) == "masks cut off") {
-      putU32(bytes, 16, 3);
-      error = "the colour masks are cut off";
-    }
-    const DibDecodeResult result = decodeDib(bytes);
+    const DibDecodeResult result = decodeDib(c.bytes);
     EXPECT_FALSE(result.picture) << c.name;
-    EXPECT_EQ(result.error, error) << c.name;
+    EXPECT_EQ(result.error, c.error) << c.name;
   }
 }
 

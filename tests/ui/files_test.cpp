@@ -526,7 +526,8 @@ void FilesTest::oldAndBareBitmapsOpenAsPictures_data() {
   const QByteArray rows = QByteArray::fromHex("FFFFFFFFFFFFFFFFFF000000" "0000FF00FF00FF0000000000");
   const QByteArray oldHeader = QByteArray::fromHex("0C000000" "03000200" "01001800");
   QTest::newRow("a bitmap with the old 12-byte header")
-      << "old.bmp" << QByteArray::fromHex("424D") + QByteArray::fromHex("32000000" "00000000" "1A000000") + oldHeader + rows;
+      << "old.bmp"
+      << QByteArray::fromHex("424D" "32000000" "00000000" "1A000000") + oldHeader + rows;
   QByteArray info = QByteArray::fromHex("28000000" "03000000" "02000000" "0100" "1800");
   info.append(QByteArray(24, '\0'));
   QTest::newRow("a bare DIB") << "bare.dib" << info + rows;

@@ -12,8 +12,7 @@ namespace quillet {
 
 namespace {
 
-constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kRle24OrJpeg = 4, kPng = 5,
-                        kAlphaBitFields = 6;
+constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kRle24OrJpeg = 4, kPng = 5, kAlphaBitFields = 6;
 
 bool isFileHeader(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
@@ -52,7 +51,8 @@ std::optional<std::string> parse(std::span<const std::uint8_t> bytes, int rows, 
   }
   const auto headerSize = in.u32(at);
   if (!headerSize) return "the bitmap header is cut off";
-  if (!knownHeaderSize(*headerSize)) return "a bitmap header of " + str(*headerSize) + " bytes is not one Quillet reads";
+  if (!knownHeaderSize(*headerSize))
+    return "a bitmap header of " + str(*headerSize) + " bytes is not one Quillet reads";
   if (!in.has(at, *headerSize)) return "the bitmap header is cut off";
   const bool old = isOldHeader(*headerSize);
 
@@ -116,7 +116,13 @@ std::optional<std::string> parse(std::span<const std::uint8_t> bytes, int rows, 
       return "compression " + str(compression) + " is not supported";
   }
   switch (bitCount) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
       break;
     default:
       return "bit count " + str(bitCount) + " is not a bitmap depth";
@@ -166,7 +172,8 @@ std::optional<std::string> parse(std::span<const std::uint8_t> bytes, int rows, 
       return "the colour table lists " + str(colorsUsed) + " colours, more than " + str(bitCount) + " bits can index";
     }
     entries = colorsUsed ? colorsUsed : most;
-    if (pixelOffset && *pixelOffset >= tableAt) entries = std::min<std::uint64_t>(entries, (*pixelOffset - tableAt) / entrySize);
+    if (pixelOffset && *pixelOffset >= tableAt)
+      entries = std::min<std::uint64_t>(entries, (*pixelOffset - tableAt) / entrySize);
   } else if (*headerSize != 12) {
     entries = colorsUsed;  // unused before the pixels; only its length matters
   }
@@ -187,8 +194,8 @@ std::optional<std::string> parse(std::span<const std::uint8_t> bytes, int rows, 
     out.palette.assign(std::size_t{1} << bitCount, 0);
     for (std::uint64_t i = 0; i < entries; ++i) {
       const std::uint64_t e = tableAt + i * entrySize;
-      out.palette[i] = 0xFF000000u | (std::uint32_t{*in.u8(e + 2)} << 16) | (std::uint32_t{*in.u8(e + 1)} << 8) |
-                       *in.u8(e);
+      out.palette[i] =
+          0xFF000000u | (std::uint32_t{*in.u8(e + 2)} << 16) | (std::uint32_t{*in.u8(e + 1)} << 8) | *in.u8(e);
     }
   }
   if (coding == DibCoding::Plain) {
@@ -243,8 +250,8 @@ bool decodePlain(std::span<const std::uint8_t> bytes, const DibHeader& h, std::u
   const std::uint8_t* const data = bytes.data() + h.pixelsAt;
   const bool default32 = h.bitCount == 32 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF &&
                          h.masks[3] == 0xFF000000u;
-  const bool default24 = h.bitCount == 24 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF &&
-                         h.masks[3] == 0;
+  const bool default24 =
+      h.bitCount == 24 && h.masks[0] == 0xFF0000 && h.masks[1] == 0xFF00 && h.masks[2] == 0xFF && h.masks[3] == 0;
   const Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]), alpha(h.masks[3]);
   const std::uint32_t* const palette = h.palette.data();
   std::uint32_t alphaSeen = 0;
