@@ -129,7 +129,7 @@ TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
     EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{0, 0, 1})) << headerSize;
   }
   // An 8-bit table of 2 entries: the pixels follow right after it, and an
-  // index past the table reads as black.
+  // index past the table is transparent (black in its colour bits).
   BitmapFields s;
   s.width = 3;
   s.storedHeight = 2;
@@ -140,6 +140,7 @@ TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
   const auto result = decodeIcon(iconFileAround(bitmapBytes(s), 3, 1));
   ASSERT_TRUE(result.icon) << result.error;
   EXPECT_EQ(result.icon->pixels, (std::vector<ColorRef>{rgb(60, 50, 40), rgb(30, 20, 10), 0}));
+  EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{0, 0, 1}));
 }
 
 TEST(IconReader, HeightNotDoubledIsReadWhenTheMaskFollows) {
