@@ -751,6 +751,7 @@ void PictureLoaderTest::readsBitmapsOfEveryKind_data() {
   QTest::newRow("RLE8: skipped pixels are transparent")
       << bitmap(40, 3, 2, 8, 1, table, QByteArray::fromHex("0101 0002 0101 0100 0001").replace(" ", ""))
       << QSize(3, 2) << Probes{clear(0, 0), opaque(2, 0, kRed), opaque(0, 1, kBlue), clear(1, 1), clear(2, 1)};
+  QTest::newRow("as Qt writes one") << encoded(quadrants(false), "BMP") << QSize(16, 16) << quadrantProbes(false);
   QTest::newRow("top-down rows")
       << bitmap(40, 1, -2, 24, 0, {}, QByteArray::fromHex("281EDC00C8281400")) << QSize(1, 2)
       << Probes{opaque(0, 0, kRed), opaque(0, 1, kBlue)};
