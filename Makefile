@@ -17,9 +17,10 @@ ASAN_DIR ?= $(BUILD_DIR)-asan
 # The whole program with AddressSanitizer, UBSan and LeakSanitizer, for
 # `make test-asan-full`: a second full compile, too long to add to `make test`.
 ASAN_FULL_DIR ?= $(BUILD_DIR)-asan-full
-# The icon, animated cursor and program icon readers under libFuzzer (clang),
-# each with its own scratch corpus; the committed seeds in tests/fuzz/corpus,
-# tests/fuzz/ani_corpus and tests/fuzz/program_corpus are only read. The
+# The icon, animated cursor, program icon and bitmap readers under libFuzzer
+# (clang), each with its own scratch corpus; the committed seeds in
+# tests/fuzz/corpus, tests/fuzz/ani_corpus, tests/fuzz/program_corpus and
+# tests/fuzz/dib_corpus are only read. The
 # animated cursor target also starts from the icon seeds, which it writes as
 # frames. The GIF and JPEG checks need no seeds: their target puts each input
 # behind a GIF header and a JPEG start marker itself.
@@ -27,6 +28,7 @@ FUZZ_DIR ?= $(BUILD_DIR)-fuzz
 FUZZ_SEEDS := tests/fuzz/corpus
 ANI_FUZZ_SEEDS := tests/fuzz/ani_corpus
 PROGRAM_FUZZ_SEEDS := tests/fuzz/program_corpus
+DIB_FUZZ_SEEDS := tests/fuzz/dib_corpus
 FUZZ_TIME ?= 600
 FUZZ_QUICK_TIME ?= 15
 FUZZ_FLAGS = -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/
@@ -92,19 +94,22 @@ test-asan-full: build-asan-full
 build-fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUILLET_CORE_ONLY=ON -DQUILLET_FUZZ=ON $(CMAKE_FLAGS) -DQUILLET_BUILD_TESTS=OFF -DQUILLET_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) --target icon_fuzz ani_fuzz pe_fuzz picture_check_fuzz
+	@cmake --build $(FUZZ_DIR) --target icon_fuzz ani_fuzz pe_fuzz dib_fuzz picture_check_fuzz
 
 # About 15 seconds of fuzzing per reader, part of `make test`; `make fuzz`
 # runs each for FUZZ_TIME seconds.
 fuzz-quick: FUZZ_RUN_TIME = $(FUZZ_QUICK_TIME)
 fuzz: FUZZ_RUN_TIME = $(FUZZ_TIME)
 fuzz-quick fuzz: build-fuzz
-	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/ani_corpus $(FUZZ_DIR)/program-corpus $(FUZZ_DIR)/picture-corpus
+	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/ani_corpus $(FUZZ_DIR)/program-corpus $(FUZZ_DIR)/dib-corpus \
+	  $(FUZZ_DIR)/picture-corpus
 	./$(FUZZ_DIR)/bin/icon_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) $(FUZZ_DIR)/corpus $(FUZZ_SEEDS)
 	./$(FUZZ_DIR)/bin/ani_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) \
 	  $(FUZZ_DIR)/ani_corpus $(ANI_FUZZ_SEEDS) $(FUZZ_SEEDS)
 	./$(FUZZ_DIR)/bin/pe_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) \
 	  $(FUZZ_DIR)/program-corpus $(PROGRAM_FUZZ_SEEDS)
+	./$(FUZZ_DIR)/bin/dib_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) \
+	  $(FUZZ_DIR)/dib-corpus $(DIB_FUZZ_SEEDS)
 	./$(FUZZ_DIR)/bin/picture_check_fuzz -max_total_time=$(FUZZ_RUN_TIME) $(FUZZ_FLAGS) $(FUZZ_DIR)/picture-corpus
 
 # Rewrites the committed seeds from the current writer.

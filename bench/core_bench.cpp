@@ -15,6 +15,7 @@
 #include "core/edit/transforms.h"
 #include "core/import/import_scaling.h"
 #include "core/io/gif_check.h"
+#include "core/io/dib_decoder.h"
 #include "core/io/icon_file.h"
 #include "core/io/jpeg_check.h"
 #include "core/io/pe_icons.h"
@@ -488,5 +489,39 @@ void BM_CheckJpegEnd16MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(jpeg.size()));
 }
 BENCHMARK(BM_CheckJpegEnd16MB)->Unit(benchmark::kMillisecond);
+
+// Opening a 2000 x 2000 bitmap: the decoder alone, at 24 and at 8 bits.
+std::vector<std::uint8_t> bitmapFile(int bitCount) {
+  constexpr int kSide = 2000;
+  const std::uint32_t tableBytes = bitCount == 8 ? 256 * 4 : 0;
+  const std::size_t stride = (static_cast<std::size_t>(kSide) * bitCount + 31) / 32 * 4;
+  const std::uint32_t pixelsAt = 14 + 40 + tableBytes;
+  std::vector<std::uint8_t> b(pixelsAt + stride * kSide, 0);
+  const auto put32 = [&b](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, pixelsAt);
+  put32(14, 40);
+  put32(18, kSide);
+  put32(22, kSide);
+  b[26] = 1;
+  b[28] = static_cast<std::uint8_t>(bitCount);
+  for (std::uint32_t i = 0; i < tableBytes; ++i) b[54 + i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = pixelsAt; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 31 + i / 997);
+  return b;
+}
+
+void BM_DecodeBitmap2000(benchmark::State& state) {
+  const std::vector<std::uint8_t> file = bitmapFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    DibDecodeResult result = decodeDib(file);
+    benchmark::DoNotOptimize(result.picture->argb.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK(BM_DecodeBitmap2000)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

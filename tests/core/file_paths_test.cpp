@@ -20,7 +20,7 @@ TEST(FilePaths, RoutesAndSaveKindsGoByExtensionWithoutCase) {
   const std::pair<const char*, OpenRoute> routes[] = {
       {"/a/x.ico", OpenRoute::Picture},  {"/a/x.CUR", OpenRoute::Picture}, {"/a/photo.jpeg", OpenRoute::Picture},
       {"/a/x.Jpg", OpenRoute::Picture},  {"/a/x.gif", OpenRoute::Picture}, {"/a/x.wmf", OpenRoute::Picture},
-      {"/a/x.emf", OpenRoute::Picture},  {"/a/x.png", OpenRoute::Picture}, {"/a/x.bmp", OpenRoute::Picture},
+      {"/a/x.emf", OpenRoute::Picture},  {"/a/x.png", OpenRoute::Picture}, {"/a/x.bmp", OpenRoute::Picture}, {"/a/x.DIB", OpenRoute::Picture},
       {"/a/tool.exe", OpenRoute::FileIcon}, {"/a/readme", OpenRoute::FileIcon}, {"/a.ico/readme", OpenRoute::FileIcon},
   };
   for (const auto& [path, route] : routes) EXPECT_EQ(routeFor(path), route) << path;

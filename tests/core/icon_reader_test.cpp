@@ -147,7 +147,7 @@ TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
     EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{0, 0, 1})) << headerSize;
   }
   // An 8-bit table of 2 entries: the pixels follow right after it, and an
-  // index past the table reads as black.
+  // index past the table is transparent (black in its colour bits).
   BitmapFields s;
   s.width = 3;
   s.storedHeight = 2;
@@ -158,6 +158,7 @@ TEST(IconReader, LongerHeadersAndShortTablesFindTheColourTable) {
   const auto result = decodeIcon(iconFileAround(bitmapBytes(s), 3, 1));
   ASSERT_TRUE(result.icon) << result.error;
   EXPECT_EQ(result.icon->pixels, (std::vector<ColorRef>{rgb(60, 50, 40), rgb(30, 20, 10), 0}));
+  EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{0, 0, 1}));
 }
 
 TEST(IconReader, HostileFilesGiveAClearError) {
@@ -184,11 +185,10 @@ TEST(IconReader, HostileFilesGiveAClearError) {
        "the image data runs past the end of the file"},
       {"offset + size past 32 bits", patched32(good, 14, 0xFFFFFFF0u), "the image data runs past the end of the file"},
       {"size 0", patched32(good, 14, 0), "the image data is empty"},
-      {"data too short for a header size", patched32(good, 14, 3), "the bitmap header is cut off"},
-      {"data too short for the header", patched32(good, 14, 39), "the bitmap header is cut off"},
-      {"header size 0", patched32(good, bih, 0), "unsupported bitmap header size 0"},
-      {"header size 12", patched32(good, bih, 12), "unsupported bitmap header size 12"},
-      {"header size 0xFFFFFFFF", patched32(good, bih, 0xFFFFFFFFu), "unsupported bitmap header size 4294967295"},
+      {"header size 0", patched32(good, bih, 0), "a bitmap header of 0 bytes is not one Quillet reads"},
+      {"header size 20", patched32(good, bih, 20), "a bitmap header of 20 bytes is not one Quillet reads"},
+      {"header size 0xFFFFFFFF", patched32(good, bih, 0xFFFFFFFFu),
+       "a bitmap header of 4294967295 bytes is not one Quillet reads"},
       {"header size 124 past the data", patched32(patched32(cut(good, 22 + 100), 14, 100), bih, 124),
        "the bitmap header is cut off"},
       {"width 0", patched32(good, bih + 4, 0), "the bitmap width 0 is out of range"},
@@ -201,11 +201,14 @@ TEST(IconReader, HostileFilesGiveAClearError) {
        "the bitmap height -4 is out of range"},
       {"height 2^31 - 1", patched32(good, bih + 8, 0x7FFFFFFF), "the bitmap height 2147483647 is out of range"},
       {"height odd", patched32(good, bih + 8, 3), "the bitmap height 3 is not twice the image height"},
-      {"bit count 7", patched16(good, bih + 14, 7), "unsupported bit count 7"},
-      {"bit count 0", patched16(good, bih + 14, 0), "unsupported bit count 0"},
-      {"bit count 16", patched16(good, bih + 14, 16), "unsupported bit count 16"},
-      {"compression 1", patched32(good, bih + 16, 1), "compressed bitmaps are not supported (compression 1)"},
-      {"bit fields", patched32(good, bih + 16, 3), "compressed bitmaps are not supported (compression 3)"},
+      {"bit count 7", patched16(good, bih + 14, 7), "bit count 7 is not a bitmap depth"},
+      {"bit count 0", patched16(good, bih + 14, 0), "bit count 0 is not a bitmap depth"},
+      {"bit count 30000", patched16(good, bih + 14, 30000), "bit count 30000 is not a bitmap depth"},
+      {"RLE8", patched32(good, bih + 16, 1), "compressed bitmaps are not supported in icons"},
+      {"RLE8 at 4 bits", patched16(patched32(good, bih + 16, 1), bih + 14, 4),
+       "RLE8 compression needs 8 bits per pixel, not 4"},
+      {"compression 9", patched32(good, bih + 16, 9), "compression 9 is not supported"},
+      {"bit fields at 8 bits", patched32(good, bih + 16, 3), "bit fields need 16, 24 or 32 bits per pixel, not 8"},
       {"colour table 2^31", patched32(good, bih + 32, 0x80000000u),
        "the colour table lists 2147483648 colours, more than 8 bits can index"},
       {"colour table 257", patched32(good, bih + 32, 257),
@@ -513,6 +516,17 @@ TEST(IconFileSize, FromTheDirectoryOrTheBitmapHeader) {
       {"7 bytes", cut(iconHeader(16, 16), 7), "a.ico", 32, 32},
       {"nothing", {}, "", 32, 32},
       {"short name", bitmapHeader(5, 6), "b", 5, 6},
+      {"bitmap with the old 12-byte header", [] {
+         Bytes b(26, 0);
+         b[0] = 'B';
+         b[1] = 'M';
+         putU32(b, 14, 12);
+         putU16(b, 18, 24);
+         putU16(b, 20, 12);
+         putU16(b, 22, 1);
+         putU16(b, 24, 8);
+         return b;
+       }(), "b.bmp", 24, 12},
   };
   for (const Case& c : cases) {
     const IconSize s = readIconSize(c.header, c.path);
@@ -551,4 +565,99 @@ TEST(IconFileSize, AnOpenedPictureTakesItsHeaderSizeOrItsOwn) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(openedImageSize(c.header, c.path, c.pictureWidth, c.pictureHeight), c.size) << c.name;
+}
+
+TEST(IconReader, SixteenBitEntriesReadAsFiveFiveFiveOrTheirBitFields) {
+  struct Case {
+    const char* name;
+    std::uint32_t compression;
+    Bytes masks;  // after the header
+    Bytes colorRow;
+    std::vector<ColorRef> pixels;
+  };
+  const Case cases[] = {
+      {"5-5-5", 0, {}, {0x00, 0x7C, 0x1F, 0x00}, {rgb(255, 0, 0), rgb(0, 0, 255)}},
+      {"5-5-5 mid values", 0, {}, {0x10, 0x42, 0xE0, 0x03}, {rgb(132, 132, 132), rgb(0, 255, 0)}},
+      {"5-6-5 bit fields", 3, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, {0x00, 0xF8, 0xE0, 0x07},
+       {rgb(255, 0, 0), rgb(0, 255, 0)}},
+      {"5-6-5, green's sixth bit", 3, {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0}, {0x20, 0x00, 0x1F, 0x00},
+       {rgb(0, 4, 0), rgb(0, 0, 255)}},
+  };
+  for (const Case& c : cases) {
+    BitmapFields s;
+    s.width = 2;
+    s.storedHeight = 2;
+    s.bitCount = 16;
+    s.compression = c.compression;
+    s.table = c.masks;
+    s.rows = c.colorRow;
+    s.rows.insert(s.rows.end(), {0x40, 0, 0, 0});  // the second pixel is transparent
+    const auto result = decodeIcon(iconFileAround(bitmapBytes(s), 2, 1));
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->bitCount, 16) << c.name;
+    EXPECT_EQ(result.icon->pixels, c.pixels) << c.name;
+    EXPECT_EQ(result.icon->transparent, (std::vector<std::uint8_t>{0, 1})) << c.name;
+  }
+}
+
+// Animated cursors' frames often count fewer bytes than their bitmap takes:
+// the bitmap is read to its real end when the file holds it.
+TEST(IconReader, ADirectoryCountingTooFewBytesReadsTheWholeBitmap) {
+  const Bytes good = eightBitIcon();
+  const auto expected = decodeIcon(good);
+  ASSERT_TRUE(expected.icon) << expected.error;
+  const std::size_t dataSize = good.size() - 22;
+  for (std::uint32_t counted : {1u, 16u, 40u, 40u + 1024u, static_cast<std::uint32_t>(dataSize - 1)}) {
+    const auto result = decodeIcon(patched32(good, 14, counted));
+    ASSERT_TRUE(result.icon) << counted << ": " << result.error;
+    EXPECT_EQ(result.icon->pixels, expected.icon->pixels) << counted;
+    EXPECT_EQ(result.icon->transparent, expected.icon->transparent) << counted;
+  }
+  // What the file does not hold is still missing.
+  const Bytes cutShort = patched32(cut(good, good.size() - 12), 14, 40);
+  EXPECT_EQ(decodeIcon(cutShort).error, "the pixel data is cut off");
+  // A bitmap the directory counts too short, followed by other bytes, takes
+  // only its own.
+  Bytes followed = patched32(good, 14, 40);
+  followed.insert(followed.end(), 100, 0xEE);
+  const auto result = decodeIcon(followed);
+  ASSERT_TRUE(result.icon) << result.error;
+  EXPECT_EQ(result.icon->pixels, expected.icon->pixels);
+}
+
+// An image's bytes end where the next image's begin: a maskless first image
+// stays opaque rather than taking the next image's bitmap for its mask, and a
+// count too short for its own rows is read on only that far.
+TEST(IconReader, AnImageEndsWhereTheNextImageBegins) {
+  struct Case {
+    const char* name;
+    Bytes first;                // the first entry's bytes
+    std::uint32_t counted;      // what the directory says they take
+    bool opens;
+    std::vector<std::uint8_t> transparent;
+  };
+  const Bytes masked = eightBitRows(4, 2, 2);
+  const Bytes maskless = eightBitRows(4, 2, 0);
+  const std::vector<Case> cases = {
+      {"without a mask, counted exactly", maskless, static_cast<std::uint32_t>(maskless.size()), true, eightBitMask(2, false)},
+      {"with a mask, counted without it", masked, static_cast<std::uint32_t>(maskless.size()), true, eightBitMask(2, true)},
+      {"with a mask, counted a row short", masked, static_cast<std::uint32_t>(masked.size() - 12), true, eightBitMask(2, true)},
+      {"its colour rows cut short", Bytes(masked.begin(), masked.end() - 12), 40, false, {}},
+  };
+  for (const Case& c : cases) {
+    // The second image's bitmap follows at once; its mask rows are all set,
+    // which the first image must not read as its own.
+    Bytes second = eightBitRows(4, 2, 0);
+    second.insert(second.end(), 8, 0xFF);
+    Bytes file = iconFileOf({IconEntry{4, 2, 0, 0, c.first, {}}, IconEntry{4, 2, 0, 0, second, {}}});
+    file[6 + 8] = static_cast<std::uint8_t>(c.counted);
+    file[6 + 9] = static_cast<std::uint8_t>(c.counted >> 8);
+    const IconDecodeResult result = decodeIcon(file);
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->imageNumber, c.opens ? 1 : 2) << c.name;
+    EXPECT_EQ(result.icon->pixels, eightBitPixels(2)) << c.name;
+    if (c.opens) {
+      EXPECT_EQ(result.icon->transparent, c.transparent) << c.name;
+    }
+  }
 }

@@ -445,31 +445,3 @@ TEST(Bmp24, HeaderAndPixels) {
   EXPECT_EQ(size.height, 2);
 }
 
-TEST(Bmp24, CompletenessCountsThePixelRows) {
-  const auto whole = encodeBmp24(ImageRaster(3, 2, rgb(1, 2, 3)));  // rows of 12 bytes from 54
-  const auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(whole.begin(), whole.begin() + n); };
-  auto with = [&](std::size_t at, std::uint32_t v) {
-    auto b = whole;
-    quillet::testing::putU32(b, at, v);
-    return b;
-  };
-  struct Case {
-    const char* name;
-    std::vector<std::uint8_t> bytes;
-    bool complete;
-  };
-  const Case cases[] = {
-      {"whole", whole, true},
-      {"one byte short", cut(whole.size() - 1), false},
-      {"headers only", cut(54), false},
-      {"pixels said to start past the end", with(10, 1000), false},
-      {"top-down rows counted the same", with(22, static_cast<std::uint32_t>(-2)), true},
-      {"top-down, cut", [&] { auto b = with(22, static_cast<std::uint32_t>(-2)); b.pop_back(); return b; }(), false},
-      {"compressed: not measured", [&] { auto b = with(30, 1); b.resize(60); return b; }(), true},
-      {"not a bitmap", std::vector<std::uint8_t>(100, 0), true},
-      {"too short for the headers", cut(20), true},
-      {"old OS/2 header", with(14, 12), true},
-      {"zero width", with(18, 0), true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(bitmapFileIsComplete(c.bytes), c.complete) << c.name;
-}

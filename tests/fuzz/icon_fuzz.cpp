@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(icon.width <= 256 && icon.height <= 256);
       const std::size_t n = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
       require(icon.pixels.size() == n && icon.transparent.size() == n);
-      require(icon.bitCount == 1 || icon.bitCount == 4 || icon.bitCount == 8 || icon.bitCount == 24 ||
-              icon.bitCount == 32);
+      require(icon.bitCount == 1 || icon.bitCount == 2 || icon.bitCount == 4 || icon.bitCount == 8 ||
+              icon.bitCount == 16 || icon.bitCount == 24 || icon.bitCount == 32);
       if (n <= 64 * 64) checkRewrite(icon, std::array{1, 4, 8, 24}[size % 4]);
     } else {
       require(icon.pixels.empty() && icon.bitCount == 0 && icon.png.size() <= size);
@@ -82,9 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (cursor) {
     require(cursor->size() >= 22 && cursor->size() <= size);
     require((*cursor)[2] == 2 && (*cursor)[10] == hotX && (*cursor)[12] == hotY % 256);
-    // The cursor holds the same image as the icon it came from.
+    // The cursor holds the same image as the icon it came from. It keeps only
+    // the bytes the directory counts, so an icon read past a count too short
+    // for its bitmap may not read as a cursor.
     const IconDecodeResult asCursor = decodeIcon(*cursor);
-    require(asCursor.icon.has_value() == result.icon.has_value());
+    require(!asCursor.icon || result.icon);
+    if (result.icon && cursor->size() == size) require(asCursor.icon.has_value());
     if (asCursor.icon) {
       // A hot spot outside the image opens moved to the nearest pixel.
       const DecodedIcon& read = *asCursor.icon;
@@ -107,7 +110,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IconSize s = readIconSize(bytes.first(std::min<std::size_t>(size, 30)), path);
     require(s.width >= 1 && s.width <= 64 && s.height >= 1 && s.height <= 64);
   }
-  // Run for the sanitizers: any answer is valid, a read past the end is not.
-  (void)bitmapFileIsComplete(bytes);
   return 0;
 }

@@ -98,6 +98,8 @@ class FilesTest : public QObject {
   void aLargePictureOpensThroughTheImport();
   void aCancelledImportLeavesTheDocument();
   void dropOpensTheFirstFileWithoutAsking();
+  void oldAndBareBitmapsOpenAsPictures_data();
+  void oldAndBareBitmapsOpenAsPictures();
   void recentFilesListTheLastSixNewestFirst();
   void commandLineOpensCaseBlind();
   void closeWithYesAndACancelledSaveAsStaysOpen();
@@ -638,6 +640,41 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
   QVERIFY(e.fakes.messages.shown.isEmpty());
   QCOMPARE(e.entries(), std::size_t(4));
+}
+
+void FilesTest::oldAndBareBitmapsOpenAsPictures_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  // 3 x 2 at 24 bits: red, green, blue over three whites (bottom row first).
+  const QByteArray rows = QByteArray::fromHex("FFFFFFFFFFFFFFFFFF000000" "0000FF00FF00FF0000000000");
+  const QByteArray oldHeader = QByteArray::fromHex("0C000000" "03000200" "01001800");
+  QTest::newRow("a bitmap with the old 12-byte header")
+      << "old.bmp"
+      << QByteArray::fromHex("424D" "32000000" "00000000" "1A000000") + oldHeader + rows;
+  QByteArray info = QByteArray::fromHex("28000000" "03000000" "02000000" "0100" "1800");
+  info.append(QByteArray(24, '\0'));
+  QTest::newRow("a bare DIB") << "bare.dib" << info + rows;
+}
+
+// Both go the picture route (a .dib is no program to take an icon from) and
+// open at their own size.
+void FilesTest::oldAndBareBitmapsOpenAsPictures() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  Editor e;
+  QVERIFY(e.ok);
+  const QString file = path(name);
+  QVERIFY(writeAll(file, bytes));
+  e.fakes.files.queue(file, 1);
+  e.find<QAction>("mnuOpen")->trigger();
+  QVERIFY2(e.fakes.messages.shown.isEmpty(), qPrintable(e.fakes.messages.shown.value(0).text));
+  QCOMPARE(e.window->session().document().width(), 3);
+  QCOMPARE(e.window->session().document().height(), 2);
+  QCOMPARE(e.px(0, 0), std::int32_t(rgb(255, 0, 0)));
+  QCOMPARE(e.px(1, 0), std::int32_t(rgb(0, 255, 0)));
+  QCOMPARE(e.px(2, 0), std::int32_t(rgb(0, 0, 255)));
+  QCOMPARE(e.px(1, 1), std::int32_t(rgb(255, 255, 255)));
+  QCOMPARE(QString::fromStdString(e.window->session().document().path()), path(QFileInfo(name).baseName() + ".ico"));
 }
 
 void FilesTest::recentFilesListTheLastSixNewestFirst() {

@@ -423,6 +423,10 @@ class PictureLoaderTest : public QObject {
   void rasterAndPictureRoundTrip();
   void rasterIsTheSameWhateverThePictureLayout_data();
   void rasterIsTheSameWhateverThePictureLayout();
+  void readsBitmapsOfEveryKind_data();
+  void readsBitmapsOfEveryKind();
+  void refusesBitmapsSayingWhy_data();
+  void refusesBitmapsSayingWhy();
 
  private:
   void addBoundsRows();
@@ -934,6 +938,97 @@ void PictureLoaderTest::rasterIsTheSameWhateverThePictureLayout() {
       QCOMPARE(quint32(raster.point(x, y)), quint32(expected));
     }
   QCOMPARE(ui::rasterFromPicture(QImage(), transparent), ImageRaster());
+}
+
+namespace {
+
+// A bitmap: its header (`headerSize` bytes, the old 12-byte form or a longer
+// one), then `afterHeader` (masks, colour table) and the pixel bytes; with a
+// 'BM' file header in front when `file`.
+QByteArray bitmap(int headerSize, int width, int height, int bitCount, quint32 compression,
+                  const QByteArray& afterHeader, const QByteArray& pixels, bool file = true,
+                  const QByteArray& masksInHeader = {}) {
+  LittleEndian h;
+  h.u32(quint32(headerSize));
+  if (headerSize == 12) {
+    h.u16(width).u16(height).u16(1).u16(bitCount);
+  } else {
+    h.u32(quint32(width)).u32(quint32(height)).u16(1).u16(bitCount).u32(compression);
+    h.bytes.append(QByteArray(headerSize - h.bytes.size(), '\0'));
+    h.bytes.replace(40, masksInHeader.size(), masksInHeader);
+  }
+  h.raw(afterHeader);
+  if (!file) return h.bytes + pixels;
+  LittleEndian f;
+  f.u8('B').u8('M').u32(quint32(14 + h.bytes.size() + pixels.size())).u32(0).u32(quint32(14 + h.bytes.size()));
+  return f.bytes + h.bytes + pixels;
+}
+
+}  // namespace
+
+// Bitmaps are read by the core's decoder, with a file header or bare (as a
+// .dib file holds them), whatever the file is called.
+void PictureLoaderTest::readsBitmapsOfEveryKind_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<Probes>("probes");
+  const QByteArray table = QByteArray::fromHex("281EDC00C8281400");  // red, blue
+  QTest::newRow("24 bits, the old 12-byte header")
+      << bitmap(12, 2, 1, 24, 0, {}, QByteArray::fromHex("281EDC3CB41E0000")) << QSize(2, 1)
+      << Probes{opaque(0, 0, kRed), opaque(1, 0, kGreen)};
+  QTest::newRow("bare 8 bits, a short table")
+      << patched(bitmap(40, 3, 1, 8, 0, table, QByteArray::fromHex("01000500"), false), 32,
+                 QByteArray::fromHex("02000000"))
+      << QSize(3, 1)
+      << Probes{opaque(0, 0, kBlue), opaque(1, 0, kRed), clear(2, 0)};
+  QTest::newRow("16 bits, 5-6-5")
+      << bitmap(40, 2, 1, 16, 3, QByteArray::fromHex("00F80000E00700001F000000"), QByteArray::fromHex("00F8E007"))
+      << QSize(2, 1) << Probes{opaque(0, 0, 0xFFFF0000), opaque(1, 0, 0xFF00FF00)};
+  QTest::newRow("32 bits, alpha in a 124-byte header")
+      << bitmap(124, 2, 1, 32, 3, {}, QByteArray::fromHex("281EDC80C82814 7F").replace(" ", ""), true,
+                QByteArray::fromHex("0000FF0000FF0000FF000000000000FF"))
+      << QSize(2, 1) << Probes{opaque(0, 0, kRed), clear(1, 0)};
+  QTest::newRow("RLE8: skipped pixels are transparent")
+      << bitmap(40, 3, 2, 8, 1, table, QByteArray::fromHex("0101 0002 0101 0100 0001").replace(" ", ""))
+      << QSize(3, 2) << Probes{clear(0, 0), opaque(2, 0, kRed), opaque(0, 1, kBlue), clear(1, 1), clear(2, 1)};
+  QTest::newRow("as Qt writes one") << encoded(quadrants(false), "BMP") << QSize(16, 16) << quadrantProbes(false);
+  QTest::newRow("top-down rows")
+      << bitmap(40, 1, -2, 24, 0, {}, QByteArray::fromHex("281EDC00C8281400")) << QSize(1, 2)
+      << Probes{opaque(0, 0, kRed), opaque(0, 1, kBlue)};
+}
+
+void PictureLoaderTest::readsBitmapsOfEveryKind() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QSize, size);
+  QFETCH(Probes, probes);
+  for (const char* name : {"a.bmp", "a.dib", "a.png"}) {
+    LoadedPicture picture;
+    loadsAs(name, bytes, size, probes, &picture);
+    if (QTest::currentTestFailed()) return;
+  }
+}
+
+void PictureLoaderTest::refusesBitmapsSayingWhy_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("error");
+  const QByteArray good = bitmap(40, 2, 1, 24, 0, {}, QByteArray::fromHex("281EDC3CB41E0000"));
+  QTest::newRow("bit count 30000") << patched(good, 28, QByteArray::fromHex("3075"))
+                                   << "The bitmap cannot be read: bit count 30000 is not a bitmap depth";
+  QTest::newRow("width 65536") << patched(good, 18, QByteArray::fromHex("00000100"))
+                               << "The bitmap cannot be read: a width of 65536 pixels is not possible";
+  QTest::newRow("cut off") << good.left(good.size() - 3) << "The bitmap cannot be read: the pixel data is cut off";
+  QTest::newRow("RLE8 cut in a code")
+      << bitmap(40, 2, 1, 8, 1, QByteArray::fromHex("281EDC00"), QByteArray::fromHex("0003"))
+      << "The bitmap cannot be read: the pixel data is cut off";
+}
+
+void PictureLoaderTest::refusesBitmapsSayingWhy() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, error);
+  const LoadedPicture picture = QtPictureLoader().loadBytes(bytes);
+  QVERIFY(!picture.ok());
+  QCOMPARE(picture.error, error);
+  QVERIFY(picture.image.isNull());
 }
 
 QTEST_MAIN(PictureLoaderTest)

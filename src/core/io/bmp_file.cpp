@@ -1,7 +1,4 @@
-// encodeBmp24 and bitmapFileIsComplete, declared with the icon codecs.
-#include <cstdlib>
-
-#include "core/io/byte_reader.h"
+// encodeBmp24, declared with the icon codecs.
 #include "core/io/byte_writer.h"
 #include "core/io/dib_layout.h"
 #include "core/io/icon_file.h"
@@ -48,23 +45,6 @@ std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image) {
     }
   }
   return out;
-}
-
-bool bitmapFileIsComplete(std::span<const std::uint8_t> bytes) {
-  const ByteReader in(bytes);
-  if (!in.has(0, kBmpFileHeaderSize + kBitmapInfoHeaderSize) || bytes[0] != 'B' || bytes[1] != 'M') return true;
-  if (*in.u32(14) < kBitmapInfoHeaderSize) return true;  // the old OS/2 header: left to the reader
-  const std::int64_t width = *in.i32(18);
-  const std::int64_t height = std::abs(static_cast<std::int64_t>(*in.i32(22)));
-  const int bitCount = *in.u16(28);
-  const std::uint32_t compression = *in.u32(30);
-  constexpr std::uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
-  if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields) return true;
-  if (width <= 0 || bitCount == 0) return true;  // no pixel array to measure; readers refuse these
-  const std::uint64_t pixelsAt = *in.u32(10);
-  const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;
-  if (pixelsAt > bytes.size()) return false;
-  return static_cast<std::uint64_t>(height) <= (bytes.size() - pixelsAt) / rowBytes;
 }
 
 }  // namespace quillet

@@ -38,7 +38,8 @@ std::string icoPathFor(std::string_view opened) {
 }
 
 OpenRoute routeFor(std::string_view path) {
-  static constexpr std::string_view kPictures[] = {"ico", "cur", "bmp", "jpg", "jpeg", "gif", "wmf", "emf", "png"};
+  static constexpr std::string_view kPictures[] = {"ico", "cur", "bmp", "dib", "jpg",
+                                                   "jpeg", "gif", "wmf", "emf", "png"};
   const std::string ext = lower(extensionOf(path));
   return std::find(std::begin(kPictures), std::end(kPictures), ext) != std::end(kPictures) ? OpenRoute::Picture
                                                                                            : OpenRoute::FileIcon;

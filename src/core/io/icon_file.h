@@ -63,7 +63,7 @@ struct DecodedIcon {
   bool hotSpotMoved = false;
   int statedHotX = 0;
   int statedHotY = 0;
-  // Of the entry's bitmap: 1, 4, 8, 24 or 32; 0 for a PNG entry.
+    // Of the entry's bitmap: 1, 2, 4, 8, 16, 24 or 32; 0 for a PNG entry.
   int bitCount = 0;
   // The entry's bytes when it is a PNG, for the caller to decode.
   std::vector<std::uint8_t> png;
@@ -123,12 +123,6 @@ IconSize openedImageSize(std::span<const std::uint8_t> header, std::string_view 
 // A 24-bit uncompressed BMP file of the image (bottom-up rows padded to 4
 // bytes, 2835 pixels per metre). Empty for an image without pixels.
 std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image);
-
-// False when `bytes` are an uncompressed BMP file (BI_RGB or bit fields, with
-// a header of at least 40 bytes) whose pixel rows do not all fit in them; true
-// for complete bitmaps and anything else. Some readers fill a cut-off pixel
-// array with black and report success.
-bool bitmapFileIsComplete(std::span<const std::uint8_t> bytes);
 
 // Whether `bytes` start like an icon (type 1) or cursor (type 2) directory
 // listing at least one image.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/io/byte_reader.h"
+#include "core/io/dib_decoder.h"
 #include "core/io/dib_layout.h"
 #include "core/io/icon_file.h"
 
@@ -23,76 +24,28 @@ int sideFromByte(std::uint8_t b) { return b == 0 ? 256 : b; }
 
 // What the bitmap header of an icon entry says, checked.
 struct BitmapHeader {
-  std::uint32_t size = 0;  // bytes; the colour table follows
   int width = 0;
   int storedHeight = 0;  // as the header gives it
   int height = 0;        // of the image, without the mask rows (chooseRows)
   bool hasMask = false;  // whether the mask rows follow the colour rows
   int bitCount = 0;
-  std::uint32_t colorsUsed = 0;
 };
 
-// The BITMAPINFOHEADER (or a later, longer form of it) at the start of an
-// entry's bitmap. How many of the stored rows are the image's is decided
-// later, from the bytes after the colour table (chooseRows).
-std::optional<std::string> readBitmapHeader(const ByteReader& dib, BitmapHeader& header) {
-  const auto headerSize = dib.u32(0);
-  if (!headerSize) return "the bitmap header is cut off";
-  switch (*headerSize) {
-    case 40:   // BITMAPINFOHEADER
-    case 52:   // with the red, green and blue masks
-    case 56:   // and the alpha mask
-    case 108:  // BITMAPV4HEADER
-    case 124:  // BITMAPV5HEADER
-      break;
-    default:
-      return "unsupported bitmap header size " + std::to_string(*headerSize);
-  }
-  if (!dib.has(0, *headerSize)) return "the bitmap header is cut off";
-  const std::int32_t width = *dib.i32(4);
-  const std::int32_t storedHeight = *dib.i32(8);
-  const int bitCount = *dib.u16(14);
-  const std::uint32_t compression = *dib.u32(16);
-
+// The bitmap header at the start of an entry's bitmap: its sizes, checked.
+// The decoder checks the rest; how many of the stored rows are the image's is
+// decided later, from the bytes after the colour table (chooseRows).
+std::optional<std::string> readBitmapHeader(std::span<const std::uint8_t> dib, BitmapHeader& header) {
+  const std::optional<DibDimensions> dims = readDibDimensions(dib);
+  if (!dims) return readDibHeader(dib).error;
+  const std::int64_t width = dims->width;
+  const std::int64_t storedHeight = dims->storedHeight;
   if (width <= 0 || width > kMaxSide) return "the bitmap width " + std::to_string(width) + " is out of range";
   if (storedHeight <= 0 || storedHeight > 2 * kMaxSide) {
     return "the bitmap height " + std::to_string(storedHeight) + " is out of range";
   }
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) {
-    return "unsupported bit count " + std::to_string(bitCount);
-  }
-  if (compression != 0) return "compressed bitmaps are not supported (compression " + std::to_string(compression) + ")";
-  header.size = *headerSize;
-  header.width = width;
-  header.storedHeight = storedHeight;
-  header.bitCount = bitCount;
-  header.colorsUsed = *dib.u32(32);
-  return std::nullopt;
-}
-
-// The colour table after the header. At 1 to 8 bits it is what the indices
-// point into; at 24 and 32 bits a table of "colours used" entries may sit
-// before the pixels unused, and only its length matters. Gives where the
-// colour rows start.
-std::optional<std::string> readColorTable(const ByteReader& dib, const BitmapHeader& header,
-                                          std::vector<ColorRef>& table, std::uint64_t& rowsOffset) {
-  std::uint64_t entries = header.colorsUsed;
-  if (header.bitCount <= 8) {
-    const std::uint32_t most = std::uint32_t{1} << header.bitCount;
-    if (header.colorsUsed > most) {
-      return "the colour table lists " + std::to_string(header.colorsUsed) + " colours, more than " +
-             std::to_string(header.bitCount) + " bits can index";
-    }
-    if (header.colorsUsed == 0) entries = most;
-  }
-  if (!dib.has(header.size, entries * 4)) return "the colour table is cut off";
-  if (header.bitCount <= 8) {
-    for (std::uint64_t i = 0; i < entries; ++i) {
-      const std::uint64_t at = header.size + 4 * i;
-      table.push_back(rgb(*dib.u8(at + 2), *dib.u8(at + 1), *dib.u8(at)));
-    }
-  }
-  rowsOffset = header.size + entries * 4;
+  header.width = static_cast<int>(width);
+  header.storedHeight = static_cast<int>(storedHeight);
+  header.bitCount = dims->bitCount;
   return std::nullopt;
 }
 
@@ -142,95 +95,80 @@ std::optional<std::string> chooseRows(int entryHeight, std::uint64_t available, 
   return "the pixel data is cut off";
 }
 
-// Each pixel's colour from the colour rows (bottom row first), and at 32 bits
-// its alpha.
-void readColorRows(std::span<const std::uint8_t> rows, const BitmapHeader& header, const std::vector<ColorRef>& table,
-                   std::vector<ColorRef>& pixels, std::vector<std::uint8_t>& alpha) {
-  const int width = header.width, height = header.height;
-  const std::size_t stride = dibRowBytes(width, header.bitCount);
-  // An index past a short table reads as black rather than failing the file.
-  const auto fromTable = [&table](unsigned index) { return index < table.size() ? table[index] : ColorRef{0}; };
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = rows.data() + static_cast<std::size_t>(height - 1 - y) * stride;
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-      ColorRef c = 0;
-      switch (header.bitCount) {
-        case 1:
-          c = fromTable((row[x / 8] >> (7 - x % 8)) & 1);
-          break;
-        case 4:
-          c = fromTable(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0x0F);
-          break;
-        case 8:
-          c = fromTable(row[x]);
-          break;
-        case 24:
-          c = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-          break;
-        default:
-          c = rgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-          alpha[i] = row[4 * x + 3];
-          break;
-      }
-      pixels[i] = c;
-    }
-  }
-}
-
-// Which pixels are transparent: from the alpha of a 32-bit image that has
-// any, otherwise from the mask rows (bottom row first).
+// Which pixels are transparent: from the alpha of an image that has any,
+// otherwise from the mask rows (bottom row first). Pixels the colour bitmap
+// leaves out (an index past a short colour table) are transparent either way.
 std::optional<std::string> readTransparency(const std::optional<std::span<const std::uint8_t>>& maskRows,
-                                            const BitmapHeader& header, const std::vector<std::uint8_t>& alpha,
+                                            const BitmapHeader& header, const DibPicture& colors,
                                             std::vector<std::uint8_t>& transparent) {
-  // A 32-bit image with any alpha carries its own transparency and the mask
-  // is not looked at (so it need not be there); with every alpha 0 the mask
-  // decides, as it does at the other depths.
-  if (std::any_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 0; })) {
-    for (std::size_t i = 0; i < alpha.size(); ++i) transparent[i] = alpha[i] < 128;
+  // An image with any alpha carries its own transparency and the mask is not
+  // looked at (so it need not be there); with every alpha 0 the mask decides,
+  // as it does at the other depths.
+  if (colors.alphaFromFile) {
+    for (std::size_t i = 0; i < colors.argb.size(); ++i) transparent[i] = (colors.argb[i] >> 24) < 128;
     return std::nullopt;
   }
   // Without its mask (some writers leave it out) the image is opaque.
-  if (!maskRows) return std::nullopt;
+  if (!maskRows) {
+    for (std::size_t i = 0; i < colors.argb.size(); ++i) transparent[i] = (colors.argb[i] >> 24) == 0;
+    return std::nullopt;
+  }
   const int width = header.width, height = header.height;
   const std::size_t stride = dibRowBytes(width, 1);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = maskRows->data() + static_cast<std::size_t>(height - 1 - y) * stride;
     for (int x = 0; x < width; ++x) {
-      transparent[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-          (row[x / 8] >> (7 - x % 8)) & 1;
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      transparent[i] = ((row[x / 8] >> (7 - x % 8)) & 1) | ((colors.argb[i] >> 24) == 0);
     }
   }
   return std::nullopt;
 }
 
-// The bitmap of an icon entry: the header, the colour table, the colour rows
-// and the mask rows. Fills `icon` or says what is wrong.
-std::optional<std::string> decodeBitmap(const ByteReader& dib, int entryHeight, DecodedIcon& icon) {
+// The bitmap of an icon entry: the colour bitmap (header, colour table and
+// colour rows, through the bitmap decoder) and the mask rows after it. `own`
+// is the entry's bytes up to where the next image's data starts (or the
+// file's end), which may be more than the directory counts: some writers
+// count too few (as many animated cursors' frames do), and the bitmap is read
+// to its real end when that lies before the next image. A maskless image
+// thus never takes the next image's bytes for its mask. Fills `icon` or says
+// what is wrong.
+std::optional<std::string> decodeBitmap(std::span<const std::uint8_t> own, int entryHeight, DecodedIcon& icon) {
   BitmapHeader header;
-  if (auto error = readBitmapHeader(dib, header)) return error;
-  std::vector<ColorRef> table;
-  std::uint64_t rowsOffset = 0;
-  if (auto error = readColorTable(dib, header, table, rowsOffset)) return error;
-  if (auto error = chooseRows(entryHeight, dib.size() - rowsOffset, header)) return error;
+  if (auto error = readBitmapHeader(own, header)) return error;
+  // Where the colour rows start: after the header, the masks and the table.
+  const DibHeaderResult layout = readDibHeader(own, 1);
+  if (!layout.header) return layout.error;
+  // Where the mask would start after compressed rows is anybody's guess.
+  if (layout.header->coding != DibCoding::Plain) return "compressed bitmaps are not supported in icons";
+  const std::uint64_t rowsAt = layout.header->pixelsAt;
+  if (auto error = chooseRows(entryHeight, own.size() - rowsAt, header)) return error;
+  const std::uint64_t end = rowsAt + static_cast<std::uint64_t>(dibRowBytes(header.width, header.bitCount) +
+                                                                (header.hasMask ? dibRowBytes(header.width, 1) : 0)) *
+                                         static_cast<std::uint64_t>(header.height);
+  const std::span<const std::uint8_t> dib = own.first(static_cast<std::size_t>(end));
 
-  const std::uint64_t colorBytes = static_cast<std::uint64_t>(dibRowBytes(header.width, header.bitCount)) * header.height;
-  const auto colorRows = dib.slice(rowsOffset, colorBytes);
-  if (!colorRows) return "the pixel data is cut off";
+  const DibHeaderResult read = readDibHeader(dib, header.height);
+  if (!read.header) return read.error;
+  DibPicture colors;
+  colors.argb.resize(static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height));
+  const DibPixelsResult decoded =
+      decodeDibPixels(dib, *read.header, colors.argb.data(), static_cast<std::size_t>(header.width));
+  if (!decoded.error.empty()) return decoded.error;
+  colors.alphaFromFile = decoded.alphaFromFile;
   const auto maskRows =
       header.hasMask
-          ? dib.slice(rowsOffset + colorBytes, static_cast<std::uint64_t>(dibRowBytes(header.width, 1)) * header.height)
+          ? ByteReader(dib).slice(decoded.end, static_cast<std::uint64_t>(dibRowBytes(header.width, 1)) * header.height)
           : std::nullopt;
 
-  const std::size_t pixelCount = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+  const std::size_t pixelCount = colors.argb.size();
   icon.width = header.width;
   icon.height = header.height;
-  icon.bitCount = header.bitCount;
-  icon.pixels.assign(pixelCount, 0);
+  icon.bitCount = read.header->bitCount;
+  icon.pixels.resize(pixelCount);
+  for (std::size_t i = 0; i < pixelCount; ++i) icon.pixels[i] = fromDisplayRgb(colors.argb[i]);
   icon.transparent.assign(pixelCount, 0);
-  std::vector<std::uint8_t> alpha(header.bitCount == 32 ? pixelCount : 0);
-  readColorRows(*colorRows, header, table, icon.pixels, alpha);
-  return readTransparency(maskRows, header, alpha, icon.transparent);
+  return readTransparency(maskRows, header, colors, icon.transparent);
 }
 
 }  // namespace
@@ -272,9 +210,34 @@ std::optional<std::string> readPngSize(std::span<const std::uint8_t> png, Decode
   return std::nullopt;
 }
 
+// Where each image's data starts, in order: an image's bytes end at most
+// where the next one's begin.
+std::vector<std::uint64_t> imageStarts(const ByteReader& in) {
+  std::vector<std::uint64_t> starts;
+  const std::uint16_t count = *in.u16(4);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const auto offset = in.u32(kIconDirectorySize + std::uint64_t{kIconEntrySize} * i + 12);
+    if (!offset) break;
+    starts.push_back(*offset);
+  }
+  std::sort(starts.begin(), starts.end());
+  return starts;
+}
+
+// How many bytes from `dataOffset` (inside the file) may belong to the image
+// there: at least its directory count, which is inside the file, and on to
+// where the next image's data starts or the file ends.
+std::uint64_t ownExtent(const ByteReader& in, const std::vector<std::uint64_t>& starts, std::uint64_t dataOffset,
+                        std::uint32_t dataSize) {
+  const auto next = std::upper_bound(starts.begin(), starts.end(), dataOffset);
+  const std::uint64_t limit = next == starts.end() ? in.size() : std::min<std::uint64_t>(*next, in.size());
+  return std::max<std::uint64_t>(limit - dataOffset, dataSize);
+}
+
 // The image of the directory entry at `entry`: its data, checked against the
 // file, and the bitmap or PNG in it.
-std::optional<std::string> decodeEntry(const ByteReader& in, std::uint64_t entry, DecodedIcon& icon) {
+std::optional<std::string> decodeEntry(const ByteReader& in, const std::vector<std::uint64_t>& starts, std::uint64_t entry,
+                                       DecodedIcon& icon) {
   const std::uint32_t dataSize = *in.u32(entry + 8);
   const std::uint32_t dataOffset = *in.u32(entry + 12);
   if (dataOffset >= in.size()) return "the image data lies outside the file";
@@ -287,7 +250,7 @@ std::optional<std::string> decodeEntry(const ByteReader& in, std::uint64_t entry
     icon.png.assign(data->begin(), data->end());
     return std::nullopt;
   }
-  return decodeBitmap(ByteReader(*data), sideFromByte(*in.u8(entry + 1)), icon);
+  return decodeBitmap(*in.slice(dataOffset, ownExtent(in, starts, dataOffset, dataSize)), sideFromByte(*in.u8(entry + 1)), icon);
 }
 
 // How an unreadable entry is named to the user: the directory's size, and
@@ -336,6 +299,7 @@ IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImage
 
   // The first image opens whenever it can be read; a later one only in its
   // place. Entries the file cuts off end the search.
+  const std::vector<std::uint64_t> starts = imageStarts(in);
   std::vector<SkippedImage> skipped;
   std::string firstError;
   int tried = 0;
@@ -348,7 +312,7 @@ IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImage
       icon.hotX = *in.u16(entry + 4);
       icon.hotY = *in.u16(entry + 6);
     }
-    std::optional<std::string> error = decodeEntry(in, entry, icon);
+    std::optional<std::string> error = decodeEntry(in, starts, entry, icon);
     if (!error && icon.isCursor) keepHotSpotInside(icon);
     if (!error && check) error = check(icon);
     if (error) {
@@ -425,6 +389,8 @@ IconSize readIconSize(std::span<const std::uint8_t> header, std::string_view pat
     const std::int64_t magnitude = std::abs(static_cast<std::int64_t>(v));
     return magnitude == 0 ? fallback : static_cast<int>(std::min<std::int64_t>(magnitude, 64));
   };
+  // The old 12-byte core header holds them as 16-bit numbers.
+  if (*in.u32(14) == 12) return {side(*in.u16(18), size.width), side(*in.u16(20), size.height)};
   return {side(*in.i32(18), size.width), side(*in.i32(22), size.height)};
 }
 

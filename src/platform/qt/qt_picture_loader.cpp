@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/io/gif_check.h"
+#include "core/io/dib_decoder.h"
 #include "core/io/icon_file.h"
 #include "core/io/jpeg_check.h"
 #include "platform/file_reading.h"
@@ -94,8 +95,6 @@ LoadedPicture finished(QImage image) {
 }
 
 LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> data) {
-  // Qt's bitmap reader fills a cut-off pixel array with black and succeeds.
-  if (!bitmapFileIsComplete(data)) return failure(QStringLiteral("The bitmap is truncated"));
   // Qt's GIF reader draws broken image data as far as it goes, and its JPEG
   // reader fills a cut-off file with grey; both call that a success.
   std::optional<GifCheck> gif;
@@ -118,6 +117,22 @@ LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> 
   LoadedPicture picture = finished(std::move(image));
   if (gif && picture.ok()) clearOutside(picture.image, gif->firstImage);
   return picture;
+}
+
+// Bitmaps, with a file header or bare, go through the core's decoder (Qt's
+// refuses valid ones and gets some colours wrong), straight into the picture.
+LoadedPicture readBitmap(std::span<const std::uint8_t> bytes) {
+  const auto cannotRead = [](const std::string& why) {
+    return failure(QStringLiteral("The bitmap cannot be read: %1").arg(QString::fromStdString(why)));
+  };
+  const DibHeaderResult read = readDibHeader(bytes);
+  if (!read.header) return cannotRead(read.error);
+  QImage image(read.header->width, read.header->height, QImage::Format_ARGB32);
+  if (image.isNull()) return failure(QStringLiteral("Not enough memory for the picture"));
+  const DibPixelsResult pixels = decodeDibPixels(bytes, *read.header, reinterpret_cast<std::uint32_t*>(image.bits()),
+                                                 static_cast<std::size_t>(image.bytesPerLine() / 4));
+  if (!pixels.error.empty()) return cannotRead(pixels.error);
+  return finished(std::move(image));
 }
 
 // Qt's own icon reader loses the mask at 24 bits and the hot spot, so icons
@@ -193,6 +208,7 @@ LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {
   if (looksLikeIconFile(data)) return readIcon(data);
   if (looksLikeEnhancedMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Enhanced, bytes, metafileModule_));
   if (looksLikeWindowsMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Windows, bytes, metafileModule_));
+  if (looksLikeBitmap(data)) return readBitmap(data);
   return readWithQt(bytes, data);
 }
 

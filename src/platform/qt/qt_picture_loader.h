@@ -8,10 +8,11 @@ namespace quillet::platform {
 // with its hot spot for a cursor.
 LoadedPicture pictureFromIcon(const DecodedIcon& icon);
 
-// Reads icons and cursors with the core's codec, Windows metafiles with libwmf,
-// enhanced metafiles with libemf2svg (both in the metafile module, loaded
-// with the first metafile), and everything else Qt's image readers know (BMP,
-// GIF, JPEG, PNG...), of which only the first frame.
+// Reads icons, cursors and bitmaps (BMP files and bare DIBs) with the core's
+// codecs, Windows metafiles with libwmf, enhanced metafiles with libemf2svg
+// (both in the metafile module, loaded with the first metafile), and
+// everything else Qt's image readers know (GIF, JPEG, PNG...), of which only
+// the first frame.
 class QtPictureLoader final : public PictureLoader {
  public:
   // Bigger files are refused before they are read.
