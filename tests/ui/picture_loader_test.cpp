@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -604,9 +605,14 @@ void PictureLoaderTest::refusesHugeFilesUnread() {
   }
   const LoadedPicture picture = QtPictureLoader().load(path);
   QVERIFY(!picture.ok());
-  QVERIFY2(picture.error.contains("64 MB"), qPrintable(picture.error));
-  QVERIFY(QFile::resize(path, QtPictureLoader::kMaxFileBytes));
-  QVERIFY2(QtPictureLoader().load(path).ok(), "a file of exactly the limit is read");
+  QVERIFY2(picture.error.contains("1025 MB"), qPrintable(picture.error));
+  // Bytes handed over in memory are held to the same limit. (A file of
+  // exactly the limit is not read here: a gigabyte takes seconds.)
+  QByteArray bytes(QtPictureLoader::kMaxFileBytes + 1, Qt::Uninitialized);
+  const QByteArray bitmap = encoded(quadrants(false), "BMP");
+  std::copy(bitmap.begin(), bitmap.end(), bytes.begin());
+  const LoadedPicture fromMemory = QtPictureLoader().loadBytes(bytes);
+  QVERIFY2(fromMemory.error.contains("1025 MB"), qPrintable(fromMemory.error));
 }
 
 void PictureLoaderTest::rasterKeepsOpaqueColoursAndMarksTransparency_data() {

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <span>
 
@@ -17,6 +18,14 @@ LoadedPicture failure(const QString& error) {
   picture.error = error;
   return picture;
 }
+
+// Qt's readers refuse to allocate more than its limit (128 MB unless told),
+// which a picture of 8000 x 8000 already passes. The limit is one for the
+// whole program, so the clipboard's pictures, decoded by Qt, get it too. It
+// leaves room for 16-bit channels (8 bytes a pixel), the largest format
+// Qt's readers decode into.
+constexpr int kDecodeLimitMegabytes =
+    static_cast<int>(qint64{kMaxPictureSide} * kMaxPictureSide * 8 / (1024 * 1024));
 
 QString tooLarge() {
   return QStringLiteral("The file is larger than %1 MB").arg(QtPictureLoader::kMaxFileBytes / (1024 * 1024));
@@ -61,6 +70,10 @@ LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> 
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
+  // The size comes from the header: a picture too large is refused before
+  // any of it is decoded.
+  if (const QSize size = reader.size(); size.isValid() && pictureIsTooLarge(size))
+    return failure(pictureTooLargeText(size));
   QImage image;
   if (reader.read(&image)) return finished(std::move(image));
   if (reader.error() == QImageReader::UnsupportedFormatError)
@@ -83,6 +96,13 @@ LoadedPicture fromMetafile(MetafilePicture metafile) {
 }
 
 }  // namespace
+
+QString pictureTooLargeText(QSize size) {
+  return QStringLiteral("The picture is too large: %1 x %2 pixels; Quillet opens pictures up to %3 x %3.")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(kMaxPictureSide);
+}
 
 LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
   LoadedPicture picture;
@@ -111,13 +131,24 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
 
 QtPictureLoader::QtPictureLoader() : QtPictureLoader(metafileModulePath()) {}
 
-QtPictureLoader::QtPictureLoader(QString metafileModule) : metafileModule_(std::move(metafileModule)) {}
+QtPictureLoader::QtPictureLoader(QString metafileModule) : metafileModule_(std::move(metafileModule)) {
+  if (QImageReader::allocationLimit() < kDecodeLimitMegabytes) QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
+}
+
+std::optional<QByteArray> readPictureFile(const QString& path, QString* error) {
+  // The size the file has now spares reading a gigabyte only to refuse it;
+  // one that grows past the limit while it is read is told by its length
+  // (loadBytes).
+  if (QFileInfo(path).size() > kMaxPictureFileBytes) {
+    if (error) *error = tooLarge();
+    return std::nullopt;
+  }
+  return readRegularFile(path, kMaxPictureFileBytes, error);
+}
 
 LoadedPicture QtPictureLoader::load(const QString& path) {
-  // One byte more than allowed tells a file that grew since from one of the
-  // largest size allowed.
   QString error;
-  const std::optional<QByteArray> bytes = readRegularFile(path, kMaxFileBytes, &error);
+  const std::optional<QByteArray> bytes = readPictureFile(path, &error);
   if (!bytes) return failure(error);
   return loadBytes(*bytes);
 }
