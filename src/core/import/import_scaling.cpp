@@ -77,7 +77,7 @@ ImageRaster scaleArea(PixelView picture, PictureArea area, int width, int height
       for (const Share& row : rows[static_cast<std::size_t>(ty)]) {
         const ColorRef* line = pixels + static_cast<std::size_t>(row.source) * stride;
         for (const Share& column : columns[static_cast<std::size_t>(tx)]) {
-          const ColorRef c = line[column.source];
+          const ColorRef c = line[column.source] & 0x00FFFFFFu;
           if (c == transparent) continue;
           const std::int64_t weight = row.weight * column.weight;
           red += weight * redOf(c);

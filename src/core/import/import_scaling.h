@@ -13,8 +13,9 @@ struct PictureArea {
   bool operator==(const PictureArea&) const = default;
 };
 
-// A picture's pixels read where they lie (0x00BBGGRR each, rows `stride`
-// pixels apart), so a large picture is scaled without a copy. The pixels
+// A picture's pixels read where they lie (0x??BBGGRR each, the top byte not
+// read; rows `stride` pixels apart), so a large picture is scaled without a
+// copy. The pixels
 // belong to someone else and must outlive the view.
 struct PixelView {
   const ColorRef* pixels = nullptr;

@@ -98,8 +98,8 @@ ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
 }
 
 QImage editorColorsInPlace(QImage picture, ColorRef transparent) {
-  // The editor's colour word, read as bytes, is R, G, B, unused only where
-  // the low byte comes first.
+  // The editor's colour word, read as bytes, is R, G, B, 255 only where the
+  // low byte comes first.
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the editor's colours are drawn as RGBX8888 bytes");
   if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32)
     picture.convertTo(QImage::Format_ARGB32);
@@ -120,7 +120,7 @@ QImage editorColorsInPlace(QImage picture, ColorRef transparent) {
       const QRgb pixel = row[x] | opaque;
       const ColorRef keep = 0u - (pixel >> 31);
       const ColorRef colour = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
-      row[x] = (colour & keep) | (transparent & ~keep);
+      row[x] = ((colour & keep) | (transparent & ~keep)) | 0xFF000000u;
     }
   }
   picture.reinterpretAsFormat(QImage::Format_RGBX8888);

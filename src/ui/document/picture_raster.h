@@ -11,10 +11,11 @@ namespace quillet::ui {
 ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent);
 
 // The same conversion done where the picture's pixels lie, for a picture
-// too large to hold twice: each pixel becomes the editor's colour, a
-// 0x00BBGGRR word, which in memory is R, G, B, then an unused byte. The
+// too large to hold twice: each pixel becomes the editor's colour with its
+// unused top byte set, 0xFFBBGGRR, which in memory is R, G, B, 255. The
 // picture comes back as Format_RGBX8888, so the toolkit draws those words
-// as they are and pixelsOf() hands them to the core. A picture that is ours
+// as they are, and pixelsOf() hands them to the core, which reads only the
+// colour bytes. A picture that is ours
 // alone (moved in) is not copied; one in another format than ARGB32 or RGB32
 // is converted first. Null when memory runs out.
 QImage editorColorsInPlace(QImage picture, ColorRef transparent);
