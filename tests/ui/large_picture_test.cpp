@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -34,13 +35,15 @@ constexpr int kOpaqueUntilY = 6000;
 // x = 4000, blue right of it, and below y = 6000 a band whose alpha is 100,
 // under the half that counts as opaque.
 QImage largePicture() {
+  std::vector<QRgb> opaque(kSide), faint(kSide);
+  for (int x = 0; x < kSide; ++x) {
+    opaque[static_cast<std::size_t>(x)] = x < kRedUntilX ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
+    faint[static_cast<std::size_t>(x)] = (opaque[static_cast<std::size_t>(x)] & 0x00FFFFFFu) | (100u << 24);
+  }
   QImage image(kSide, kSide, QImage::Format_ARGB32);
   for (int y = 0; y < kSide; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kSide; ++x) {
-      const QRgb colour = x < kRedUntilX ? qRgb(255, 0, 0) : qRgb(0, 0, 255);
-      row[x] = y < kOpaqueUntilY ? colour : (colour & 0x00FFFFFFu) | (100u << 24);
-    }
+    const std::vector<QRgb>& row = y < kOpaqueUntilY ? opaque : faint;
+    std::copy(row.begin(), row.end(), reinterpret_cast<QRgb*>(image.scanLine(y)));
   }
   return image;
 }
@@ -126,7 +129,6 @@ class LargePictureTest : public QObject {
     const QString file = dir_->filePath("large.png");
     {
       QImageWriter writer(file, "png");
-      writer.setCompression(1);  // quick to write; the reading is what is tested
       QVERIFY2(writer.write(largePicture()), qPrintable(writer.errorString()));
     }
     Editor e;
