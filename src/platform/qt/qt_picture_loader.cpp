@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
+#include <optional>
 #include <span>
 
 #include "core/io/icon_file.h"
@@ -21,11 +23,25 @@ LoadedPicture failure(const QString& error) {
 
 // Qt's readers refuse to allocate more than its limit (128 MB unless told),
 // which a picture of 8000 x 8000 already passes. The limit is one for the
-// whole program, so the clipboard's pictures, decoded by Qt, get it too. It
-// leaves room for 16-bit channels (8 bytes a pixel), the largest format
-// Qt's readers decode into.
-constexpr int kDecodeLimitMegabytes =
-    static_cast<int>(qint64{kMaxPictureSide} * kMaxPictureSide * 8 / (1024 * 1024));
+// whole program, so the clipboard's pictures, decoded by Qt, get it too:
+// the largest picture at 4 bytes a pixel.
+constexpr int kDecodeLimitMegabytes = static_cast<int>(qint64{kMaxPictureSide} * kMaxPictureSide * 4 / (1024 * 1024));
+
+// A file whose header gave a size within ours may also need 16-bit channels
+// (8 bytes a pixel), the largest format Qt's readers decode into: the limit
+// is doubled while it is decoded. Decoding runs on the window thread only.
+class WideDecodeLimit {
+ public:
+  WideDecodeLimit() : before_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(std::max(before_, kDecodeLimitMegabytes * 2));
+  }
+  ~WideDecodeLimit() { QImageReader::setAllocationLimit(before_); }
+  WideDecodeLimit(const WideDecodeLimit&) = delete;
+  WideDecodeLimit& operator=(const WideDecodeLimit&) = delete;
+
+ private:
+  int before_;
+};
 
 QString tooLarge() {
   return QStringLiteral("The file is larger than %1 MB").arg(QtPictureLoader::kMaxFileBytes / (1024 * 1024));
@@ -72,9 +88,11 @@ LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> 
   QImageReader reader(&buffer);
   // The size comes from the header: a picture too large is refused before
   // any of it is decoded.
-  if (const QSize size = reader.size(); size.isValid() && pictureIsTooLarge(size))
-    return failure(pictureTooLargeText(size));
+  const QSize size = reader.size();
+  if (size.isValid() && pictureIsTooLarge(size)) return failure(pictureTooLargeText(size));
   QImage image;
+  std::optional<WideDecodeLimit> wide;  // only for a size checked above
+  if (size.isValid()) wide.emplace();
   if (reader.read(&image)) return finished(std::move(image));
   if (reader.error() == QImageReader::UnsupportedFormatError)
     return failure(QStringLiteral("The file is not a picture in a format Quillet reads"));
