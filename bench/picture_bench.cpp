@@ -11,10 +11,16 @@
 //   a benchmark do;
 // - cold (1): before each timed run the allocator hands its free memory back
 //   to the system (malloc_trim), so each run faults in fresh pages, as the
-//   editor's first open of a large picture does. Opening needs two
-//   full-size buffers (the picture, then the editor's pixels) where the
-//   decoder alone needs one, so on a machine where page faults are dear the
-//   cold ratio is the higher one.
+//   editor's first open of a large picture does.
+//
+// Opening here is what opening a picture larger than an icon does: the
+// loader, then the picture turned into the editor's colours where it lies,
+// which is what the import window shows and scales from. No second
+// full-size buffer is made.
+//
+// BM_PeakMemory reports how much the process's resident memory grows at its
+// peak while decoding alone and while opening, against the decoded
+// picture's size (width x height x 4 bytes).
 //
 // The single loops (BM_DecodeWithQt, BM_OpenAsEditor) are for profiling: run
 // alone, the decoder's one buffer stays in the allocator's hands between
@@ -31,6 +37,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/document/color.h"
@@ -73,28 +82,40 @@ QImage makePicture(int side, bool alpha) {
   return image;
 }
 
+// Pictures of 8000 pixels and more are compressed at a lower level, which
+// makes them in seconds instead of minutes; decoding them costs about the same.
 QString pictureFile(int side, bool alpha) {
   const QString path = folder().filePath(QString("picture-%1-%2.png").arg(side).arg(alpha ? "alpha" : "opaque"));
-  if (!QFile::exists(path) && !makePicture(side, alpha).save(path, "PNG")) return {};
+  const int quality = side >= 8000 ? 80 : -1;
+  if (!QFile::exists(path) && !makePicture(side, alpha).save(path, "PNG", quality)) return {};
   return path;
 }
 
-// Qt's reader alone: the file decoded into whatever format it gives.
+// Qt's reader alone: the file decoded into whatever format it gives, under
+// the allocation limit the loader sets for the whole program (constructing
+// one sets it).
 bool decodeOnly(const QString& path) {
+  static const bool limitSet = [] {
+    const platform::QtPictureLoader loader;
+    return true;
+  }();
+  benchmark::DoNotOptimize(limitSet);
   QImageReader reader(path);
   const QImage image = reader.read();
   benchmark::DoNotOptimize(image.constBits());
   return !image.isNull();
 }
 
-// What opening the file in the editor does: the loader, then the pixels.
+// What opening the file in the editor does: the loader, then the picture
+// in the editor's colours, as the import window takes it.
 bool openAsEditor(const QString& path) {
   platform::QtPictureLoader loader;
-  const platform::LoadedPicture picture = loader.load(path);
+  platform::LoadedPicture picture = loader.load(path);
   if (!picture.ok()) return false;
-  const ImageRaster raster = ui::rasterFromPicture(picture.image, kStartTransparentColor);
-  benchmark::DoNotOptimize(raster.pixels().data());
-  return raster.width() > 0;
+  const QImage colors = ui::editorColorsInPlace(std::move(picture.image), kStartTransparentColor);
+  const PixelView pixels = ui::pixelsOf(colors);
+  benchmark::DoNotOptimize(pixels.pixels);
+  return pixels.width > 0;
 }
 
 template <bool (*Open)(const QString&)>
@@ -141,6 +162,47 @@ void BM_OpenRatio(benchmark::State& state) {
   state.counters["ratio"] = md > 0 ? mo / md : 0;
 }
 
+// The process's resident memory now and at its peak, in bytes, from
+// /proc/self/status.
+std::pair<double, double> residentNowAndPeak() {
+  std::ifstream status("/proc/self/status");
+  double now = 0, peak = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) now = std::stod(line.substr(6)) * 1024;
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::stod(line.substr(6)) * 1024;
+  }
+  return {now, peak};
+}
+
+// How far resident memory rises above where it started while `open` runs,
+// in bytes. Writing 5 to clear_refs starts the peak afresh (Linux 4.0 on).
+double peakGrowth(bool (*open)(const QString&), const QString& path) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = residentNowAndPeak().first;
+  open(path);
+  return residentNowAndPeak().second - before;
+}
+
+void BM_PeakMemory(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  const QString path = pictureFile(side, state.range(1) != 0);
+  if (path.isEmpty() || !decodeOnly(path) || !openAsEditor(path)) {
+    state.SkipWithError("the picture could not be made or read");
+    return;
+  }
+  double decode = 0, open = 0;
+  for (auto _ : state) {
+    decode = std::max(decode, peakGrowth(decodeOnly, path));
+    open = std::max(open, peakGrowth(openAsEditor, path));
+  }
+  const double decoded = double(side) * side * 4;
+  state.counters["decoded_MB"] = decoded / (1 << 20);
+  state.counters["decode_peak_MB"] = decode / (1 << 20);
+  state.counters["open_peak_MB"] = open / (1 << 20);
+  state.counters["open_peak_per_decoded"] = open / decoded;
+}
+
 // Arguments: side in pixels, with alpha (1) or opaque (0).
 void pictureSizes(benchmark::internal::Benchmark* b) {
   for (int side : {500, 2000})
@@ -159,5 +221,14 @@ void ratioCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(timed<decodeOnly>)->Name("BM_DecodeWithQt")->Apply(pictureSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(timed<openAsEditor>)->Name("BM_OpenAsEditor")->Apply(pictureSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenRatio)->Apply(ratioCases)->UseManualTime()->Iterations(31)->Unit(benchmark::kMillisecond);
+// 8000 x 8000: every run faults in fresh memory whatever the last argument,
+// as buffers that large come from the system and go back to it.
+BENCHMARK(BM_OpenRatio)
+    ->Args({8000, 1, 1})
+    ->Args({8000, 0, 1})
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->Args({8000, 1})->Args({8000, 0})->Iterations(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -236,3 +236,35 @@ TEST(ScaleArea, EmptyAreasAndTargets) {
   // Clipping keeps what lies on the picture.
   EXPECT_EQ(scaleArea(picture, {-5, -5, 10, 10}, 5, 5, kHole), ImageRaster(5, 5, grey(50)));
 }
+
+TEST(ScaleArea, AViewWithItsOwnRowLengthAndTopBytesScalesAsTheRaster) {
+  // Pixels held elsewhere, as a toolkit's picture holds them: rows longer
+  // than the picture, filled past its edge, and the unused top byte set.
+  ImageRaster picture(37, 23, 0);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      picture.pset(x, y, (x * 7 + y * 3) % 5 == 0 ? kHole : rgb(x * 6, y * 11, (x + y) * 4));
+  const std::size_t stride = static_cast<std::size_t>(picture.width()) + 3;
+  std::vector<ColorRef> held(stride * static_cast<std::size_t>(picture.height()), rgb(255, 0, 255));
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      held[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] =
+          static_cast<ColorRef>(picture.point(x, y)) | 0xFF000000u;
+  const PixelView view(held.data(), picture.width(), picture.height(), stride);
+  const struct {
+    const char* name;
+    PictureArea area;
+    IconSize target;
+  } cases[] = {
+      {"whole, to 16 x 16", whole(picture), {16, 16}},
+      {"whole, to 64 x 64: never more than the area", whole(picture), {64, 64}},
+      {"the right edge", {30, 0, 7, 23}, {4, 8}},
+      {"past the bottom right", {20, 15, 40, 40}, {6, 5}},
+      {"one column", {36, 2, 1, 20}, {1, 4}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fillPreview(view, c.area, c.target, kHole), fillPreview(picture, c.area, c.target, kHole)) << c.name;
+    EXPECT_EQ(aspectPreview(view, c.area, c.target, kHole), aspectPreview(picture, c.area, c.target, kHole))
+        << c.name;
+  }
+}

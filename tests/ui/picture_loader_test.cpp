@@ -4,6 +4,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -576,8 +577,7 @@ void PictureLoaderTest::refusalsSayWhatIsWrong_data() {
   QTest::newRow("a PNG cut in half") << png.left(png.size() / 2) << damaged + "its PNG image data cannot be decoded";
   QTest::newRow("a PNG claiming 40000 x 40000 pixels")
       << pngClaiming(40000, 40000)
-      << QString("The picture is too large: 40000 x 40000 pixels, more than the %1 MB Quillet decodes")
-             .arg(QImageReader::allocationLimit());
+      << QString("The picture is too large: 40000 x 40000 pixels; Quillet opens pictures up to 16384 x 16384.");
 }
 
 void PictureLoaderTest::refusalsSayWhatIsWrong() {
@@ -848,9 +848,14 @@ void PictureLoaderTest::refusesHugeFilesUnread() {
   }
   const LoadedPicture picture = QtPictureLoader().load(path);
   QVERIFY(!picture.ok());
-  QVERIFY2(picture.error.contains("64 MB"), qPrintable(picture.error));
-  QVERIFY(QFile::resize(path, QtPictureLoader::kMaxFileBytes));
-  QVERIFY2(QtPictureLoader().load(path).ok(), "a file of exactly the limit is read");
+  QVERIFY2(picture.error.contains("1025 MB"), qPrintable(picture.error));
+  // Bytes handed over in memory are held to the same limit. (A file of
+  // exactly the limit is not read here: a gigabyte takes seconds.)
+  QByteArray bytes(QtPictureLoader::kMaxFileBytes + 1, Qt::Uninitialized);
+  const QByteArray bitmap = encoded(quadrants(false), "BMP");
+  std::copy(bitmap.begin(), bitmap.end(), bytes.begin());
+  const LoadedPicture fromMemory = QtPictureLoader().loadBytes(bytes);
+  QVERIFY2(fromMemory.error.contains("1025 MB"), qPrintable(fromMemory.error));
 }
 
 void PictureLoaderTest::rasterKeepsOpaqueColoursAndMarksTransparency_data() {
@@ -1016,6 +1021,11 @@ void PictureLoaderTest::refusesBitmapsSayingWhy_data() {
                                    << "The bitmap cannot be read: bit count 30000 is not a bitmap depth";
   QTest::newRow("width 65536") << patched(good, 18, QByteArray::fromHex("00000100"))
                                << "The bitmap cannot be read: a width of 65536 pixels is not possible";
+  // 20000 = 0x4E20: a size the format holds but the editor does not open.
+  QTest::newRow("20000 x 20000") << patched(patched(good, 18, QByteArray::fromHex("204E0000")), 22,
+                                            QByteArray::fromHex("204E0000"))
+                                 << "The picture is too large: 20000 x 20000 pixels; Quillet opens pictures up to "
+                                    "16384 x 16384.";
   QTest::newRow("cut off") << good.left(good.size() - 3) << "The bitmap cannot be read: the pixel data is cut off";
   QTest::newRow("RLE8 cut in a code")
       << bitmap(40, 2, 1, 8, 1, QByteArray::fromHex("281EDC00"), QByteArray::fromHex("0003"))

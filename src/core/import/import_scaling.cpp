@@ -42,12 +42,12 @@ int divideRoundHalfEven(std::int64_t num, std::int64_t den) {
   return static_cast<int>(q);
 }
 
-PictureArea clipped(const ImageRaster& picture, PictureArea area) {
+PictureArea clipped(const PixelView& picture, PictureArea area) {
   const int left = std::max(area.left, 0);
   const int top = std::max(area.top, 0);
   // In 64 bits: an area far off the picture must not overflow its far edge.
-  const auto right = std::min<std::int64_t>(std::int64_t{area.left} + area.width, picture.width());
-  const auto bottom = std::min<std::int64_t>(std::int64_t{area.top} + area.height, picture.height());
+  const auto right = std::min<std::int64_t>(std::int64_t{area.left} + area.width, picture.width);
+  const auto bottom = std::min<std::int64_t>(std::int64_t{area.top} + area.height, picture.height);
   if (right <= left || bottom <= top) return {left, top, 0, 0};
   return {left, top, static_cast<int>(right - left), static_cast<int>(bottom - top)};
 }
@@ -58,7 +58,7 @@ IconSize importTargetSize(int areaWidth, int areaHeight, int imageWidth, int ima
   return {imageWidth < areaWidth ? imageWidth : areaWidth, imageHeight < areaHeight ? imageHeight : areaHeight};
 }
 
-ImageRaster scaleArea(const ImageRaster& picture, PictureArea area, int width, int height, ColorRef transparent) {
+ImageRaster scaleArea(PixelView picture, PictureArea area, int width, int height, ColorRef transparent) {
   if (width <= 0 || height <= 0) return {};
   ImageRaster out(width, height, transparent);
   const PictureArea a = clipped(picture, area);
@@ -66,8 +66,8 @@ ImageRaster scaleArea(const ImageRaster& picture, PictureArea area, int width, i
 
   const auto columns = sharesAlong(a.left, a.width, width);
   const auto rows = sharesAlong(a.top, a.height, height);
-  const std::vector<ColorRef>& pixels = picture.pixels();
-  const std::size_t stride = static_cast<std::size_t>(picture.width());
+  const ColorRef* const pixels = picture.pixels;
+  const std::size_t stride = picture.stride;
   // Every target pixel's shares add up to this.
   const std::int64_t whole = std::int64_t{a.width} * a.height;
 
@@ -75,9 +75,9 @@ ImageRaster scaleArea(const ImageRaster& picture, PictureArea area, int width, i
     for (int tx = 0; tx < width; ++tx) {
       std::int64_t red = 0, green = 0, blue = 0, opaque = 0;
       for (const Share& row : rows[static_cast<std::size_t>(ty)]) {
-        const ColorRef* line = pixels.data() + static_cast<std::size_t>(row.source) * stride;
+        const ColorRef* line = pixels + static_cast<std::size_t>(row.source) * stride;
         for (const Share& column : columns[static_cast<std::size_t>(tx)]) {
-          const ColorRef c = line[column.source];
+          const ColorRef c = line[column.source] & 0x00FFFFFFu;
           if (c == transparent) continue;
           const std::int64_t weight = row.weight * column.weight;
           red += weight * redOf(c);
@@ -98,13 +98,13 @@ ImageRaster scaleArea(const ImageRaster& picture, PictureArea area, int width, i
   return out;
 }
 
-ImageRaster fillPreview(const ImageRaster& picture, PictureArea area, IconSize target, ColorRef transparent) {
+ImageRaster fillPreview(PixelView picture, PictureArea area, IconSize target, ColorRef transparent) {
   const PictureArea a = clipped(picture, area);
   const IconSize size = importTargetSize(a.width, a.height, target.width, target.height);
   return scaleArea(picture, a, size.width, size.height, transparent);
 }
 
-ImageRaster aspectPreview(const ImageRaster& picture, PictureArea area, IconSize target, ColorRef transparent) {
+ImageRaster aspectPreview(PixelView picture, PictureArea area, IconSize target, ColorRef transparent) {
   const PictureArea a = clipped(picture, area);
   const IconSize size = importTargetSize(a.width, a.height, target.width, target.height);
   if (size.width <= 0 || size.height <= 0 || a.width == 0 || a.height == 0) return {};

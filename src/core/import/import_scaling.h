@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "core/document/color.h"
 #include "core/document/icon_size.h"
 #include "core/document/image_raster.h"
@@ -9,6 +11,27 @@ namespace quillet {
 struct PictureArea {
   int left = 0, top = 0, width = 0, height = 0;
   bool operator==(const PictureArea&) const = default;
+};
+
+// A picture's pixels read where they lie (0x??BBGGRR each, the top byte not
+// read; rows `stride` pixels apart), so a large picture is scaled without a
+// copy. The pixels
+// belong to someone else and must outlive the view.
+struct PixelView {
+  const ColorRef* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  std::size_t stride = 0;
+
+  PixelView() = default;
+  PixelView(const ColorRef* first, int w, int h, std::size_t rowStride)
+      : pixels(first), width(w), height(h), stride(rowStride) {}
+  // A raster is viewed as it is, wherever one is passed.
+  PixelView(const ImageRaster& raster)
+      : pixels(raster.pixels().data()),
+        width(raster.width()),
+        height(raster.height()),
+        stride(static_cast<std::size_t>(raster.width())) {}
 };
 
 // The size an area is brought to: the document's size, but never more than
@@ -23,16 +46,16 @@ IconSize importTargetSize(int areaWidth, int areaHeight, int imageWidth, int ima
 // The area is clipped to the picture first. A width or height of 0 or less
 // gives an empty raster; an area with nothing left after clipping gives the
 // target filled with `transparent`.
-ImageRaster scaleArea(const ImageRaster& picture, PictureArea area, int width, int height, ColorRef transparent);
+ImageRaster scaleArea(PixelView picture, PictureArea area, int width, int height, ColorRef transparent);
 
 // Both previews are importTargetSize(area, target) in size, where `area` is
 // the clipped area and `target` the document's size; an empty area gives an
 // empty raster.
 // "Fill": the area stretched to the whole result.
-ImageRaster fillPreview(const ImageRaster& picture, PictureArea area, IconSize target, ColorRef transparent);
+ImageRaster fillPreview(PixelView picture, PictureArea area, IconSize target, ColorRef transparent);
 // "Aspect Ratio": the area's proportions kept, as large as fits in the
 // result (each side rounded half to even, at least 1 pixel), at its top-left
 // corner; the rest is `transparent`.
-ImageRaster aspectPreview(const ImageRaster& picture, PictureArea area, IconSize target, ColorRef transparent);
+ImageRaster aspectPreview(PixelView picture, PictureArea area, IconSize target, ColorRef transparent);
 
 }  // namespace quillet

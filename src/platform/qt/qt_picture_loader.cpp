@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +60,28 @@ void clearOutside(QImage& image, const GifFrameArea& area) {
   }
 }
 
+// Qt's readers refuse to allocate more than its limit (128 MB unless told),
+// which a picture of 8000 x 8000 already passes. The limit is one for the
+// whole program, so the clipboard's pictures, decoded by Qt, get it too:
+// the largest picture at 4 bytes a pixel.
+constexpr int kDecodeLimitMegabytes = static_cast<int>(qint64{kMaxPictureSide} * kMaxPictureSide * 4 / (1024 * 1024));
+
+// A file whose header gave a size within ours may also need 16-bit channels
+// (8 bytes a pixel), the largest format Qt's readers decode into: the limit
+// is doubled while it is decoded. Decoding runs on the window thread only.
+class WideDecodeLimit {
+ public:
+  WideDecodeLimit() : before_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(std::max(before_, kDecodeLimitMegabytes * 2));
+  }
+  ~WideDecodeLimit() { QImageReader::setAllocationLimit(before_); }
+  WideDecodeLimit(const WideDecodeLimit&) = delete;
+  WideDecodeLimit& operator=(const WideDecodeLimit&) = delete;
+
+ private:
+  int before_;
+};
+
 QString tooLarge() {
   return QStringLiteral("The file is larger than %1 MB").arg(QtPictureLoader::kMaxFileBytes / (1024 * 1024));
 }
@@ -111,9 +135,15 @@ LoadedPicture readWithQt(const QByteArray& bytes, std::span<const std::uint8_t> 
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
   const QByteArray format = reader.format();
+  // The size comes from the header: a picture too large is refused before
+  // any of it is decoded.
   const QSize size = reader.size();
+  if (size.isValid() && pictureIsTooLarge(size)) return failure(pictureTooLargeText(size));
   QImage image;
+  std::optional<WideDecodeLimit> wide;  // only for a size checked above
+  if (size.isValid()) wide.emplace();
   if (!reader.read(&image)) return refusedByQt(reader, format, size);
+  wide.reset();
   LoadedPicture picture = finished(std::move(image));
   if (gif && picture.ok()) clearOutside(picture.image, gif->firstImage);
   return picture;
@@ -125,6 +155,14 @@ LoadedPicture readBitmap(std::span<const std::uint8_t> bytes) {
   const auto cannotRead = [](const std::string& why) {
     return failure(QStringLiteral("The bitmap cannot be read: %1").arg(QString::fromStdString(why)));
   };
+  // A size the format allows but the editor does not open is told as the
+  // other pictures' is; one the format cannot hold, by the decoder.
+  if (const std::optional<DibDimensions> dims = readDibDimensions(bytes)) {
+    const std::int64_t height = std::abs(dims->storedHeight);
+    const QSize size(static_cast<int>(dims->width), static_cast<int>(height));
+    if (dims->width > 0 && dims->width <= kMaxDibSide && height > 0 && height <= kMaxDibSide && pictureIsTooLarge(size))
+      return failure(pictureTooLargeText(size));
+  }
   const DibHeaderResult read = readDibHeader(bytes);
   if (!read.header) return cannotRead(read.error);
   QImage image(read.header->width, read.header->height, QImage::Format_ARGB32);
@@ -162,9 +200,18 @@ LoadedPicture fromMetafile(MetafilePicture metafile) {
 
 }  // namespace
 
+QString pictureTooLargeText(QSize size) {
+  return QStringLiteral("The picture is too large: %1 x %2 pixels; Quillet opens pictures up to %3 x %3.")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(kMaxPictureSide);
+}
+
 LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
   LoadedPicture picture;
   if (!icon.png.empty()) {
+    // The size is the PNG's own, from its header: checked before decoding.
+    if (pictureIsTooLarge(QSize(icon.width, icon.height))) return failure(pictureTooLargeText(QSize(icon.width, icon.height)));
     QImage png = QImage::fromData(QByteArrayView(icon.png.data(), qsizetype(icon.png.size())), "PNG");
     if (png.isNull()) return failure(QStringLiteral("The icon's PNG image is damaged"));
     picture = finished(std::move(png));
@@ -189,13 +236,24 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
 
 QtPictureLoader::QtPictureLoader() : QtPictureLoader(metafileModulePath()) {}
 
-QtPictureLoader::QtPictureLoader(QString metafileModule) : metafileModule_(std::move(metafileModule)) {}
+QtPictureLoader::QtPictureLoader(QString metafileModule) : metafileModule_(std::move(metafileModule)) {
+  if (QImageReader::allocationLimit() < kDecodeLimitMegabytes) QImageReader::setAllocationLimit(kDecodeLimitMegabytes);
+}
+
+std::optional<QByteArray> readPictureFile(const QString& path, QString* error) {
+  // The size the file has now spares reading a gigabyte only to refuse it;
+  // one that grows past the limit while it is read is told by its length
+  // (loadBytes).
+  if (QFileInfo(path).size() > kMaxPictureFileBytes) {
+    if (error) *error = tooLarge();
+    return std::nullopt;
+  }
+  return readRegularFile(path, kMaxPictureFileBytes, error);
+}
 
 LoadedPicture QtPictureLoader::load(const QString& path) {
-  // One byte more than allowed tells a file that grew since from one of the
-  // largest size allowed.
   QString error;
-  const std::optional<QByteArray> bytes = readRegularFile(path, kMaxFileBytes, &error);
+  const std::optional<QByteArray> bytes = readPictureFile(path, &error);
   if (!bytes) return failure(error);
   return loadBytes(*bytes);
 }

@@ -97,6 +97,42 @@ ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
   return ImageRaster(width, height, std::move(pixels));
 }
 
+QImage editorColorsInPlace(QImage picture, ColorRef transparent) {
+  // The editor's colour word, read as bytes, is R, G, B, 255 only where the
+  // low byte comes first.
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the editor's colours are drawn as RGBX8888 bytes");
+  if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32)
+    picture.convertTo(QImage::Format_ARGB32);
+  if (picture.isNull() || (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32))
+    return QImage();
+  // RGB32 promises alpha 255 but its top byte is not read: set it.
+  const QRgb opaque = picture.format() == QImage::Format_RGB32 ? 0xFF000000u : 0u;
+  const int width = picture.width();
+  const int height = picture.height();
+  const qsizetype stride = picture.bytesPerLine();
+  uchar* const bits = picture.bits();  // no copy when the picture is ours alone
+  if (bits == nullptr) return QImage();
+  // Branch-free, as the loader's alpha cut: alpha 128 and above keeps the
+  // colour, below it becomes `transparent`.
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = 0; x < width; ++x) {
+      const QRgb pixel = row[x] | opaque;
+      const ColorRef keep = 0u - (pixel >> 31);
+      const ColorRef colour = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+      row[x] = ((colour & keep) | (transparent & ~keep)) | 0xFF000000u;
+    }
+  }
+  picture.reinterpretAsFormat(QImage::Format_RGBX8888);
+  return picture;
+}
+
+PixelView pixelsOf(const QImage& editorColors) {
+  if (editorColors.format() != QImage::Format_RGBX8888) return {};
+  return {reinterpret_cast<const ColorRef*>(editorColors.constBits()), editorColors.width(), editorColors.height(),
+          static_cast<std::size_t>(editorColors.bytesPerLine()) / sizeof(ColorRef)};
+}
+
 QImage pictureFromRaster(const ImageRaster& raster) {
   QImage picture(raster.width(), raster.height(), QImage::Format_RGB32);
   const auto& pixels = raster.pixels();

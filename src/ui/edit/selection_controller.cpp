@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <utility>
 
 #include "core/session/editor_session.h"
+#include "platform/picture_loader.h"
 #include "ui/app/command_router.h"
 #include "ui/app/main_form.h"
 #include "ui/app/program_title.h"
@@ -111,7 +113,12 @@ void SelectionController::cut() {
 }
 
 void SelectionController::paste() {
-  const QImage picture = ui_.services.clipboard->image();
+  QImage picture = ui_.services.clipboard->image();
+  if (platform::pictureIsTooLarge(picture.size())) {
+    ui_.services.messages->show(window_, platform::pictureTooLargeText(picture.size()), kProgramTitle,
+                                platform::Buttons::Ok, platform::Icon::Warning);
+    return;
+  }
   if (picture.isNull() && ui_.services.clipboard->hasImage()) {
     // There is a picture, but the toolkit would not decode it (too large, or
     // damaged): say so rather than do nothing.
@@ -127,7 +134,8 @@ void SelectionController::paste() {
     if (picture.width() > doc.width() || picture.height() > doc.height()) {
       // Larger than the image: the user picks an area and it is scaled down.
       ImportWindow import(ui_.services.messages, ui_.texts, ui_.skin, window_);
-      block = import.choose(picture, {doc.width(), doc.height()}, transparent);
+      // Moved in: the import works on the clipboard's one decoded buffer.
+      block = import.choose(std::move(picture), {doc.width(), doc.height()}, transparent);
     } else {
       block = rasterFromPicture(picture, transparent);
     }

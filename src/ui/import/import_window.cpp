@@ -48,8 +48,8 @@ void paintBackground(QWidget* w, ColorRef color) {
 
 }  // namespace
 
-// The picture at 1:1, over the transparent colour so what it lets through
-// looks the way it will be imported. It reports the mouse in picture
+// The picture at 1:1, its transparent pixels in the transparent colour so
+// it looks the way it will be imported. It reports the mouse in picture
 // pixels; while a button is held the moves keep coming when the pointer
 // leaves it.
 class ImportPicture : public QWidget {
@@ -66,10 +66,11 @@ class ImportPicture : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  void setPicture(const QImage& picture, ColorRef transparent) {
-    // Premultiplied is what painting takes without converting each time.
-    picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    transparent_ = transparent;
+  // `editorColors` is drawn as it is: its transparent pixels already hold
+  // the transparent colour. Only the part being painted is drawn, straight
+  // from the picture's own memory.
+  void setPicture(const QImage& editorColors) {
+    picture_ = editorColors;
     resize(picture_.size());
     update();
   }
@@ -78,7 +79,6 @@ class ImportPicture : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     const QRect r = e->rect();
-    p.fillRect(r, toQColor(transparent_));
     p.drawImage(r.topLeft(), picture_, r);
   }
   void mousePressEvent(QMouseEvent* e) override { handlers_.pressed(pixelAt(e)); }
@@ -89,7 +89,6 @@ class ImportPicture : public QWidget {
  private:
   Handlers handlers_;
   QImage picture_;
-  ColorRef transparent_ = kStartTransparentColor;
 };
 
 // A preview, one screen pixel per pixel, on the transparent colour; it takes
@@ -244,8 +243,10 @@ void ImportWindow::buildChoicePart() {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize target, ColorRef transparent) {
-  raster_ = rasterFromPicture(picture, transparent);
+std::optional<ImageRaster> ImportWindow::choose(QImage picture, IconSize target, ColorRef transparent) {
+  picture_ = editorColorsInPlace(std::move(picture), transparent);
+  if (picture_.isNull()) return std::nullopt;  // no memory for it: nothing to choose from
+  pixels_ = pixelsOf(picture_);
   target_ = target;
   transparent_ = transparent;
   dragging_ = false;
@@ -259,7 +260,7 @@ std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize 
   const QSize most(std::clamp(target.width, 1, 64), std::clamp(target.height, 1, 64));
   fillPreview_->clear(transparent, most);
   aspectPreview_->clear(transparent, most);
-  pictureView_->setPicture(picture, transparent);
+  pictureView_->setPicture(picture_);
   for (QScrollBar* bar : {verticalBar_, horizontalBar_}) {
     const QSignalBlocker quiet(bar);
     bar->setValue(0);
@@ -283,7 +284,9 @@ std::optional<ImageRaster> ImportWindow::choose(const QImage& picture, IconSize 
   move(place.topLeft());
 
   exec();
-  raster_ = ImageRaster();
+  pictureView_->setPicture(QImage());
+  pixels_ = {};
+  picture_ = QImage();
   fill_.reset();
   aspect_.reset();
   return std::exchange(chosen_, std::nullopt);
@@ -363,7 +366,7 @@ void ImportWindow::pressed(QPoint at) {
 }
 
 void ImportWindow::moved(QPoint at) {
-  current_ = QPoint(std::clamp(at.x(), 0, raster_.width()), std::clamp(at.y(), 0, raster_.height()));
+  current_ = QPoint(std::clamp(at.x(), 0, pixels_.width), std::clamp(at.y(), 0, pixels_.height));
   if (!dragging_) return;
   rectangle_ = QRect(QPoint(std::min(start_.x(), current_.x()), std::min(start_.y(), current_.y())),
                      QSize(std::abs(current_.x() - start_.x()), std::abs(current_.y() - start_.y())));
@@ -381,7 +384,7 @@ void ImportWindow::released() {
 
 void ImportWindow::doubleClicked() {
   dragging_ = false;
-  rectangle_ = QRect(0, 0, raster_.width(), raster_.height());
+  rectangle_ = QRect(0, 0, pixels_.width, pixels_.height);
   showRectangle();
   areaOutline_->show();
   takeArea();
@@ -392,8 +395,8 @@ void ImportWindow::doubleClicked() {
 void ImportWindow::takeArea() {
   if (rectangle_.width() < 2 || rectangle_.height() < 2) return;
   const PictureArea area{rectangle_.x(), rectangle_.y(), rectangle_.width(), rectangle_.height()};
-  fill_ = fillPreview(raster_, area, target_, transparent_);
-  aspect_ = aspectPreview(raster_, area, target_, transparent_);
+  fill_ = fillPreview(pixels_, area, target_, transparent_);
+  aspect_ = aspectPreview(pixels_, area, target_, transparent_);
   fillPreview_->showPreview(*fill_, transparent_);
   aspectPreview_->showPreview(*aspect_, transparent_);
 }

@@ -8,6 +8,7 @@
 #include "core/document/color.h"
 #include "core/document/icon_size.h"
 #include "core/document/image_raster.h"
+#include "core/import/import_scaling.h"
 #include "platform/message_boxes.h"
 
 class QFrame;
@@ -36,11 +37,13 @@ class ImportWindow : public QDialog {
   ~ImportWindow() override;
 
   // Shows `picture` modally (exec()), afresh: no area, "Fill" chosen, no
-  // rectangle. Returns the chosen area scaled by the chosen rule: the Fill or
+  // rectangle. The picture is turned into the editor's colours where it
+  // lies and shown and scaled from there, so a picture moved in is held
+  // once, whatever its size. Returns the chosen area scaled by the chosen rule: the Fill or
   // the Aspect Ratio preview, importTargetSize(area, target) in size; nothing
   // on Cancel or the window's close control. The transparent colour is
   // named as the main window names it.
-  std::optional<ImageRaster> choose(const QImage& picture, IconSize target, ColorRef transparent);
+  std::optional<ImageRaster> choose(QImage picture, IconSize target, ColorRef transparent);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,8 +81,10 @@ class ImportWindow : public QDialog {
   QLabel* sizeCaption_;
   QLabel* transparentCaption_;
 
-  // One choose() at a time: the picture as pixels, converted once.
-  ImageRaster raster_;
+  // One choose() at a time: the picture in the editor's colours, the one
+  // full-size buffer, and its pixels as the core reads them.
+  QImage picture_;
+  PixelView pixels_;
   IconSize target_;
   ColorRef transparent_ = kStartTransparentColor;
   bool dragging_ = false;

@@ -173,8 +173,8 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   // The file is read once: the picture and the header its size is told by
   // come from the same bytes, even when the file changes meanwhile.
   QString error;
-  const std::optional<QByteArray> bytes = platform::readRegularFile(path, platform::kMaxPictureFileBytes, &error);
-  const platform::LoadedPicture picture =
+  std::optional<QByteArray> bytes = platform::readPictureFile(path, &error);
+  platform::LoadedPicture picture =
       bytes ? ui_.services.pictures->loadBytes(*bytes) : platform::LoadedPicture{{}, {}, error, {}};
   if (!picture.ok()) {
     if (errors == Errors::Report)
@@ -184,6 +184,7 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   }
   const QSize size = picture.image.size();
   IconSize docSize = openedImageSize(bytesOf(bytes->left(32)), path.toStdString(), size.width(), size.height());
+  bytes.reset();  // a large file is not held beside its picture
   docSize = {std::clamp(docSize.width, kMinImageSize, kMaxImageSize),
              std::clamp(docSize.height, kMinImageSize, kMaxImageSize)};
   const ColorRef transparent = ui_.session.document().transparentColor();
@@ -191,7 +192,8 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   if (size.width() > kMaxImageSize || size.height() > kMaxImageSize) {
     // A large picture: the user picks an area of it, scaled to the document.
     ImportWindow import(ui_.services.messages, ui_.texts, ui_.skin, window_);
-    const auto chosen = import.choose(picture.image, docSize, transparent);
+    // Moved in: the import works on the one decoded buffer.
+    const auto chosen = import.choose(std::move(picture.image), docSize, transparent);
     if (!chosen) return false;  // the document stays as it was
     opened = *chosen;
   } else {
