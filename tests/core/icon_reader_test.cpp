@@ -627,7 +627,7 @@ TEST(IconReader, ADirectoryCountingTooFewBytesReadsTheWholeBitmap) {
 
 // An image's bytes end where the next image's begin: a maskless first image
 // stays opaque rather than taking the next image's bitmap for its mask, and a
-// count too short for its own rows is read on only that far.
+// count that ends inside its rows is read on only that far.
 TEST(IconReader, AnImageEndsWhereTheNextImageBegins) {
   struct Case {
     const char* name;
@@ -640,7 +640,8 @@ TEST(IconReader, AnImageEndsWhereTheNextImageBegins) {
   const Bytes maskless = eightBitRows(4, 2, 0);
   const std::vector<Case> cases = {
       {"without a mask, counted exactly", maskless, static_cast<std::uint32_t>(maskless.size()), true, eightBitMask(2, false)},
-      {"with a mask, counted without it", masked, static_cast<std::uint32_t>(maskless.size()), true, eightBitMask(2, true)},
+      // The count is what says the mask is missing.
+      {"with a mask, counted without it", masked, static_cast<std::uint32_t>(maskless.size()), true, eightBitMask(2, false)},
       {"with a mask, counted a row short", masked, static_cast<std::uint32_t>(masked.size() - 12), true, eightBitMask(2, true)},
       {"its colour rows cut short", Bytes(masked.begin(), masked.end() - 12), 40, false, {}},
   };

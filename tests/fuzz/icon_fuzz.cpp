@@ -100,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const IconDecodeResult again = decodeIcon(*moved);
         require(again.icon && !again.icon->hotSpotMoved && again.icon->pixels == read.pixels);
       }
-      require(asCursor.icon->pixels == result.icon->pixels && asCursor.icon->png == result.icon->png);
+      // An icon whose count ends inside its bitmap is read on past it, which
+      // its cursor form cannot be: the same image only when nothing followed.
+      require(asCursor.icon->width == result.icon->width);
+      if (cursor->size() == size)
+        require(asCursor.icon->pixels == result.icon->pixels && asCursor.icon->png == result.icon->png);
     }
   } else {
     require(!error.empty());

@@ -126,14 +126,16 @@ std::optional<std::string> readTransparency(const std::optional<std::span<const 
 }
 
 // The bitmap of an icon entry: the colour bitmap (header, colour table and
-// colour rows, through the bitmap decoder) and the mask rows after it. `own`
-// is the entry's bytes up to where the next image's data starts (or the
-// file's end), which may be more than the directory counts: some writers
-// count too few (as many animated cursors' frames do), and the bitmap is read
-// to its real end when that lies before the next image. A maskless image
-// thus never takes the next image's bytes for its mask. Fills `icon` or says
+// colour rows, through the bitmap decoder) and the mask rows after it.
+// `counted` is the entry's bytes as the directory counts them; `own` runs on
+// to where the next image's data starts (or the file's end). The rows and the
+// mask are decided within the count, so a count that covers only the colour
+// rows means no mask; only a count too short for the colour rows, or one that
+// ends inside the mask (as many animated cursors' frames have), is read on to
+// the bitmap's real end, never into the next image. Fills `icon` or says
 // what is wrong.
-std::optional<std::string> decodeBitmap(std::span<const std::uint8_t> own, int entryHeight, DecodedIcon& icon) {
+std::optional<std::string> decodeBitmap(std::span<const std::uint8_t> counted, std::span<const std::uint8_t> own,
+                                        int entryHeight, DecodedIcon& icon) {
   BitmapHeader header;
   if (auto error = readBitmapHeader(own, header)) return error;
   // Where the colour rows start: after the header, the masks and the table.
@@ -142,11 +144,25 @@ std::optional<std::string> decodeBitmap(std::span<const std::uint8_t> own, int e
   // Where the mask would start after compressed rows is anybody's guess.
   if (layout.header->coding != DibCoding::Plain) return "compressed bitmaps are not supported in icons";
   const std::uint64_t rowsAt = layout.header->pixelsAt;
-  if (auto error = chooseRows(entryHeight, own.size() - rowsAt, header)) return error;
-  const std::uint64_t end = rowsAt + static_cast<std::uint64_t>(dibRowBytes(header.width, header.bitCount) +
-                                                                (header.hasMask ? dibRowBytes(header.width, 1) : 0)) *
-                                         static_cast<std::uint64_t>(header.height);
-  const std::span<const std::uint8_t> dib = own.first(static_cast<std::size_t>(end));
+  const auto endOf = [&](const BitmapHeader& h) {
+    return rowsAt + static_cast<std::uint64_t>(dibRowBytes(h.width, h.bitCount) + (h.hasMask ? dibRowBytes(h.width, 1) : 0)) *
+                        static_cast<std::uint64_t>(h.height);
+  };
+
+  BitmapHeader inCount = header;
+  std::optional<std::string> error =
+      rowsAt <= counted.size() ? chooseRows(entryHeight, counted.size() - rowsAt, inCount) : "the pixel data is cut off";
+  const bool countShort = error || (!inCount.hasMask && counted.size() > endOf(inCount));
+  if (countShort && own.size() > counted.size()) {
+    BitmapHeader further = header;
+    if (!chooseRows(entryHeight, own.size() - rowsAt, further)) {
+      inCount = further;
+      error.reset();
+    }
+  }
+  if (error) return error;
+  header = inCount;
+  const std::span<const std::uint8_t> dib = own.first(static_cast<std::size_t>(endOf(header)));
 
   const DibHeaderResult read = readDibHeader(dib, header.height);
   if (!read.header) return read.error;
@@ -250,7 +266,8 @@ std::optional<std::string> decodeEntry(const ByteReader& in, const std::vector<s
     icon.png.assign(data->begin(), data->end());
     return std::nullopt;
   }
-  return decodeBitmap(*in.slice(dataOffset, ownExtent(in, starts, dataOffset, dataSize)), sideFromByte(*in.u8(entry + 1)), icon);
+  return decodeBitmap(*data, *in.slice(dataOffset, ownExtent(in, starts, dataOffset, dataSize)),
+                      sideFromByte(*in.u8(entry + 1)), icon);
 }
 
 // How an unreadable entry is named to the user: the directory's size, and
