@@ -27,8 +27,10 @@ void requireConsistent(const AnimatedCursor& cursor, std::size_t inputSize) {
   for (int index : cursor.sequence) require(index >= 0 && static_cast<std::size_t>(index) < cursor.frames.size());
   for (std::uint32_t rate : cursor.rates) require(rate > 0);
   for (const DecodedIcon& frame : cursor.frames) {
-    require(frame.width >= 1 && frame.width <= 256 && frame.height >= 1 && frame.height <= 256);
+    require(frame.width >= 1 && frame.height >= 1);
     if (frame.png.empty()) {
+      // A PNG frame has its own size, which may be larger.
+      require(frame.width <= 256 && frame.height <= 256);
       const std::size_t n = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
       require(frame.pixels.size() == n && frame.transparent.size() == n);
     } else {
