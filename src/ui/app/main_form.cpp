@@ -59,6 +59,11 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   return button;
 }
 
+// The type size of the form's narrow places (readouts, the brush width's and
+// paint colours' captions, More Colors), below its 11 px small print. One size
+// for all of them: each further size costs the toolkit a font match at start.
+constexpr int kNarrowPixels = 9;
+
 // A control's own type size, below the form's small print where its words need the room.
 void setPixelSize(QWidget* w, int pixels) {
   QFont f = w->font();
@@ -79,7 +84,7 @@ QLabel* makeReadout(QWidget* parent, const QString& name, const QRect& rect, Col
   pal.setColor(QPalette::Window, toQColor(background));
   pal.setColor(QPalette::WindowText, toQColor(text));
   box->setPalette(pal);
-  setPixelSize(box, 10);  // the readouts' boxes are narrow
+  setPixelSize(box, kNarrowPixels);  // the readouts' boxes are narrow
   return box;
 }
 
@@ -118,10 +123,10 @@ class FlagChooser : public QComboBox {
 
 }  // namespace
 
-MainForm::MainForm(QMainWindow* window, const EditorSession& session) {
+MainForm::MainForm(QMainWindow* window, const EditorSession& session, ColorRef surfaceColor) {
   window->setObjectName("Form1");
   window->setWindowTitle("Vexa Quillet");
-  buildControls(window, session);
+  buildControls(window, session, surfaceColor);
   buildMenus(window);
   window->setFixedSize(window->sizeHint());
   window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
@@ -133,8 +138,8 @@ QPushButton* MainForm::toolButton(const char* name) const {
   return nullptr;
 }
 
-void MainForm::buildControls(QMainWindow* window, const EditorSession& session) {
-  buildFrame(window);
+void MainForm::buildControls(QMainWindow* window, const EditorSession& session, ColorRef surfaceColor) {
+  buildFrame(window, surfaceColor);
   buildDrawingArea(session);
   buildColors(session);
   buildLanguageChooser();
@@ -148,11 +153,14 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session) 
 
 // The surface, the title line, the tool bar and tool box with the marker
 // bars, and the pointer carriers.
-void MainForm::buildFrame(QMainWindow* window) {
+void MainForm::buildFrame(QMainWindow* window, ColorRef surfaceColor) {
   surface = new QWidget(window);
   surface->setObjectName("formSurface");
   surface->setFixedSize(kClientWidth, kClientHeight);
   surface->setMouseTracking(true);
+  // Coloured while it has no children, so the colour costs no pass over them.
+  surface->setAutoFillBackground(true);
+  setBoxColor(surface, surfaceColor);
   // Small print, as the layout's sizes were drawn for.
   QFont font = surface->font();
   font.setPixelSize(11);
@@ -193,7 +201,7 @@ void MainForm::buildDrawingArea(const EditorSession& session) {
   // Set smaller, and a pixel wider, so that it ends clear of the box beside it.
   QLabel* brushCaption = makeLabel(brushWidthFrame, "Label1", QRect(4, 12, 65, 18), "Brush Width:");
   brushCaption->setWordWrap(false);
-  setPixelSize(brushCaption, 10);
+  setPixelSize(brushCaption, kNarrowPixels);
   brushWidthBox = new QComboBox(brushWidthFrame);
   brushWidthBox->setObjectName("cmbBW");
   brushWidthBox->setGeometry(QRect(70, 8, 36, 24));
@@ -233,7 +241,7 @@ void MainForm::buildColors(const EditorSession& session) {
   const int underSwatches = paintCaption->x() + paintCaption->width() - swatchesLeft;
   paintCaption->setContentsMargins(0, 0, underSwatches + 1, 0);  // and a pixel between
   QFont paintFont = paintCaption->font();
-  paintFont.setPixelSize(9);
+  paintFont.setPixelSize(kNarrowPixels);
   paintFont.setLetterSpacing(QFont::PercentageSpacing, 95);
   paintCaption->setFont(paintFont);
   makeLabel(surface, fromStd(controlKey("Label4", 2)), twipsRect(6930, 3450, 1275, 435), "Click to select a paint color");
@@ -252,6 +260,7 @@ void MainForm::buildColors(const EditorSession& session) {
   }
   // Widened about its centre, under the palette, for longer captions.
   moreColorsButton = makeButton(surface, "cmdMore", twipsRect(6975, 5070, 1260, 300), "More Colors");
+  setPixelSize(moreColorsButton, kNarrowPixels);  // longer captions of other languages still fit
 
   // As wide as the language chooser: an eight-digit colour number fits beside
   // its words, on a line of its own.

@@ -3,6 +3,7 @@
 #include <QPair>
 #include <array>
 
+#include "core/document/color.h"
 #include "core/tools/commands.h"
 
 class QAction;
@@ -28,7 +29,7 @@ class SkinPanel;
 // The main window's controls and menus at the places of its layout, with
 // the object names the language files address. It holds no behaviour.
 struct MainForm {
-  MainForm(QMainWindow* window, const EditorSession& session);
+  MainForm(QMainWindow* window, const EditorSession& session, ColorRef surfaceColor);
 
   QWidget* surface = nullptr;  // the bare window background
   QLabel* titleLine = nullptr;
@@ -64,8 +65,8 @@ struct MainForm {
   QPushButton* toolButton(const char* name) const;
 
  private:
-  void buildControls(QMainWindow* window, const EditorSession& session);
-  void buildFrame(QMainWindow* window);
+  void buildControls(QMainWindow* window, const EditorSession& session, ColorRef surfaceColor);
+  void buildFrame(QMainWindow* window, ColorRef surfaceColor);
   void buildDrawingArea(const EditorSession& session);
   void buildColors(const EditorSession& session);
   void buildLanguageChooser();

@@ -33,7 +33,11 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
       dataDir_(std::move(dataDir)),
       router_([this](Command c) { return session_.isAvailable(c); }) {
   session_.setObserver(events_.observer());
-  form_ = std::make_unique<MainForm>(this, session_);
+  // The skin is read before the form is built: its surface colour, set on the
+  // empty surface, then reaches each control as it is made instead of being
+  // pushed down to some sixty of them afterwards.
+  skin_ = Skin::load((dataDir_ + "/qlet.skn").toStdString());
+  form_ = std::make_unique<MainForm>(this, session_, skin_.color("window", 0xE4E4E4));
   ui_ = std::make_unique<UiContext>(UiContext{session_, events_, *form_, router_, texts_, skin_, services_});
 
   language_ = std::make_unique<LanguageController>(*ui_, this, dataDir_);
@@ -101,14 +105,11 @@ bool MainWindow::startUp(const QStringList& commandLine) {
 void MainWindow::openHandedOver(const QStringList& args) { files_->openHandedOver(args); }
 
 void MainWindow::applySkin() {
-  skin_ = Skin::load((dataDir_ + "/qlet.skn").toStdString());
   form_->toolBar->applySkin(skin_, skin_.element("ToolBar"));
   form_->toolBox->applySkin(skin_, skin_.element("ToolBox"));
   // The panels keep their own copies of the button pictures; from here on
   // the window and its dialogs only ask the skin for colours.
   std::vector<SkinElement>().swap(skin_.elements);
-  form_->surface->setAutoFillBackground(true);
-  setBoxColor(form_->surface, skin_.color("window", 0xE4E4E4));
   setBoxColor(form_->markerOnWindow, skin_.color("marker", 0x2020D0));
   setBoxColor(form_->markerInToolBox, skin_.color("marker", 0x2020D0));
   QPalette titlePal = form_->titleLine->palette();

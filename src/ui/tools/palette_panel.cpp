@@ -23,9 +23,6 @@ PalettePanel::PalettePanel(UiContext& ui) : ui_(ui) {
     w->setMouseTracking(true);
     w->installEventFilter(this);
   }
-  QFont buttonFont = f.moreColorsButton->font();
-  buttonFont.setPixelSize(10);  // longer captions of other languages still fit
-  f.moreColorsButton->setFont(buttonFont);
   // A click made with the keyboard lands in the right colour; a mouse press
   // is handled as it happens.
   connect(f.moreColorsButton, &QPushButton::clicked, this, [this] { moreColors(kRightButton); });
