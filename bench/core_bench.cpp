@@ -16,6 +16,7 @@
 #include "core/import/import_scaling.h"
 #include "core/io/gif_check.h"
 #include "core/io/dib_decoder.h"
+#include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 #include "core/io/jpeg_check.h"
 #include "core/io/pe_icons.h"
@@ -23,6 +24,7 @@
 #include "core/shell/message_table.h"
 #include "core/shell/profile_file.h"
 #include "support/gif_bytes.h"
+#include "support/icon_bytes.h"
 #include "support/pe_bytes.h"
 
 #ifndef QUILLET_SOURCE_DIR
@@ -523,5 +525,58 @@ void BM_DecodeBitmap2000(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(file.size()));
 }
 BENCHMARK(BM_DecodeBitmap2000)->Arg(24)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// An application's icon: nine 32-bit bitmaps from 16 to 128 pixels and a
+// 256-pixel PNG, as such files are made today.
+std::vector<std::uint8_t> tenImageIcon() {
+  std::vector<testing::IconEntry> entries;
+  for (int side : {16, 20, 24, 32, 40, 48, 64, 96, 128}) {
+    testing::BitmapFields f;
+    f.width = side;
+    f.storedHeight = 2 * side;
+    f.bitCount = 32;
+    const std::size_t colorBytes = static_cast<std::size_t>(side) * side * 4;
+    f.rows.assign(colorBytes + ((static_cast<std::size_t>(side) + 31) / 32) * 4 * side, 0);
+    for (std::size_t i = 0; i < colorBytes; ++i) f.rows[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : i * 13);
+    entries.push_back({static_cast<std::uint8_t>(side), static_cast<std::uint8_t>(side), 1, 32, testing::bitmapBytes(f),
+                       std::nullopt});
+  }
+  entries.push_back({0, 0, 1, 32, testing::solidPng(256, 256, 20, 40, 200), std::nullopt});
+  return testing::iconFileOf(entries);
+}
+
+// Listing every image of the file, for the choice of image when it opens.
+void BM_ListIconImages10(benchmark::State& state) {
+  const std::vector<std::uint8_t> file = tenImageIcon();
+  for (auto _ : state) {
+    IconImageList list = listIconImages(file);
+    benchmark::DoNotOptimize(list.images.data());
+  }
+}
+BENCHMARK(BM_ListIconImages10)->Unit(benchmark::kMicrosecond);
+
+// Opening such a file in the core: the list, then the first image decoded.
+void BM_OpenTenImageIcon(benchmark::State& state) {
+  const std::vector<std::uint8_t> file = tenImageIcon();
+  for (auto _ : state) {
+    IconImageList list = listIconImages(file);
+    IconDecodeResult icon = decodeIcon(file);
+    benchmark::DoNotOptimize(list.images.data());
+    benchmark::DoNotOptimize(icon.icon->pixels.data());
+  }
+}
+BENCHMARK(BM_OpenTenImageIcon)->Unit(benchmark::kMicrosecond);
+
+// Save over the file: the edited first image replaced, the other nine copied.
+void BM_ReplaceIconImage10(benchmark::State& state) {
+  const std::vector<std::uint8_t> file = tenImageIcon();
+  ImageRaster edited(16, 16, rgb(10, 20, 30));
+  const std::optional<IconImageEntry> entry = entryDataOf(encodeIcon(edited, rgb(197, 197, 197), 24));
+  for (auto _ : state) {
+    auto replaced = replaceIconImage(file, 0, entry->data, entry->fields, nullptr);
+    benchmark::DoNotOptimize(replaced->data());
+  }
+}
+BENCHMARK(BM_ReplaceIconImage10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

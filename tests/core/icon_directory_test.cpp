@@ -1,18 +1,19 @@
+#include "core/io/icon_directory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 #include "support/icon_bytes.h"
 
 using namespace quillet;
-using quillet::testing::BitmapFields;
 using quillet::testing::bitmapBytes;
-using quillet::testing::iconFileAround;
+using quillet::testing::BitmapFields;
 using quillet::testing::IconEntry;
+using quillet::testing::iconFileAround;
 using quillet::testing::iconFileOf;
 using quillet::testing::putU32;
 using quillet::testing::solidPng;
@@ -168,9 +169,8 @@ TEST(IconDirectory, ReplacingEachImageKeepsEveryOtherByteForByte) {
       // a file of its own.
       const std::vector<std::uint8_t> alone(sliceOf(*replaced, after.images[index]).begin(),
                                             sliceOf(*replaced, after.images[index]).end());
-      const auto decoded =
-          decodeIcon(index == 0 ? *replaced : iconFileAround(alone, 20, 12, s.type, entry->fields.field4,
-                                                              entry->fields.field6));
+      const auto decoded = decodeIcon(
+          index == 0 ? *replaced : iconFileAround(alone, 20, 12, s.type, entry->fields.field4, entry->fields.field6));
       ASSERT_TRUE(decoded.icon.has_value()) << decoded.error;
       EXPECT_EQ(decoded.icon->imageNumber, 1);
       EXPECT_EQ(decoded.icon->width, 20);
@@ -228,9 +228,9 @@ TEST(IconDirectory, EntryDataOfTakesOnlyOneImageFiles) {
   const auto entry = entryDataOf(icon);
   ASSERT_TRUE(entry.has_value());
   // The record exactly as the writer gave it.
-  EXPECT_EQ(entry->fields, (IconEntryFields{icon[6], icon[7], icon[8], icon[9],
-                                            static_cast<std::uint16_t>(icon[10] | icon[11] << 8),
-                                            static_cast<std::uint16_t>(icon[12] | icon[13] << 8)}));
+  EXPECT_EQ(entry->fields,
+            (IconEntryFields{icon[6], icon[7], icon[8], icon[9], static_cast<std::uint16_t>(icon[10] | icon[11] << 8),
+                             static_cast<std::uint16_t>(icon[12] | icon[13] << 8)}));
   EXPECT_EQ(entry->fields.width, 8);
   EXPECT_EQ(entry->fields.height, 6);
   EXPECT_EQ(entry->fields.colorCount, 16);
@@ -244,10 +244,10 @@ TEST(IconDirectory, HostileDirectoriesGiveErrorsOrUnreadableEntries) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> file;
-    std::size_t listed;           // entries listed
-    bool complete;                // whole directory there
-    std::vector<bool> readable;   // per listed entry, of the first ones
-    bool replaceable;             // replaceIconImage of entry 0 works
+    std::size_t listed;          // entries listed
+    bool complete;               // whole directory there
+    std::vector<bool> readable;  // per listed entry, of the first ones
+    bool replaceable;            // replaceIconImage of entry 0 works
   };
   auto outside = iconFileOf({good, entryOf(16, 8, 2)});
   putU32(outside, 6 + 16 + 12, 0xFFFFFFF0u);  // second entry's data far past the end

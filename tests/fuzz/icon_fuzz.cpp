@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 
 using namespace quillet;
@@ -45,6 +46,48 @@ void checkRewrite(const DecodedIcon& icon, int depth) {
     for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
       require(icon.transparent[i] ? again.icon->pixels[i] == 0 : again.icon->pixels[i] == icon.pixels[i]);
     }
+  }
+}
+
+// Every listed image is where the list says; replacing the first image with
+// its own data gives back every image's record and bytes.
+void checkDirectory(std::span<const std::uint8_t> bytes) {
+  const IconImageList list = listIconImages(bytes);
+  require(list.complete() || !list.error.empty());
+  require(list.images.size() <= 65535 && list.images.size() * 16 <= bytes.size());
+  for (std::size_t i = 0; i < list.images.size(); ++i) {
+    const IconImageInfo& image = list.images[i];
+    require(image.index == i);
+    require(image.dataInFile == (image.offset <= bytes.size() && image.size <= bytes.size() - image.offset));
+    require(image.readable() ? image.width >= 1 && image.height >= 1 && image.dataInFile
+                             : image.width == 0 && image.height == 0);
+  }
+  if (!list.complete() || list.images.empty()) return;
+  const bool allThere =
+      std::all_of(list.images.begin(), list.images.end(), [](const IconImageInfo& image) { return image.dataInFile; });
+  // Overlapping entries copy their bytes once each: keep the copy small.
+  std::uint64_t total = 0;
+  for (const IconImageInfo& image : list.images) total += image.dataInFile ? image.size : 0;
+  if (total > (std::uint64_t{1} << 22)) return;
+  const IconImageInfo& first = list.images[0];
+  std::string error;
+  // Data outside the file stands in as nothing: refused either way.
+  const std::span<const std::uint8_t> own =
+      first.dataInFile ? bytes.subspan(first.offset, first.size) : std::span<const std::uint8_t>{};
+  const auto same = replaceIconImage(bytes, 0, own, first.fields, &error);
+  require(same.has_value() == (allThere && first.size > 0));
+  if (!same) {
+    require(!error.empty());
+    return;
+  }
+  const IconImageList again = listIconImages(*same);
+  require(again.complete() && again.type == list.type && again.images.size() == list.images.size());
+  for (std::size_t i = 0; i < list.images.size(); ++i) {
+    const IconImageInfo& was = list.images[i];
+    const IconImageInfo& now = again.images[i];
+    require(now.fields == was.fields && now.size == was.size && now.dataInFile);
+    require(std::equal(same->begin() + now.offset, same->begin() + now.offset + now.size, bytes.begin() + was.offset));
+    require(now.error == was.error && now.width == was.width && now.bitCount == was.bitCount);
   }
 }
 
@@ -109,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     require(!error.empty());
   }
+
+  checkDirectory(bytes);
 
   for (const char* path : {"a.ico", "a.bmp"}) {
     const IconSize s = readIconSize(bytes.first(std::min<std::size_t>(size, 30)), path);
