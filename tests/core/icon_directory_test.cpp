@@ -298,7 +298,18 @@ TEST(IconDirectory, HostileDirectoriesGiveErrorsOrUnreadableEntries) {
       EXPECT_TRUE(std::equal(now.begin(), now.end(), was.begin(), was.end()));
     }
   }
+  // Every record pointing at one 8 MB stretch: a rewrite would copy it for
+  // each, so it is refused before anything that size is made.
+  std::vector<IconEntry> many(40, good);
+  auto sharing = iconFileOf(many);
+  sharing.resize(sharing.size() + 8 * 1024 * 1024, 0);
+  for (std::size_t i = 1; i < many.size(); ++i) {
+    putU32(sharing, 6 + 16 * i + 8, 8 * 1024 * 1024);
+    putU32(sharing, 6 + 16 * i + 12, static_cast<std::uint32_t>(sharing.size() - 8 * 1024 * 1024));
+  }
   std::string error;
+  EXPECT_FALSE(replaceIconImage(sharing, 0, good.data, {}, &error).has_value());
+  EXPECT_EQ(error, "the file would be larger than 256 MB");
   EXPECT_FALSE(replaceIconImage(iconFileOf({good}), 1, good.data, {}, &error).has_value());
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(replaceIconImage(iconFileOf({good}), 0, {}, {}, &error).has_value());

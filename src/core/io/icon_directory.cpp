@@ -103,7 +103,7 @@ std::vector<std::uint8_t> join(IconFileType type, std::span<const EntryView> ent
   const std::uint64_t directory = kIconDirectorySize + std::uint64_t{kIconEntrySize} * entries.size();
   std::uint64_t total = directory;
   for (const EntryView& e : entries) total += e.data.size();
-  if (total > std::numeric_limits<std::uint32_t>::max()) return {};
+  if (total > kMaxIconFileBytes) return {};
 
   std::vector<std::uint8_t> out;
   out.reserve(static_cast<std::size_t>(total));
@@ -214,7 +214,7 @@ std::optional<std::vector<std::uint8_t>> replaceIconImage(std::span<const std::u
     views.push_back({image.fields, file.subspan(image.offset, image.size)});
   }
   std::vector<std::uint8_t> out = join(list.type, views);
-  if (out.empty()) return fail("the file would be too large");
+  if (out.empty()) return fail("the file would be larger than " + std::to_string(kMaxIconFileBytes / (1024 * 1024)) + " MB");
   return out;
 }
 

@@ -70,9 +70,13 @@ struct IconImageEntry {
   std::vector<std::uint8_t> data;  // a bare bitmap (header first) or a PNG
 };
 
+// No icon file comes near this; it bounds what a hostile directory (every
+// entry pointing at the whole file) can make a rewrite allocate.
+inline constexpr std::uint64_t kMaxIconFileBytes = std::uint64_t{256} * 1024 * 1024;
+
 // A file of `type` with the entries in order, their data laid out in that
 // order right after the directory. Empty when there are no entries, more than
-// 65535, or the file would pass 4 GiB.
+// 65535, or the file would pass kMaxIconFileBytes.
 std::vector<std::uint8_t> joinIconImages(IconFileType type, std::span<const IconImageEntry> entries);
 
 // The file with the image at `index` replaced by `newImageData` and its
