@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 #include "support/pe_bytes.h"
 
@@ -299,4 +300,68 @@ TEST(ProgramIcons, LyingProgramsGiveAReasonNeverACrash) {
   }
   // The unbroken program does give its icon.
   EXPECT_TRUE(iconFileFromProgram(p.bytes, nullptr));
+}
+
+// The whole group: every image the group lists, in its order, its stored
+// bytes and its group record unchanged, as one icon file.
+TEST(ProgramIcons, TheWholeGroupBecomesOneIconFile) {
+  const std::vector<Listed> listed = {{48, 48, 32}, {16, 16, 4}, {256, 256, 8}, {32, 32, 8, true}};
+  for (bool pe32Plus : {false, true}) {
+    SCOPED_TRACE(pe32Plus ? "PE32+" : "PE32");
+    std::string error;
+    const auto icon = iconGroupFileFromProgram(programFile(programListing(listed, pe32Plus)).bytes, &error);
+    ASSERT_TRUE(icon) << error;
+    const IconImageList list = listIconImages(*icon);
+    ASSERT_TRUE(list.complete()) << list.error;
+    EXPECT_EQ(list.type, IconFileType::Icon);
+    ASSERT_EQ(list.images.size(), listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      SCOPED_TRACE(i);
+      const IconImageInfo& image = list.images[i];
+      const GroupImage record = groupImage(listed[i], static_cast<std::uint16_t>(10 + i));
+      EXPECT_EQ(image.fields.width, record.width);
+      EXPECT_EQ(image.fields.height, record.height);
+      EXPECT_EQ(image.fields.colorCount, record.colorCount);
+      EXPECT_EQ(image.fields.field6, record.bitCount);
+      const Bytes stored = iconImage(listed[i].w, listed[i].h, listed[i].depth);
+      EXPECT_EQ(Bytes(icon->begin() + static_cast<std::ptrdiff_t>(image.offset),
+                      icon->begin() + static_cast<std::ptrdiff_t>(image.offset + image.size)),
+                stored);
+    }
+    // It opens at its first image, as any icon file does.
+    const auto decoded = decodeIcon(*icon);
+    ASSERT_TRUE(decoded.icon) << decoded.error;
+    EXPECT_EQ(decoded.icon->width, 48);
+  }
+}
+
+TEST(ProgramIcons, AWholeGroupNeedsEveryImageItLists) {
+  const ProgramLayout layout = programListing(kThreeSizes);
+  const ProgramFile p = programFile(layout);
+  const std::size_t group = layout.resources.size() - 1;
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+    bool wide;
+  };
+  const Case cases[] = {
+      {"the group names a missing image", p.data[group] + 6 + 14 * 2 + 12, 999, false},
+      {"an image's data beyond the file", p.dataEntry[0], 0x7FFFFF00, true},
+      {"the group lists no images", p.data[group] + 4, 0, false},
+      {"the group is of cursors", p.data[group] + 2, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = p.bytes;
+    if (c.wide) {
+      putU32(b, c.at, c.value);
+    } else {
+      putU16(b, c.at, c.value);
+    }
+    std::string error;
+    EXPECT_FALSE(iconGroupFileFromProgram(b, &error));
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_TRUE(iconGroupFileFromProgram(p.bytes, nullptr));
 }

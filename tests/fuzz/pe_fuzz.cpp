@@ -1,12 +1,14 @@
 // libFuzzer target for the program icon reader: any bytes must give an icon
 // file that opens or a reason, never a crash, and the icon file must be the
 // one-image shape the reader promises.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 #include "core/io/pe_icons.h"
 
@@ -41,5 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Without a place for the reason the answer is the same.
   require(iconFileFromProgram(bytes, nullptr).has_value() == icon.has_value());
+
+  // The whole group: a complete icon file that opens, holding the image the
+  // one-image file holds among its own.
+  std::string groupError;
+  const auto group = iconGroupFileFromProgram(bytes, &groupError);
+  if (group) {
+    const IconImageList list = listIconImages(*group);
+    require(list.complete() && list.type == IconFileType::Icon && !list.images.empty());
+    require(decodeIcon(*group).icon.has_value());
+    if (icon) {
+      const std::span<const std::uint8_t> chosen(icon->data() + 22, icon->size() - 22);
+      bool found = false;
+      for (const IconImageInfo& image : list.images)
+        found = found || std::equal(chosen.begin(), chosen.end(), group->begin() + static_cast<std::ptrdiff_t>(image.offset),
+                                    group->begin() + static_cast<std::ptrdiff_t>(image.offset + image.size));
+      require(found);
+    }
+  } else {
+    require(!groupError.empty());
+  }
   return 0;
 }

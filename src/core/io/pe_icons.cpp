@@ -6,6 +6,7 @@
 
 #include "core/io/byte_reader.h"
 #include "core/io/byte_writer.h"
+#include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 
 namespace quillet {
@@ -250,7 +251,8 @@ bool suitsBetter(const GroupEntry& a, const GroupEntry& b) {
   return a.depth() > b.depth();
 }
 
-std::optional<GroupEntry> bestEntry(std::span<const std::uint8_t> group, Failure& failure) {
+// The images an icon group lists, in its order.
+std::optional<std::vector<GroupEntry>> groupEntries(std::span<const std::uint8_t> group, Failure& failure) {
   const ByteReader in(group);
   if (!in.has(0, kGroupHeaderSize)) {
     failure.why = "the icon group is cut off";
@@ -270,12 +272,21 @@ std::optional<GroupEntry> bestEntry(std::span<const std::uint8_t> group, Failure
                   std::to_string((group.size() - kGroupHeaderSize) / kGroupEntrySize);
     return std::nullopt;
   }
-  std::optional<GroupEntry> best;
+  std::vector<GroupEntry> entries;
+  entries.reserve(count);
   for (std::uint64_t i = 0; i < count; ++i) {
     const std::uint64_t e = kGroupHeaderSize + i * kGroupEntrySize;
-    const GroupEntry entry{*in.u8(e), *in.u8(e + 1), *in.u8(e + 2), *in.u16(e + 4), *in.u16(e + 6), *in.u16(e + 12)};
-    if (!best || suitsBetter(entry, *best)) best = entry;
+    entries.push_back({*in.u8(e), *in.u8(e + 1), *in.u8(e + 2), *in.u16(e + 4), *in.u16(e + 6), *in.u16(e + 12)});
   }
+  return entries;
+}
+
+std::optional<GroupEntry> bestEntry(std::span<const std::uint8_t> group, Failure& failure) {
+  const auto entries = groupEntries(group, failure);
+  if (!entries) return std::nullopt;
+  std::optional<GroupEntry> best;
+  for (const GroupEntry& entry : *entries)
+    if (!best || suitsBetter(entry, *best)) best = entry;
   return best;
 }
 
@@ -304,7 +315,14 @@ bool looksLikeProgram(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z';
 }
 
-std::optional<std::vector<std::uint8_t>> iconFileFromProgram(std::span<const std::uint8_t> bytes, std::string* error) {
+namespace {
+
+// Finds the first icon group (in the resources' own order, its first
+// language) and hands it to `use`, which makes the icon file; what comes back
+// must open.
+template <typename WithGroup>
+std::optional<std::vector<std::uint8_t>> withFirstIconGroup(std::span<const std::uint8_t> bytes, std::string* error,
+                                                            WithGroup use) {
   const auto fail = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
     if (error) *error = std::move(why);
     return std::nullopt;
@@ -323,18 +341,67 @@ std::optional<std::vector<std::uint8_t>> iconFileFromProgram(std::span<const std
     return fail(failure.missing ? std::string("the program has no icons")
                                 : "the program's icons cannot be read: " + failure.why);
   }
-  const auto entry = bestEntry(*group, failure);
-  if (!entry) return fail(failure.why);
-  const auto picture = tree.find(kIconType, entry->id, failure);
-  if (!picture) {
-    const std::string image = "image " + std::to_string(entry->id) + " of the icon group";
-    return fail(failure.missing ? "the program lacks " + image : image + " cannot be read: " + failure.why);
-  }
-  std::vector<std::uint8_t> icon = iconFileOf(*entry, *picture);
+  std::string why;
+  std::optional<std::vector<std::uint8_t>> icon = use(tree, *group, failure, why);
+  if (!icon) return fail(why);
   // What is handed on opens: a broken image counts as no icon.
-  const IconDecodeResult decoded = decodeIcon(icon);
+  const IconDecodeResult decoded = decodeIcon(*icon);
   if (!decoded.icon) return fail("the program's icon cannot be read: " + decoded.error);
   return icon;
+}
+
+// The stored image a group entry names, or why there is none.
+template <typename Tree>
+std::optional<std::span<const std::uint8_t>> groupImage(const Tree& tree, const GroupEntry& entry, Failure& failure,
+                                                        std::string& why) {
+  const auto picture = tree.find(kIconType, entry.id, failure);
+  if (!picture) {
+    const std::string image = "image " + std::to_string(entry.id) + " of the icon group";
+    why = failure.missing ? "the program lacks " + image : image + " cannot be read: " + failure.why;
+  }
+  return picture;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> iconFileFromProgram(std::span<const std::uint8_t> bytes, std::string* error) {
+  return withFirstIconGroup(bytes, error, [](const auto& tree, std::span<const std::uint8_t> group, Failure& failure,
+                                             std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    const auto entry = bestEntry(group, failure);
+    if (!entry) {
+      why = failure.why;
+      return std::nullopt;
+    }
+    const auto picture = groupImage(tree, *entry, failure, why);
+    if (!picture) return std::nullopt;
+    return iconFileOf(*entry, *picture);
+  });
+}
+
+std::optional<std::vector<std::uint8_t>> iconGroupFileFromProgram(std::span<const std::uint8_t> bytes,
+                                                                  std::string* error) {
+  return withFirstIconGroup(bytes, error, [](const auto& tree, std::span<const std::uint8_t> group, Failure& failure,
+                                             std::string& why) -> std::optional<std::vector<std::uint8_t>> {
+    const auto entries = groupEntries(group, failure);
+    if (!entries) {
+      why = failure.why;
+      return std::nullopt;
+    }
+    std::vector<IconImageEntry> images;
+    images.reserve(entries->size());
+    for (const GroupEntry& entry : *entries) {
+      const auto picture = groupImage(tree, entry, failure, why);
+      if (!picture) return std::nullopt;
+      images.push_back({{entry.widthByte, entry.heightByte, entry.colorCount, 0, entry.planes, entry.bitCount},
+                        std::vector<std::uint8_t>(picture->begin(), picture->end())});
+    }
+    std::vector<std::uint8_t> icon = joinIconImages(IconFileType::Icon, images);
+    if (icon.empty()) {
+      why = "the program's icon group is too large for one file";
+      return std::nullopt;
+    }
+    return icon;
+  });
 }
 
 }  // namespace quillet

@@ -24,4 +24,10 @@ bool looksLikeProgram(std::span<const std::uint8_t> bytes);
 // lie about where things are.
 std::optional<std::vector<std::uint8_t>> iconFileFromProgram(std::span<const std::uint8_t> bytes, std::string* error);
 
+// The same icon group whole: an icon file with every image the group lists,
+// in its order, each stored image unchanged. Nothing, and a reason, as above,
+// and also when an image the group lists is missing.
+std::optional<std::vector<std::uint8_t>> iconGroupFileFromProgram(std::span<const std::uint8_t> bytes,
+                                                                  std::string* error);
+
 }  // namespace quillet
