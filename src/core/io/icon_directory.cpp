@@ -9,51 +9,31 @@
 #include "core/io/byte_writer.h"
 #include "core/io/dib_decoder.h"
 #include "core/io/dib_layout.h"
+#include "core/io/png_header.h"
 
 namespace quillet {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-bool isPng(std::span<const std::uint8_t> data) {
-  return data.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), data.begin());
-}
-
-std::uint32_t bigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-         std::uint32_t{b[at + 3]};
-}
-
 // Size and bits per pixel from the IHDR chunk, which a PNG puts first.
-void readPngHeader(std::span<const std::uint8_t> png, IconImageInfo& info) {
-  constexpr std::size_t kIhdrEnd = 8 + 8 + 13;
-  if (png.size() < kIhdrEnd) {
-    info.error = "the PNG image is cut off";
-    return;
-  }
-  if (bigEndian32(png, 8) != 13 || !std::equal(png.begin() + 12, png.begin() + 16, "IHDR")) {
-    info.error = "the PNG image does not start with its header";
-    return;
-  }
-  const std::uint32_t width = bigEndian32(png, 16), height = bigEndian32(png, 20);
-  constexpr std::uint32_t kMaxPngSide = 0x7FFFFFFF;
-  if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide) {
-    info.error = "the PNG image's size " + std::to_string(width) + " x " + std::to_string(height) + " is not possible";
+void readPngSize(std::span<const std::uint8_t> png, IconImageInfo& info) {
+  const PngHeaderResult read = readPngHeader(png);
+  if (!read.header) {
+    info.error = read.error;
     return;
   }
   // Samples per pixel by colour type: grey, -, RGB, palette, grey + alpha,
   // -, RGBA.
   constexpr std::array<int, 7> kChannels = {1, 0, 3, 1, 2, 0, 4};
-  const std::uint8_t colorType = png[25];
-  const int channels = colorType < kChannels.size() ? kChannels[colorType] : 0;
+  const int colorType = read.header->colorType;
+  const int channels = colorType < static_cast<int>(kChannels.size()) ? kChannels[static_cast<std::size_t>(colorType)] : 0;
   if (channels == 0) {
     info.error = "the PNG image's colour type " + std::to_string(colorType) + " is not possible";
     return;
   }
-  info.width = static_cast<int>(width);
-  info.height = static_cast<int>(height);
-  info.bitCount = png[24] * channels;
+  info.width = read.header->width;
+  info.height = read.header->height;
+  info.bitCount = read.header->bitDepth * channels;
 }
 
 // Size and depth from the bitmap header. The stored height counts the mask
@@ -169,9 +149,9 @@ IconImageList listIconImages(std::span<const std::uint8_t> file) {
                                               : "the image data runs past the end of the file";
     } else if (data->empty()) {
       info.error = "the image data is empty";
-    } else if (isPng(*data)) {
+    } else if (looksLikePng(*data)) {
       info.png = true;
-      readPngHeader(*data, info);
+      readPngSize(*data, info);
     } else {
       readBitmapSize(*data, info);
     }

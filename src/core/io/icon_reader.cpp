@@ -9,12 +9,12 @@
 #include "core/io/dib_decoder.h"
 #include "core/io/dib_layout.h"
 #include "core/io/icon_file.h"
+#include "core/io/png_header.h"
 
 namespace quillet {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // Larger images are not icons this editor opens; the bound also keeps every
 // allocation small whatever the header claims.
 constexpr int kMaxSide = 256;
@@ -198,31 +198,13 @@ bool looksLikeIconFile(std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-// Big-endian, as PNG stores its numbers.
-std::uint32_t bigEndian32(std::span<const std::uint8_t> b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-         std::uint32_t{b[at + 3]};
-}
-
-bool isPng(std::span<const std::uint8_t> data) {
-  return data.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), data.begin());
-}
-
-// A PNG entry's size from its IHDR chunk, which the format puts first:
-// directories often give another size for these.
+// A PNG entry's size from its own header: directories often give another
+// size for these.
 std::optional<std::string> readPngSize(std::span<const std::uint8_t> png, DecodedIcon& icon) {
-  constexpr std::size_t kIhdrEnd = 8 + 8 + 13;
-  if (png.size() < kIhdrEnd) return "the PNG image is cut off";
-  if (bigEndian32(png, 8) != 13 || !std::equal(png.begin() + 12, png.begin() + 16, "IHDR")) {
-    return "the PNG image does not start with its header";
-  }
-  const std::uint32_t width = bigEndian32(png, 16), height = bigEndian32(png, 20);
-  constexpr std::uint32_t kMaxPngSide = 0x7FFFFFFF;
-  if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide) {
-    return "the PNG image's size " + std::to_string(width) + " x " + std::to_string(height) + " is not possible";
-  }
-  icon.width = static_cast<int>(width);
-  icon.height = static_cast<int>(height);
+  const PngHeaderResult read = readPngHeader(png);
+  if (!read.header) return read.error;
+  icon.width = read.header->width;
+  icon.height = read.header->height;
   return std::nullopt;
 }
 
@@ -261,7 +243,7 @@ std::optional<std::string> decodeEntry(const ByteReader& in, const std::vector<s
   const auto data = in.slice(dataOffset, dataSize);
   if (!data) return "the image data runs past the end of the file";
 
-  if (isPng(*data)) {
+  if (looksLikePng(*data)) {
     if (auto error = readPngSize(*data, icon)) return error;
     icon.png.assign(data->begin(), data->end());
     return std::nullopt;
@@ -279,7 +261,7 @@ SkippedImage describeEntry(const ByteReader& in, std::uint64_t entry, int number
   image.height = sideFromByte(*in.u8(entry + 1));
   image.error = std::move(error);
   const std::uint32_t dataOffset = *in.u32(entry + 12);
-  if (const auto start = in.slice(dataOffset, kPngSignature.size()); start && isPng(*start)) {
+  if (const auto start = in.slice(dataOffset, kPngSignatureSize); start && looksLikePng(*start)) {
     image.png = true;
   } else if (const auto bits = in.u16(std::uint64_t{dataOffset} + 14)) {
     image.bitCount = *bits;
