@@ -132,7 +132,7 @@ TEST(IconWriter, ColourTablesAtOneAndFourBits) {
 
 TEST(IconWriter, OtherDepthsAndEmptyImagesGiveNothing) {
   const ImageRaster r(4, 4, rgb(1, 2, 3));
-  for (int depth : {0, 2, 16, 32, -1}) EXPECT_TRUE(encodeIcon(r, kTransparent, depth).empty()) << depth;
+  for (int depth : {0, 2, 16, 64, -1}) EXPECT_TRUE(encodeIcon(r, kTransparent, depth).empty()) << depth;
   EXPECT_TRUE(encodeIcon(ImageRaster(), kTransparent, 24).empty());
   EXPECT_TRUE(encodeIcon(ImageRaster(257, 1, 0), kTransparent, 24).empty());
   EXPECT_FALSE(encodeIcon(ImageRaster(256, 1, 0), kTransparent, 1).empty());
@@ -445,3 +445,46 @@ TEST(Bmp24, HeaderAndPixels) {
   EXPECT_EQ(size.height, 2);
 }
 
+
+// A 2 x 1 raster per row: (partly transparent or not pixel, then what each
+// depth keeps of it).
+TEST(IconWriter, AlphaIsKeptAtThirtyTwoBitsAndCutAtHalfBelow) {
+  struct Case {
+    ColorRef pixel;
+    int alpha32;      // the alpha byte at 32 bits
+    bool masked32;    // the mask bit at 32 bits
+    bool maskedBelow; // the mask bit at 24 bits
+  };
+  const ColorRef red = rgb(200, 10, 20);
+  const Case cases[] = {
+      {red, 255, false, false},
+      {kTransparent, 0, true, true},
+      {pixelWithAlpha(red, 200, kTransparent), 200, false, false},
+      {pixelWithAlpha(red, 128, kTransparent), 128, false, false},
+      {pixelWithAlpha(red, 127, kTransparent), 127, false, true},
+      {pixelWithAlpha(red, 1, kTransparent), 1, false, true},
+      // Partly transparent in the transparent colour's own RGB: a real colour.
+      {pixelWithAlpha(kTransparent, 90, kTransparent), 90, false, true},
+  };
+  for (const Case& c : cases) {
+    const ImageRaster image(1, 1, c.pixel);
+    const std::vector<std::uint8_t> at32 = encodeIcon(image, kTransparent, 32);
+    ASSERT_EQ(at32.size(), 22u + 40u + 4u + 4u);
+    EXPECT_EQ(getU16(at32, 10), 1);   // planes
+    EXPECT_EQ(getU16(at32, 12), 32);  // bits in the directory
+    EXPECT_EQ(getU16(at32, 22 + 14), 32);
+    EXPECT_EQ(at32[62 + 3], c.alpha32) << std::hex << c.pixel;
+    if (c.alpha32 > 0) {
+      EXPECT_EQ(at32[62 + 0], blueOf(c.pixel));
+      EXPECT_EQ(at32[62 + 2], redOf(c.pixel));
+    }
+    EXPECT_EQ((at32[66] & 0x80) != 0, c.masked32) << std::hex << c.pixel;
+
+    const std::vector<std::uint8_t> at24 = encodeIcon(image, kTransparent, 24);
+    ASSERT_EQ(at24.size(), 22u + 40u + 4u + 4u);
+    EXPECT_EQ((at24[66] & 0x80) != 0, c.maskedBelow) << std::hex << c.pixel;
+    if (!c.maskedBelow) {
+      EXPECT_EQ(at24[62 + 2], redOf(c.pixel));
+    }
+  }
+}

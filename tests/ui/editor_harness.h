@@ -57,7 +57,9 @@ struct Editor {
   bool textAnswered() const {
     return QTest::qWaitFor([this] { return std::holds_alternative<drag::Idle>(window->session().dragState()); });
   }
-  std::int32_t px(int x, int y) const { return window->session().document().raster().point(x, y); }
+  std::int32_t px(int x, int y) const {
+    return static_cast<std::int32_t>(window->session().document().raster().point(x, y));
+  }
   std::size_t entries() const { return window->session().history().undoDepth(); }
   template <class T>
   T* find(const char* name) const { return window->findChild<T*>(name); }

@@ -299,7 +299,7 @@ void ExtractTest::dropsAndTheCommandLineExtractWhatIsNoPicture() {
   MainWindow window(fakes.services(), kShippedData);
   QVERIFY(window.startUp({tool}));
   QCOMPARE(window.session().document().path(), path("tool.ico").toStdString());
-  QCOMPARE(window.session().document().raster().point(31, 31), std::int32_t(kBlue));
+  QCOMPARE(window.session().document().raster().point(31, 31), std::int64_t(kBlue));
   QVERIFY(fakes.messages.shown.isEmpty());
   platform::testing::FakeServices fakes2;
   MainWindow second(fakes2.services(), kShippedData);

@@ -242,7 +242,7 @@ class LargePictureTest : public QObject {
     const ColorRef transparent = e.window->session().document().transparentColor();
     const std::array<std::pair<QPoint, ColorRef>, 5> expected = {
         {{{0, 0}, kRed}, {{15, 23}, kRed}, {{16, 0}, kBlue}, {{31, 23}, kBlue}, {{15, 24}, transparent}}};
-    for (const auto& [at, colour] : expected) QCOMPARE(floating->block.point(at.x(), at.y()), std::int32_t(colour));
+    for (const auto& [at, colour] : expected) QCOMPARE(floating->block.point(at.x(), at.y()), std::int64_t(colour));
   }
 
   void clipboardPicturesOverTheLimitAreRefusedNamingIt_data() {

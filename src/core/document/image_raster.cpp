@@ -16,13 +16,15 @@ ImageRaster::ImageRaster(int width, int height, std::vector<ColorRef> pixels)
   pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
 }
 
-std::int32_t ImageRaster::point(int x, int y) const {
+std::int64_t ImageRaster::point(int x, int y) const {
   if (!contains(x, y)) return -1;
-  return static_cast<std::int32_t>(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void ImageRaster::pset(int x, int y, ColorRef c) {
-  if (contains(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = c & 0x00FFFFFFu;
+  // A top byte of 255 would be a pixel of alpha 0 in a colour other than
+  // the transparent one, which no pixel is (see color.h): it counts as opaque.
+  if (contains(x, y)) pixels_[static_cast<std::size_t>(y) * width_ + x] = (c >> 24) == 0xFF ? colorPart(c) : c;
 }
 
 void ImageRaster::line(int x1, int y1, int x2, int y2, ColorRef c) {
@@ -114,7 +116,8 @@ void ImageRaster::ellipse(double cx, double cy, double semiX, double semiY, Colo
 }
 
 void ImageRaster::floodFill(int x, int y, ColorRef surface, ColorRef fill) {
-  surface &= 0x00FFFFFFu;
+  // The surface is matched with its alpha: a partly transparent area is its
+  // own surface. The fill is an opaque colour.
   fill &= 0x00FFFFFFu;
   if (!contains(x, y) || surface == fill) return;
   if (pixels_[static_cast<std::size_t>(y) * width_ + x] != surface) return;

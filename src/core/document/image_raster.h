@@ -21,8 +21,9 @@ class ImageRaster {
   int height() const { return height_; }
   bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
 
-  // Colour at (x, y), or -1 outside the raster.
-  std::int32_t point(int x, int y) const;
+  // Pixel at (x, y) (a partly transparent one has its top byte set, see
+  // color.h), or -1 outside the raster.
+  std::int64_t point(int x, int y) const;
   void pset(int x, int y, ColorRef c);
 
   // A one-pixel line from (x1, y1) up to but not including (x2, y2).

@@ -21,9 +21,12 @@ namespace quillet {
 // A one-image icon file (type 1) of `image`. Pixels equal to `transparent` in
 // all 24 bits become transparent (black in the colour bits, 1 in the mask).
 // `bitDepth` is 1 (black and white), 4 (the 16 palette colours), 8 (the
-// image's own colours, or a median-cut palette when it has more than 256) or
-// 24. Any other depth, and an image without pixels or wider or taller than
-// 256, gives an empty vector.
+// image's own colours, or a median-cut palette when it has more than 256),
+// 24, or 32: colour rows with straight alpha (BGRA) plus the mask, set where
+// the alpha is 0. Below 32 bits a partly transparent pixel is cut at half
+// alpha: transparent below 128, its own colour from 128 up. Any other depth,
+// and an image without pixels or wider or taller than 256, gives an empty
+// vector.
 std::vector<std::uint8_t> encodeIcon(const ImageRaster& image, ColorRef transparent, int bitDepth);
 
 // The cursor form of a one-image icon file: its 22-byte header and exactly

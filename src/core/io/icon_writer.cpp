@@ -68,19 +68,25 @@ IndexedPixels indexPixels(const std::vector<ColorRef>& colors, int bitDepth) {
 void setRowBit(std::uint8_t* row, int x) { row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8)); }
 
 // The image's pixels split into colours and the mask: transparent pixels
-// become black, as the file stores them.
+// become black, as the file stores them. The mask is set where the alpha is
+// below half (only 0 at 32 bits, where `alpha` keeps the rest).
 struct MaskedPixels {
   std::vector<ColorRef> colors;
   std::vector<std::uint8_t> isTransparent;
+  std::vector<std::uint8_t> alpha;  // at 32 bits only
 };
 
-MaskedPixels separateTransparency(const ImageRaster& image, ColorRef transparent) {
+MaskedPixels separateTransparency(const ImageRaster& image, ColorRef transparent, bool keepAlpha) {
   const std::size_t pixelCount = image.pixels().size();
-  MaskedPixels out{std::vector<ColorRef>(pixelCount), std::vector<std::uint8_t>(pixelCount)};
+  MaskedPixels out{std::vector<ColorRef>(pixelCount), std::vector<std::uint8_t>(pixelCount), {}};
+  if (keepAlpha) out.alpha.resize(pixelCount);
+  const ColorRef key = colorPart(transparent);
   for (std::size_t i = 0; i < pixelCount; ++i) {
-    const ColorRef c = image.pixels()[i] & 0x00FFFFFFu;
-    out.isTransparent[i] = c == (transparent & 0x00FFFFFFu);
-    out.colors[i] = out.isTransparent[i] ? kBlack : c;
+    const ColorRef pixel = image.pixels()[i];
+    const int alpha = isPartlyTransparent(pixel) ? alphaOf(pixel, transparent) : colorPart(pixel) == key ? 0 : 255;
+    out.isTransparent[i] = keepAlpha ? alpha == 0 : alpha < 128;
+    out.colors[i] = out.isTransparent[i] ? kBlack : colorPart(pixel);
+    if (keepAlpha) out.alpha[i] = static_cast<std::uint8_t>(alpha);
   }
   return out;
 }
@@ -96,7 +102,7 @@ struct IconLayout {
 
 IconLayout layoutFor(int width, int height, int bitDepth) {
   IconLayout l{width, height, bitDepth};
-  l.tableBytes = bitDepth == 24 ? 0 : (std::size_t{1} << bitDepth) * 4;
+  l.tableBytes = bitDepth >= 24 ? 0 : (std::size_t{1} << bitDepth) * 4;
   l.colorStride = dibRowBytes(width, bitDepth);
   l.maskStride = dibRowBytes(width, 1);
   l.colorBytes = l.colorStride * static_cast<std::size_t>(height);
@@ -117,8 +123,8 @@ void putDirectory(ByteWriter& put, const IconLayout& l) {
   put.u8(static_cast<std::uint32_t>(l.height & 0xFF));
   put.u8(l.bitDepth == 1 ? 2 : l.bitDepth == 4 ? 16 : 0);
   put.u8(0);
-  put.u16(l.bitDepth == 24 ? 1 : 0);
-  put.u16(l.bitDepth == 1 ? 1 : l.bitDepth == 24 ? 24 : 0);
+  put.u16(l.bitDepth >= 24 ? 1 : 0);
+  put.u16(l.bitDepth == 1 ? 1 : l.bitDepth >= 24 ? static_cast<std::uint32_t>(l.bitDepth) : 0);
   put.u32(static_cast<std::uint32_t>(l.resourceBytes));
   put.u32(kIconDirectorySize + kIconEntrySize);
 }
@@ -169,11 +175,19 @@ void putRows(std::uint8_t* rows, const IconLayout& l, const MaskedPixels& pixels
         case 8:
           colorRow[x] = indexed.indices[i];
           break;
-        default: {
+        case 24: {
           const ColorRef c = pixels.colors[i];
           colorRow[3 * x] = static_cast<std::uint8_t>(blueOf(c));
           colorRow[3 * x + 1] = static_cast<std::uint8_t>(greenOf(c));
           colorRow[3 * x + 2] = static_cast<std::uint8_t>(redOf(c));
+          break;
+        }
+        default: {  // 32: straight (not premultiplied) alpha
+          const ColorRef c = pixels.colors[i];
+          colorRow[4 * x] = static_cast<std::uint8_t>(blueOf(c));
+          colorRow[4 * x + 1] = static_cast<std::uint8_t>(greenOf(c));
+          colorRow[4 * x + 2] = static_cast<std::uint8_t>(redOf(c));
+          colorRow[4 * x + 3] = pixels.alpha[i];
           break;
         }
       }
@@ -184,14 +198,14 @@ void putRows(std::uint8_t* rows, const IconLayout& l, const MaskedPixels& pixels
 }  // namespace
 
 std::vector<std::uint8_t> encodeIcon(const ImageRaster& image, ColorRef transparent, int bitDepth) {
-  if (bitDepth != 1 && bitDepth != 4 && bitDepth != 8 && bitDepth != 24) return {};
+  if (bitDepth != 1 && bitDepth != 4 && bitDepth != 8 && bitDepth != 24 && bitDepth != 32) return {};
   const int w = image.width(), h = image.height();
   // The directory keeps each side in one byte, 0 standing for 256.
   if (w < 1 || h < 1 || w > 256 || h > 256) return {};
 
-  const MaskedPixels pixels = separateTransparency(image, transparent);
+  const MaskedPixels pixels = separateTransparency(image, transparent, bitDepth == 32);
   const IconLayout layout = layoutFor(w, h, bitDepth);
-  const IndexedPixels indexed = bitDepth == 24 ? IndexedPixels{} : indexPixels(pixels.colors, bitDepth);
+  const IndexedPixels indexed = bitDepth >= 24 ? IndexedPixels{} : indexPixels(pixels.colors, bitDepth);
 
   std::vector<std::uint8_t> out;
   out.reserve(kIconDirectorySize + kIconEntrySize + layout.resourceBytes);

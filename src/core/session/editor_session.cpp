@@ -37,6 +37,7 @@ void EditorSession::newImage() {
   endDrag();
   drag_ = drag::Idle{};
   selection_.forgetLastSelection();
+  sourceIconFile_.reset();
   doc_.reset(doc_.width(), doc_.height());
   history_.clear();
   setDocumentPath({});
@@ -53,6 +54,7 @@ void EditorSession::openPicture(const ImageRaster& picture, int width, int heigh
   // A text click still waiting for its words belongs to the old picture.
   drag_ = drag::Idle{};
   selection_.forgetLastSelection();
+  sourceIconFile_.reset();
   ImageRaster opened(std::clamp(width, kMinImageSize, kMaxImageSize), std::clamp(height, kMinImageSize, kMaxImageSize),
                      doc_.transparentColor());
   opened.paintStretched(picture, 0, 0, picture.width(), picture.height());

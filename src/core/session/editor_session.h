@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct Readouts {
   double gridX = 0;
   double gridY = 0;
   ColorRef color = 0;
+};
+
+// The icon or cursor file the document's image was opened from, kept while
+// that file holds other images: a save can then keep them.
+struct SourceIconFile {
+  std::vector<std::uint8_t> bytes;  // the whole file as read (or last written)
+  std::size_t editedIndex = 0;      // the directory entry the document edits
+  std::string path;                 // where the bytes came from
 };
 
 // The editor's behaviour, free of any window: the document with its grid
@@ -87,6 +96,10 @@ class EditorSession : private RegionSelection::Host {
   // The document now has a file at `path`: it is the path Save writes to.
   void setDocumentPath(std::string path);
   void markSaved() { doc_.setModified(false); }
+  // The file the image came from with its other images; New and every open
+  // forget it, so whoever opens a file with several images sets it after.
+  const std::optional<SourceIconFile>& sourceIconFile() const { return sourceIconFile_; }
+  void setSourceIconFile(std::optional<SourceIconFile> source) { sourceIconFile_ = std::move(source); }
 
   // Tools. Choosing a tool first ends whatever the mouse was doing: a held
   // stroke or colour change is recorded as finished, a shape drag is dropped.
@@ -185,6 +198,7 @@ class EditorSession : private RegionSelection::Host {
   int brushRadius_ = 0;
   int saveBitDepth_ = 8;
   bool clipboardHasImage_ = false;
+  std::optional<SourceIconFile> sourceIconFile_;
   RegionSelection selection_{doc_, drag_, *this};
   int shownWidth_ = 0;  // the size the grid was last drawn at
   int shownHeight_ = 0;

@@ -65,7 +65,7 @@ int replaceColor(ImageRaster& raster, ColorRef oldColor, ColorRef newColor) {
 }
 
 void floodFillAt(ImageRaster& raster, PixelPos at, ColorRef fill) {
-  const std::int32_t surface = raster.point(at.x, at.y);
+  const std::int64_t surface = raster.point(at.x, at.y);
   if (surface < 0) return;
   raster.floodFill(at.x, at.y, static_cast<ColorRef>(surface), fill);
 }
