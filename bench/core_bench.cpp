@@ -66,7 +66,7 @@ void BM_GridRender64(benchmark::State& state) {
   GridPicture grid;
   const int cell = cellSizeFor(kSize);
   for (auto _ : state) {
-    grid.render(raster, cell, cell, kStartTransparentColor);
+    grid.render(raster, cell, cell, kStartTransparentColor, kStartTransparentColor);
     benchmark::DoNotOptimize(grid.data());
     benchmark::ClobberMemory();
   }
@@ -92,7 +92,7 @@ void endOfEdit(benchmark::State& state, bool reuseMemory) {
       state.ResumeTiming();
     }
     history.record(raster);
-    grid.render(raster, cell, cell, kStartTransparentColor);
+    grid.render(raster, cell, cell, kStartTransparentColor, kStartTransparentColor);
     benchmark::DoNotOptimize(grid.data());
     benchmark::ClobberMemory();
   }
@@ -147,7 +147,7 @@ void BM_ResizeAndPaint32To64(benchmark::State& state) {
     doc.edit([](ImageRaster& r) { drawSomething(r); });
     state.ResumeTiming();
     doc.resize(kSize, kSize);
-    grid.render(doc.raster(), doc.cellWidth(), doc.cellHeight(), doc.gridBackground());
+    grid.render(doc.raster(), doc.cellWidth(), doc.cellHeight(), doc.gridBackground(), doc.transparentColor());
     benchmark::DoNotOptimize(grid.data());
   }
 }

@@ -9,8 +9,9 @@
 namespace quillet::platform {
 
 struct LoadedPicture {
-  // Format_ARGB32 with two alpha levels only: 0 (transparent) or 255 (opaque).
-  // Sources with partial alpha are cut at 128: below is transparent.
+  // Format_ARGB32 with straight alpha, as the file gives it. Metafiles
+  // alone are cut to two levels at 128: their drawing's smoothed edges are
+  // transparent below it, opaque from it.
   QImage image;
   std::optional<QPoint> hotSpot;  // cursors only
   QString error;                  // empty on success: a short English description of what is wrong

@@ -54,7 +54,7 @@ ImageRaster scrambled(int width, int height, std::uint32_t seed) {
 
 const Filter kGray = applyGray;
 const Filter kInverse = [](ImageRaster& image, PixelRect region) { applyInverse(image, region, kTransparent); };
-const Filter kBlur = applyBlur;
+const Filter kBlur = [](ImageRaster& image, PixelRect region) { applyBlur(image, region, kTransparent); };
 const Filter kSharp = [](ImageRaster& image, PixelRect region) { applySharp(image, region, kTransparent); };
 
 // The blocks written out the plain way, on a separate copy, to hold the
@@ -143,7 +143,7 @@ TEST(Filters, BlurAndSharpMoveEachPixelAgainstItsBlockMean) {
   // Red 0, 0, 0, 255: the mean is 63.
   const Rows block{{red(0), red(0)}, {red(0), red(255)}};
   ImageRaster blurred = rasterOf(block);
-  applyBlur(blurred, wholeOf(blurred));
+  applyBlur(blurred, wholeOf(blurred), kTransparent);
   EXPECT_EQ(channels(blurred), channels(rasterOf({{red(31), red(31)}, {red(31), red(159)}})));
   ImageRaster sharpened = rasterOf(block);
   applySharp(sharpened, wholeOf(sharpened), kTransparent);
@@ -157,7 +157,7 @@ TEST(Filters, SharpLeavesABlockWithTheTransparentColourAloneButBlurDoesNot) {
   applySharp(sharpened, wholeOf(sharpened), kTransparent);
   EXPECT_EQ(sharpened, rasterOf(block));
   ImageRaster blurred = rasterOf(block);
-  applyBlur(blurred, wholeOf(blurred));
+  applyBlur(blurred, wholeOf(blurred), kTransparent);
   // Means (79, 49, 49): the transparent pixel counts like any other.
   EXPECT_EQ(channels(blurred),
             channels(rasterOf({{rgb(39, 24, 24), rgb(59, 24, 24)}, {rgb(79, 24, 24), rgb(138, 123, 123)}})));
@@ -169,7 +169,7 @@ TEST(Filters, BlocksAtTheImageEdgeLeaveMissingSamplesOutOfTheMean) {
   const auto px = [](int r) { return rgb(r, 0, 7); };
   const Rows before{{px(0), px(40), px(100)}, {px(80), px(120), px(50)}, {px(10), px(30), px(255)}};
   ImageRaster blurred = rasterOf(before);
-  applyBlur(blurred, wholeOf(blurred));
+  applyBlur(blurred, wholeOf(blurred), kTransparent);
   // Means 60 (four samples), 75 and 20 (two), 255 (one).
   EXPECT_EQ(channels(blurred),
             channels(rasterOf({{px(30), px(50), px(87)}, {px(70), px(90), px(62)}, {px(15), px(25), px(255)}})));
@@ -186,7 +186,7 @@ TEST(Filters, TheColumnBeyondAnOddSelectionCountsButIsNotWritten) {
   const Rows before{{red(40), red(0), red(0), red(200), red(100)}, {red(40), red(0), red(0), red(200), red(100)}};
   const PixelRect threeColumns{0, 0, 2, 1};
   ImageRaster blurred = rasterOf(before);
-  applyBlur(blurred, threeColumns);
+  applyBlur(blurred, threeColumns, kTransparent);
   const Rows blurredRow{{red(30), red(10), red(50), red(200), red(100)}};
   EXPECT_EQ(channels(blurred), channels(rasterOf({blurredRow[0], blurredRow[0]})));
 
@@ -217,7 +217,7 @@ TEST(Filters, InPlaceBlocksMatchAFilterWorkingOnACopy) {
       if (sharp)
         applySharp(image, region, kTransparent);
       else
-        applyBlur(image, region);
+        applyBlur(image, region, kTransparent);
       EXPECT_EQ(channels(image), channels(blockFilterByCopy(before, region, sharp)))
           << (sharp ? "sharp " : "blur ") << region.left << "," << region.top << "-" << region.right << ","
           << region.bottom;

@@ -62,7 +62,7 @@ TEST(Geometry, DisplayNameAndCaption) {
 TEST(GridPicture, BlankDocumentShowsGreyCellsInOliveLines) {
   ImageRaster raster(32, 32, kStartTransparentColor);
   GridPicture grid;
-  grid.render(raster, 10, 10, kStartTransparentColor);
+  grid.render(raster, 10, 10, kStartTransparentColor, kStartTransparentColor);
   const ColorRef line = rgb(64, 64, 0);
   EXPECT_EQ(grid.lineColor(), line);
   // Border lines on all four sides, cells in between.
@@ -85,7 +85,7 @@ TEST(GridPicture, PinkBackgroundGivesPinkLines) {
   EXPECT_EQ(gridLineColorFor(pink), pink);
   EXPECT_EQ(gridLineColorFor(rgb(255, 192, 254)), rgb(64, 64, 0));
   GridPicture grid;
-  grid.render(ImageRaster(16, 16, pink), 20, 20, pink);
+  grid.render(ImageRaster(16, 16, pink), 20, 20, pink, kStartTransparentColor);
   EXPECT_EQ(grid.deviceColor(0, 0), pink);
 }
 
@@ -95,7 +95,7 @@ TEST(GridPicture, EachCellShowsItsPixelAndColourReadsBackByGridUnits) {
   raster.pset(31, 31, rgb(0, 0, 255));
   raster.pset(5, 7, rgb(0, 255, 0));
   GridPicture grid;
-  grid.render(raster, 10, 10, kStartTransparentColor);
+  grid.render(raster, 10, 10, kStartTransparentColor, kStartTransparentColor);
   EXPECT_EQ(grid.colorAt(5, 5), rgb(255, 0, 0));
   EXPECT_EQ(grid.colorAt(315, 315), rgb(0, 0, 255));
   EXPECT_EQ(grid.colorAt(55, 75), rgb(0, 255, 0));
@@ -107,7 +107,7 @@ TEST(GridPicture, NonSquareDocumentCellsSpanTheSquare) {
   ImageRaster raster(48, 16, 0);
   for (int y = 0; y < 16; ++y) raster.pset(47, y, rgb(1, 2, 3));
   GridPicture grid;
-  grid.render(raster, cellSizeFor(48), cellSizeFor(16), kStartTransparentColor);
+  grid.render(raster, cellSizeFor(48), cellSizeFor(16), kStartTransparentColor, kStartTransparentColor);
   EXPECT_EQ(grid.unitsWide(), 336);
   EXPECT_EQ(grid.unitsHigh(), 320);
   EXPECT_EQ(grid.deviceColor(kGridDevicePixels - 3, 110), rgb(1, 2, 3));
@@ -121,7 +121,7 @@ TEST(GridPicture, LinesLieOnTheCellBoundariesAndAreDrawnThroughout) {
   for (const auto& [w, h] : {std::pair{32, 32}, {48, 16}, {64, 64}, {5, 7}}) {
     const int cw = cellSizeFor(w), ch = cellSizeFor(h);
     GridPicture grid;
-    grid.render(ImageRaster(w, h, 0), cw, ch, kStartTransparentColor);
+    grid.render(ImageRaster(w, h, 0), cw, ch, kStartTransparentColor, kStartTransparentColor);
     std::set<int> columns, rows;
     for (int k = 0; k <= w; ++k) columns.insert(gridToDevice(double(k) * cw, w * cw));
     for (int k = 0; k <= h; ++k) rows.insert(gridToDevice(double(k) * ch, h * ch));

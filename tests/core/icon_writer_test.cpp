@@ -418,7 +418,7 @@ TEST(Bmp24, HeaderAndPixels) {
   ImageRaster image(3, 2, rgb(10, 20, 30));
   image.pset(0, 1, rgb(1, 2, 3));  // bottom left: first in the file
   image.pset(2, 0, rgb(250, 251, 252));
-  const auto f = encodeBmp24(image);
+  const auto f = encodeBmp24(image, kStartTransparentColor);
   ASSERT_EQ(f.size(), 54u + 2 * 12);
   EXPECT_EQ(f[0], 'B');
   EXPECT_EQ(f[1], 'M');
@@ -438,7 +438,7 @@ TEST(Bmp24, HeaderAndPixels) {
   const std::vector<std::uint8_t> rows = {3,  2,  1,  30, 20, 10, 30,  20,  10,  0, 0, 0,
                                           30, 20, 10, 30, 20, 10, 252, 251, 250, 0, 0, 0};
   EXPECT_EQ(std::vector<std::uint8_t>(f.begin() + 54, f.end()), rows);
-  EXPECT_TRUE(encodeBmp24(ImageRaster()).empty());
+  EXPECT_TRUE(encodeBmp24(ImageRaster(), kStartTransparentColor).empty());
   // Its size reads back through the bitmap route of readIconSize.
   const auto size = readIconSize(f, "x.bmp");
   EXPECT_EQ(size.width, 3);

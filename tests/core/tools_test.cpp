@@ -82,13 +82,13 @@ TEST(Picker, TakesTheCellBeyondANormalGridLine) {
   r.pset(1, 0, rgb(255, 0, 0));  // right of the vertical line at x = 10
   r.pset(0, 1, rgb(0, 0, 255));  // below the horizontal line at y = 10
   GridPicture grid;
-  grid.render(r, 10, 10, kStartTransparentColor);
+  grid.render(r, 10, 10, kStartTransparentColor, kStartTransparentColor);
   EXPECT_EQ(pickColorAt(grid, 5, 5), 0u);
   EXPECT_EQ(pickColorAt(grid, 10, 5), rgb(255, 0, 0));
   EXPECT_EQ(pickColorAt(grid, 5, 10), rgb(0, 0, 255));
   // Pink lines are not "normal": the picker takes the line's own colour.
   const ColorRef pink = rgb(255, 192, 255);
-  grid.render(r, 10, 10, pink);
+  grid.render(r, 10, 10, pink, kStartTransparentColor);
   EXPECT_EQ(pickColorAt(grid, 10, 5), pink);
 }
 

@@ -79,8 +79,8 @@ bool writeSamples(const std::filesystem::path& dir) {
     }
     ok &= save(dir / ("cursor_32x32_" + std::to_string(depth) + "_5_7.cur"), *cursor);
   }
-  ok &= save(dir / "bitmap_40x30.bmp", encodeBmp24(picture(40, 30)));
-  ok &= save(dir / "bitmap_7x5.bmp", encodeBmp24(picture(7, 5)));
+  ok &= save(dir / "bitmap_40x30.bmp", encodeBmp24(picture(40, 30), kStartTransparentColor));
+  ok &= save(dir / "bitmap_7x5.bmp", encodeBmp24(picture(7, 5), kStartTransparentColor));
   return ok;
 }
 
@@ -93,7 +93,7 @@ bool writeCorpus(const std::filesystem::path& dir) {
   ok &= save(dir / "icon_16x16_8.ico", encodeIcon(picture(16, 16), kTransparent, 8));
   const auto cursor = cursorFromIcon(encodeIcon(picture(4, 4), kTransparent, 4), 2, 1, nullptr);
   if (cursor) ok &= save(dir / "cursor_4x4_4.cur", *cursor);
-  ok &= save(dir / "bitmap_3x2.bmp", encodeBmp24(picture(3, 2)));
+  ok &= save(dir / "bitmap_3x2.bmp", encodeBmp24(picture(3, 2), kStartTransparentColor));
   ok &= save(dir / "png_entry.ico", iconFileAround(tinyPng(), 1, 1));
 
   BitmapFields argb;

@@ -23,34 +23,42 @@ using platform::QtPictureLoader;
 
 namespace {
 
-// An expected pixel: its colour, or transparent when `opaque` is false.
+// An expected pixel: its colour and alpha; an alpha of 0 is transparent,
+// whatever the colour.
 struct Probe {
   QPoint at;
   QRgb rgb = 0;
-  bool opaque = true;
+  int alpha = 255;
 };
 using Probes = QList<Probe>;
 
-Probe opaque(int x, int y, QRgb rgb) { return {{x, y}, rgb, true}; }
-Probe clear(int x, int y) { return {{x, y}, 0, false}; }
+Probe opaque(int x, int y, QRgb rgb) { return {{x, y}, rgb, 255}; }
+Probe clear(int x, int y) { return {{x, y}, 0, 0}; }
+Probe partial(int x, int y, QRgb rgb, int alpha) { return {{x, y}, rgb, alpha}; }
 
-// Every pixel leaves the loader fully opaque or fully transparent; the probes
-// then check where, and the colour within `tolerance` per channel.
+// Every pixel leaves the loader fully opaque or fully transparent but where a
+// probe expects partial alpha; the probes then check where, the alpha
+// exactly, and the colour within `tolerance` per channel.
 QString mismatch(const QImage& image, const Probes& probes, int tolerance) {
   if (image.format() != QImage::Format_ARGB32) return QString("format %1").arg(int(image.format()));
+  const auto partlyExpected = [&probes](int x, int y) {
+    return std::any_of(probes.begin(), probes.end(),
+                       [&](const Probe& p) { return p.at == QPoint(x, y) && p.alpha > 0 && p.alpha < 255; });
+  };
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const int alpha = qAlpha(image.pixel(x, y));
-      if (alpha != 0 && alpha != 255) return QString("alpha %1 at (%2,%3)").arg(alpha).arg(x).arg(y);
+      if (alpha != 0 && alpha != 255 && !partlyExpected(x, y))
+        return QString("alpha %1 at (%2,%3)").arg(alpha).arg(x).arg(y);
     }
   for (const Probe& p : probes) {
     const QRgb got = image.pixel(p.at);
     const QString where = QString("(%1,%2)").arg(p.at.x()).arg(p.at.y());
-    if (!p.opaque) {
+    if (p.alpha == 0) {
       if (qAlpha(got) != 0) return "opaque at " + where + QString(", expected transparent: %1").arg(got, 8, 16);
       continue;
     }
-    if (qAlpha(got) != 255) return "transparent at " + where;
+    if (qAlpha(got) != p.alpha) return QString("alpha %1 at %2, expected %3").arg(qAlpha(got)).arg(where).arg(p.alpha);
     if (std::abs(qRed(got) - qRed(p.rgb)) > tolerance || std::abs(qGreen(got) - qGreen(p.rgb)) > tolerance ||
         std::abs(qBlue(got) - qBlue(p.rgb)) > tolerance)
       return QString("colour %1 at %2, expected %3").arg(got & 0xFFFFFF, 6, 16).arg(where).arg(p.rgb & 0xFFFFFF, 6, 16);
@@ -108,7 +116,8 @@ QImage quadrants(bool alpha) {
 Probes quadrantProbes(bool alpha) {
   Probes probes{opaque(4, 4, kRed), opaque(12, 4, kBlue), opaque(4, 12, kGreen)};
   if (alpha)
-    probes << clear(12, 12) << clear(8, 8) << clear(15, 15) << clear(1, 9) << opaque(2, 9, qRgb(200, 100, 50));
+    probes << clear(12, 12) << clear(8, 8) << clear(15, 15) << partial(1, 9, qRgb(30, 180, 60), 127)
+           << partial(2, 9, qRgb(200, 100, 50), 128);
   else
     probes << opaque(12, 12, kYellow);
   return probes;
@@ -287,6 +296,17 @@ QByteArray alphaIcon() {
   return fromVector(testing::iconFileAround(testing::bitmapBytes(bitmap), 2, 1));
 }
 
+// 4 x 1, 32 bits with soft alpha: opaque red, blue at alpha 128, green at
+// alpha 1 and a pixel of alpha 0. The mask (all clear) is not looked at.
+QByteArray softAlphaIcon() {
+  testing::BitmapFields bitmap;
+  bitmap.width = 4;
+  bitmap.storedHeight = 2;
+  bitmap.rows = {0x28, 0x1E, 0xDC, 0xFF, 0xC8, 0x28, 0x14, 0x80, 0x3C, 0xB4, 0x1E, 0x01, 0x10, 0x20, 0x30, 0x00,
+                 0x00, 0x00, 0x00, 0x00};
+  return fromVector(testing::iconFileAround(testing::bitmapBytes(bitmap), 4, 1));
+}
+
 // ---- GIF and JPEG fixtures ---------------------------------------------------
 
 // Red, blue, green and white, as the hand-made GIF above.
@@ -422,6 +442,9 @@ class PictureLoaderTest : public QObject {
   void rasterKeepsOpaqueColoursAndMarksTransparency_data();
   void rasterKeepsOpaqueColoursAndMarksTransparency();
   void rasterAndPictureRoundTrip();
+  void rasterAndPictureWithAlphaRoundTrip_data();
+  void rasterAndPictureWithAlphaRoundTrip();
+  void shownPictureBlendsPartlyTransparentPixels();
   void rasterIsTheSameWhateverThePictureLayout_data();
   void rasterIsTheSameWhateverThePictureLayout();
   void readsBitmapsOfEveryKind_data();
@@ -738,6 +761,19 @@ void PictureLoaderTest::readsIconsAndCursors_data() {
       << cursorFile(0, 0) << QSize(5, 3) << iconProbes() << true << QPoint(0, 0) << QString();
   QTest::newRow("icon, 32 bits with alpha")
       << alphaIcon() << QSize(2, 1) << Probes{opaque(0, 0, kRed), clear(1, 0)} << false << QPoint() << QString();
+  QTest::newRow("icon, 32 bits with soft alpha")
+      << softAlphaIcon() << QSize(4, 1)
+      << Probes{opaque(0, 0, kRed), partial(1, 0, kBlue, 128), partial(2, 0, kGreen, 1), clear(3, 0)} << false
+      << QPoint() << QString();
+  QImage softPng(3, 1, QImage::Format_ARGB32);
+  softPng.setPixel(0, 0, qRgba(200, 100, 50, 200));
+  softPng.setPixel(1, 0, qRgba(10, 20, 30, 0));
+  softPng.setPixel(2, 0, kYellow);
+  const QByteArray softPngBytes = encoded(softPng, "PNG");
+  QTest::newRow("icon holding a PNG with soft alpha")
+      << fromVector(testing::iconFileAround(std::vector<std::uint8_t>(softPngBytes.begin(), softPngBytes.end()), 3, 1))
+      << QSize(3, 1) << Probes{partial(0, 0, qRgb(200, 100, 50), 200), clear(1, 0), opaque(2, 0, kYellow)} << false
+      << QPoint() << QString();
   QTest::newRow("icon holding a PNG") << fromVector(testing::iconFileAround(testing::tinyPng(), 1, 1)) << QSize(1, 1)
                                       << Probes{opaque(0, 0, qRgb(255, 0, 0))} << false << QPoint() << QString();
   QTest::newRow("cursor, hot spot outside the image")
@@ -863,8 +899,11 @@ void PictureLoaderTest::rasterKeepsOpaqueColoursAndMarksTransparency_data() {
   QTest::addColumn<quint32>("expected");
   const ColorRef transparent = rgb(197, 197, 197);
   QTest::newRow("opaque") << qRgba(10, 20, 30, 255) << quint32(rgb(10, 20, 30));
-  QTest::newRow("alpha 128 counts as opaque") << qRgba(10, 20, 30, 128) << quint32(rgb(10, 20, 30));
-  QTest::newRow("alpha 127 is transparent") << qRgba(10, 20, 30, 127) << quint32(transparent);
+  // Alpha between keeps the colour, its alpha in the top byte as 255 - alpha.
+  QTest::newRow("alpha 254 is kept") << qRgba(10, 20, 30, 254) << quint32(0x011E140Au);
+  QTest::newRow("alpha 128 is kept") << qRgba(10, 20, 30, 128) << quint32(0x7F1E140Au);
+  QTest::newRow("alpha 127 is kept") << qRgba(10, 20, 30, 127) << quint32(0x801E140Au);
+  QTest::newRow("alpha 1 is kept") << qRgba(10, 20, 30, 1) << quint32(0xFE1E140Au);
   QTest::newRow("alpha 0 is transparent") << qRgba(10, 20, 30, 0) << quint32(transparent);
 }
 
@@ -899,6 +938,48 @@ void PictureLoaderTest::rasterAndPictureRoundTrip() {
   const LoadedPicture loaded = QtPictureLoader().loadBytes(encoded(picture, "BMP"));
   QVERIFY2(loaded.ok(), qPrintable(loaded.error));
   QCOMPARE(ui::rasterFromPicture(loaded.image, rgb(7, 7, 7)), raster);
+}
+
+// A pixel through pictureWithAlphaFromRaster: straight alpha, the transparent
+// colour at alpha 0; rasterFromPicture gives the same pixel back.
+void PictureLoaderTest::rasterAndPictureWithAlphaRoundTrip_data() {
+  QTest::addColumn<quint32>("pixel");
+  QTest::addColumn<QRgb>("expected");
+  const ColorRef transparent = rgb(7, 8, 9);
+  QTest::newRow("opaque") << quint32(rgb(200, 10, 20)) << qRgba(200, 10, 20, 255);
+  QTest::newRow("the transparent colour") << quint32(transparent) << qRgba(7, 8, 9, 0);
+  QTest::newRow("alpha 128") << quint32(pixelWithAlpha(rgb(1, 2, 3), 128, transparent)) << qRgba(1, 2, 3, 128);
+  QTest::newRow("alpha 1") << quint32(pixelWithAlpha(rgb(250, 2, 3), 1, transparent)) << qRgba(250, 2, 3, 1);
+  QTest::newRow("alpha 254, the transparent colour's own colour")
+      << quint32(pixelWithAlpha(transparent, 254, transparent)) << qRgba(7, 8, 9, 254);
+}
+
+void PictureLoaderTest::rasterAndPictureWithAlphaRoundTrip() {
+  QFETCH(quint32, pixel);
+  QFETCH(QRgb, expected);
+  const ColorRef transparent = rgb(7, 8, 9);
+  ImageRaster raster(3, 2, rgb(40, 50, 60));
+  raster.pset(2, 1, pixel);
+  const QImage picture = ui::pictureWithAlphaFromRaster(raster, transparent);
+  QCOMPARE(picture.format(), QImage::Format_ARGB32);
+  QCOMPARE(picture.size(), QSize(3, 2));
+  QCOMPARE(picture.pixel(2, 1), expected);
+  QCOMPARE(picture.pixel(0, 0), qRgba(40, 50, 60, 255));
+  QCOMPARE(ui::rasterFromPicture(picture, transparent), raster);
+}
+
+// The preview's picture: opaque and transparent-colour pixels as they are,
+// a partly transparent one blended over the transparent colour.
+void PictureLoaderTest::shownPictureBlendsPartlyTransparentPixels() {
+  const ColorRef transparent = rgb(0, 0, 255);
+  ImageRaster raster(3, 1, transparent);
+  raster.pset(0, 0, rgb(10, 20, 30));
+  raster.pset(1, 0, pixelWithAlpha(rgb(255, 0, 0), 51, transparent));  // a fifth red over blue
+  const QImage shown = ui::shownPicture(raster, transparent);
+  QCOMPARE(shown.format(), QImage::Format_RGB32);
+  QCOMPARE(shown.pixel(0, 0), qRgb(10, 20, 30));
+  QCOMPARE(shown.pixel(1, 0), qRgb(51, 0, 204));
+  QCOMPARE(shown.pixel(2, 0), qRgb(0, 0, 255));
 }
 
 // The raster is built straight from back-to-back rows, row by row from a
@@ -939,7 +1020,7 @@ void PictureLoaderTest::rasterIsTheSameWhateverThePictureLayout() {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const QRgb pixel = picture.pixel(x, y);
-      const ColorRef expected = qAlpha(pixel) >= 128 ? rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)) : transparent;
+      const ColorRef expected = pixelWithAlpha(rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), qAlpha(pixel), transparent);
       QCOMPARE(quint32(raster.point(x, y)), quint32(expected));
     }
   QCOMPARE(ui::rasterFromPicture(QImage(), transparent), ImageRaster());
@@ -992,7 +1073,7 @@ void PictureLoaderTest::readsBitmapsOfEveryKind_data() {
   QTest::newRow("32 bits, alpha in a 124-byte header")
       << bitmap(124, 2, 1, 32, 3, {}, QByteArray::fromHex("281EDC80C82814 7F").replace(" ", ""), true,
                 QByteArray::fromHex("0000FF0000FF0000FF000000000000FF"))
-      << QSize(2, 1) << Probes{opaque(0, 0, kRed), clear(1, 0)};
+      << QSize(2, 1) << Probes{partial(0, 0, kRed, 0x80), partial(1, 0, qRgb(0x14, 0x28, 0xC8), 0x7F)};
   QTest::newRow("RLE8: skipped pixels are transparent")
       << bitmap(40, 3, 2, 8, 1, table, QByteArray::fromHex("0101 0002 0101 0100 0001").replace(" ", ""))
       << QSize(3, 2) << Probes{clear(0, 0), opaque(2, 0, kRed), opaque(0, 1, kBlue), clear(1, 1), clear(2, 1)};

@@ -70,6 +70,9 @@ constexpr ColorRef blendedOver(ColorRef pixel, ColorRef background) {
 // `numberPrefix` directly followed by the value in decimal. The value is a
 // signed 32-bit number; division truncates and remainders keep the sign, so a
 // negative value reads the way the arithmetic gives it rather than wrapping.
-std::string colorReadoutText(std::int32_t value, const std::string& numberPrefix);
+// An `alpha` of 1 to 254 (a partly transparent pixel) adds " A=.." to the
+// blue line, so the readout keeps its four lines; any other alpha adds
+// nothing.
+std::string colorReadoutText(std::int32_t value, const std::string& numberPrefix, int alpha = 255);
 
 }  // namespace quillet

@@ -53,10 +53,12 @@ void insideSpans(int cells, int cellSize, std::vector<Span>& out) {
 }
 }  // namespace
 
-void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground) {
+void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground,
+                         ColorRef transparent) {
   const int w = raster.width();
   const int h = raster.height();
   lineColor_ = gridLineColorFor(gridBackground);
+  transparent_ = transparent;
   if (w <= 0 || h <= 0 || cellWidth <= 0 || cellHeight <= 0) {
     colInside_.clear();
     rowInside_.clear();
@@ -91,7 +93,7 @@ void GridPicture::render(const ImageRaster& raster, int cellWidth, int cellHeigh
     const ColorRef* srcRow = src.data() + static_cast<std::size_t>(row) * w;
     for (int dx = 0; dx < kGridDevicePixels; ++dx) {
       const int col = colCell_[dx];
-      out[dx] = col < 0 ? line : toDisplayRgb(srcRow[col]);
+      out[dx] = col < 0 ? line : toDisplayRgb(blendedOver(srcRow[col], transparent));
     }
   }
 }
@@ -101,7 +103,7 @@ void GridPicture::fillCellInterior(int px, int py, ColorRef c) {
     return;
   const Span cols = colInside_[px];
   const Span rows = rowInside_[py];
-  const std::uint32_t value = toDisplayRgb(c);
+  const std::uint32_t value = toDisplayRgb(blendedOver(c, transparent_));
   for (int y = rows.from; y <= rows.to; ++y) {
     std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * kGridDevicePixels;
     std::fill(row + cols.from, row + cols.to + 1, value);

@@ -21,17 +21,21 @@ double deviceToGrid(int device, int units);
 int gridToDevice(double gridUnits, int units);
 
 // What the grid shows, computed from the document: one box per pixel in its
-// colour, then the grid lines over them. Held as display pixels (0xFFRRGGBB)
+// colour (a partly transparent one blended over the document's transparent
+// colour), then the grid lines over them. Held as display pixels (0xFFRRGGBB)
 // so a window can put it on the screen without converting.
 class GridPicture {
  public:
   GridPicture();
 
-  void render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground);
+  // `transparent` is what partly transparent pixels are shown over; a raster
+  // without them looks the same whatever it is.
+  void render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground,
+              ColorRef transparent);
 
   // Paints the inside of one pixel's cell (its grid lines stay), as a stroke
-  // does between full repaints, for the cells of the last render. Cells
-  // outside the grid are ignored.
+  // does between full repaints, for the cells of the last render, shown as
+  // render() shows that pixel. Cells outside the grid are ignored.
   void fillCellInterior(int px, int py, ColorRef c);
 
   // The grid's colour at a position in grid units (a line's colour on a line).
@@ -53,6 +57,7 @@ class GridPicture {
   int unitsWide_ = 320;
   int unitsHigh_ = 320;
   ColorRef lineColor_ = 0;
+  ColorRef transparent_ = kStartTransparentColor;
   // Per device column/row: the image pixel it shows, or -1 on a grid line.
   std::vector<int> colCell_;
   std::vector<int> rowCell_;

@@ -67,25 +67,86 @@ void forEachBlock(const ImageRaster& image, PixelRect area, Visit visit) {
   }
 }
 
+bool holdsPartlyTransparent(const Block& block) {
+  return std::any_of(block.color.begin(), block.color.begin() + block.count, isPartlyTransparent);
+}
+
+// num / den rounded half away from zero; den > 0.
+std::int64_t dividedRounded(std::int64_t num, std::int64_t den) {
+  return num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+}
+
+// A block's sums with alpha: its alpha and its colours premultiplied by it.
+struct PremultipliedSums {
+  std::int64_t alpha = 0;
+  std::array<std::int64_t, 3> channels{};
+};
+
+std::array<int, 3> channelsOf(ColorRef c) { return {redOf(c), greenOf(c), blueOf(c)}; }
+
+PremultipliedSums premultipliedSums(const Block& block, ColorRef transparent) {
+  PremultipliedSums sums;
+  for (int i = 0; i < block.count; ++i) {
+    const int alpha = alphaOf(block.color[i], transparent);
+    const std::array<int, 3> channels = channelsOf(block.color[i]);
+    sums.alpha += alpha;
+    for (std::size_t k = 0; k < 3; ++k) sums.channels[k] += static_cast<std::int64_t>(channels[k]) * alpha;
+  }
+  return sums;
+}
+
+// Blur and Sharp with alpha. Each sample's new premultiplied value is
+// `own` times its own value plus `ofSums` times the block's sum, over the
+// block's `count` samples: the ratio of colour to alpha un-premultiplies
+// it whatever the common scale, so everything stays in whole numbers.
+// Sharp's colours may leave 0..255 and are brought back by colorInRange.
+void workBlockWithAlpha(ImageRaster& image, PixelRect area, const Block& block, ColorRef transparent, int own,
+                        int ofSums, std::int64_t scale) {
+  const PremultipliedSums sums = premultipliedSums(block, transparent);
+  const std::int64_t count = block.count;
+  for (int i = 0; i < block.count; ++i) {
+    const PixelPos p = block.at[i];
+    if (!holds(area, p.x, p.y)) continue;
+    const int alpha = alphaOf(block.color[i], transparent);
+    const std::array<int, 3> channels = channelsOf(block.color[i]);
+    const std::int64_t scaledAlpha = own * alpha * count + ofSums * sums.alpha;
+    const auto newAlpha =
+        static_cast<int>(std::clamp<std::int64_t>(dividedRounded(scaledAlpha, scale * count), 0, 255));
+    if (newAlpha == 0 || scaledAlpha <= 0) {
+      image.pset(p.x, p.y, transparent);
+      continue;
+    }
+    std::array<int, 3> color{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::int64_t premultiplied =
+          own * static_cast<std::int64_t>(channels[k]) * alpha * count + ofSums * sums.channels[k];
+      color[k] = static_cast<int>(dividedRounded(premultiplied, scaledAlpha));
+    }
+    image.pset(p.x, p.y, pixelWithAlpha(colorInRange(color[0], color[1], color[2]), newAlpha, transparent));
+  }
+}
+
 }  // namespace
 
 void applyGray(ImageRaster& image, PixelRect region) {
   forEachPixel(image, region, [](ColorRef c) {
     const int gray = (redOf(c) + greenOf(c) + blueOf(c)) / 3;
-    return rgb(gray, gray, gray);
+    return rgb(gray, gray, gray) | (c & 0xFF000000u);
   });
 }
 
 void applyInverse(ImageRaster& image, PixelRect region, ColorRef transparent) {
   forEachPixel(image, region, [transparent](ColorRef c) {
     if (c == transparent) return c;
-    return rgb(255 - redOf(c), 255 - greenOf(c), 255 - blueOf(c));
+    return rgb(255 - redOf(c), 255 - greenOf(c), 255 - blueOf(c)) | (c & 0xFF000000u);
   });
 }
 
-void applyBlur(ImageRaster& image, PixelRect region) {
+void applyBlur(ImageRaster& image, PixelRect region, ColorRef transparent) {
   const PixelRect area = clippedTo(image, region);
   forEachBlock(image, area, [&](const Block& block) {
+    // Half way to the mean: (own + sum / count) / 2.
+    if (holdsPartlyTransparent(block)) return workBlockWithAlpha(image, area, block, transparent, 1, 1, 2);
     const Channels mean = block.mean();
     for (int i = 0; i < block.count; ++i) {
       const PixelPos p = block.at[i];
@@ -99,6 +160,8 @@ void applyBlur(ImageRaster& image, PixelRect region) {
 void applySharp(ImageRaster& image, PixelRect region, ColorRef transparent) {
   const PixelRect area = clippedTo(image, region);
   forEachBlock(image, area, [&](const Block& block) {
+    // Away from the mean: 2 * own - sum / count.
+    if (holdsPartlyTransparent(block)) return workBlockWithAlpha(image, area, block, transparent, 2, -1, 1);
     // The transparent colour is no real colour: a block holding it, even just
     // beyond the area, is left alone rather than pushed away from it.
     if (std::find(block.color.begin(), block.color.begin() + block.count, transparent) !=

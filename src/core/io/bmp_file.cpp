@@ -5,7 +5,7 @@
 
 namespace quillet {
 
-std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image) {
+std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image, ColorRef transparent) {
   const int w = image.width(), h = image.height();
   if (w < 1 || h < 1) return {};
   constexpr std::uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
@@ -38,7 +38,8 @@ std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image) {
   for (int y = 0; y < h; ++y) {
     std::uint8_t* row = out.data() + pixelOffset + static_cast<std::size_t>(h - 1 - y) * stride;
     for (int x = 0; x < w; ++x) {
-      const ColorRef c = static_cast<ColorRef>(image.point(x, y));
+      // No alpha at 24 bits: a partly transparent pixel is cut at half.
+      const ColorRef c = alphaCutAtHalf(static_cast<ColorRef>(image.point(x, y)), transparent);
       *row++ = static_cast<std::uint8_t>(blueOf(c));
       *row++ = static_cast<std::uint8_t>(greenOf(c));
       *row++ = static_cast<std::uint8_t>(redOf(c));

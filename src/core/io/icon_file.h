@@ -56,8 +56,13 @@ struct DecodedIcon {
   // Row-major, top row first; empty for a PNG entry. A transparent pixel keeps
   // the colour its colour bits give (black as written by encodeIcon).
   std::vector<ColorRef> pixels;
-  // 1 = transparent, same order as `pixels`.
+  // 1 = transparent, same order as `pixels`: for an image with alpha, alpha
+  // below 128.
   std::vector<std::uint8_t> transparent;
+  // Each pixel's alpha, same order as `pixels`, for an image whose file gives
+  // one (32 bits, or an alpha mask, with some alpha not 0); empty otherwise,
+  // where `transparent` alone tells opaque from transparent.
+  std::vector<std::uint8_t> alpha;
   bool isCursor = false;
   // Always a pixel of the image: a hot spot the file puts outside it is moved
   // to the nearest pixel inside, and `hotSpotMoved` tells where it was.
@@ -124,8 +129,10 @@ IconSize openedImageSize(std::span<const std::uint8_t> header, std::string_view 
                          int pictureHeight);
 
 // A 24-bit uncompressed BMP file of the image (bottom-up rows padded to 4
-// bytes, 2835 pixels per metre). Empty for an image without pixels.
-std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image);
+// bytes, 2835 pixels per metre). The format has no alpha: a partly
+// transparent pixel is cut at half (alphaCutAtHalf with `transparent`).
+// Empty for an image without pixels.
+std::vector<std::uint8_t> encodeBmp24(const ImageRaster& image, ColorRef transparent);
 
 // Whether `bytes` start like an icon (type 1) or cursor (type 2) directory
 // listing at least one image.

@@ -100,12 +100,16 @@ std::optional<std::string> chooseRows(int entryHeight, std::uint64_t available, 
 // leaves out (an index past a short colour table) are transparent either way.
 std::optional<std::string> readTransparency(const std::optional<std::span<const std::uint8_t>>& maskRows,
                                             const BitmapHeader& header, const DibPicture& colors,
-                                            std::vector<std::uint8_t>& transparent) {
+                                            std::vector<std::uint8_t>& transparent, std::vector<std::uint8_t>& alpha) {
   // An image with any alpha carries its own transparency and the mask is not
   // looked at (so it need not be there); with every alpha 0 the mask decides,
   // as it does at the other depths.
   if (colors.alphaFromFile) {
-    for (std::size_t i = 0; i < colors.argb.size(); ++i) transparent[i] = (colors.argb[i] >> 24) < 128;
+    alpha.resize(colors.argb.size());
+    for (std::size_t i = 0; i < colors.argb.size(); ++i) {
+      alpha[i] = static_cast<std::uint8_t>(colors.argb[i] >> 24);
+      transparent[i] = alpha[i] < 128;
+    }
     return std::nullopt;
   }
   // Without its mask (some writers leave it out) the image is opaque.
@@ -184,7 +188,7 @@ std::optional<std::string> decodeBitmap(std::span<const std::uint8_t> counted, s
   icon.pixels.resize(pixelCount);
   for (std::size_t i = 0; i < pixelCount; ++i) icon.pixels[i] = fromDisplayRgb(colors.argb[i]);
   icon.transparent.assign(pixelCount, 0);
-  return readTransparency(maskRows, header, colors, icon.transparent);
+  return readTransparency(maskRows, header, colors, icon.transparent, icon.alpha);
 }
 
 }  // namespace

@@ -95,6 +95,16 @@ PixelPos EditorSession::pixelAt(double gridX, double gridY) const {
   return gridToPixel(gridX, gridY, doc_.cellWidth(), doc_.cellHeight());
 }
 
+std::optional<ColorRef> EditorSession::partlyTransparentPixelAt(double gridX, double gridY) const {
+  if (grid_.isLineColumn(gridToDevice(gridX, grid_.unitsWide())) ||
+      grid_.isLineRow(gridToDevice(gridY, grid_.unitsHigh())))
+    return std::nullopt;
+  const PixelPos at = pixelAt(gridX, gridY);
+  const std::int64_t pixel = doc_.raster().point(at.x, at.y);
+  if (pixel < 0 || !isPartlyTransparent(static_cast<ColorRef>(pixel))) return std::nullopt;
+  return static_cast<ColorRef>(pixel);
+}
+
 // ---- tools -------------------------------------------------------------------
 
 void EditorSession::endDrag() {
@@ -151,13 +161,25 @@ void EditorSession::press(double gridX, double gridY, int button) {
   switch (tool_) {
     case Tool::Changer: {
       doc_.setModified(true);
-      const ColorRef old = grid_.colorAt(gridX, gridY);
-      doc_.edit([&](ImageRaster& r) { replaceColor(r, old, c); });
+      // A partly transparent pixel changes with every pixel of its colour
+      // and alpha, and keeps that alpha.
+      const std::optional<ColorRef> partial = partlyTransparentPixelAt(gridX, gridY);
+      const ColorRef old = partial ? *partial : grid_.colorAt(gridX, gridY);
+      const ColorRef changed = partial && c != doc_.transparentColor()
+                                   ? pixelWithAlpha(c, alphaOf(old, doc_.transparentColor()), doc_.transparentColor())
+                                   : c;
+      doc_.edit([&](ImageRaster& r) { replaceColor(r, old, changed); });
       drag_ = drag::ColorChange{};
       return;
     }
     case Tool::Region: selection_.pressRegionTool(gridX, gridY, button); return;
-    case Tool::Picker: setPaintColor(button, pickColorAt(grid_, gridX, gridY)); return;
+    case Tool::Picker: {
+      // Paint colours are opaque: a partly transparent pixel gives its own
+      // colour, not the blend the grid shows.
+      const std::optional<ColorRef> partial = partlyTransparentPixelAt(gridX, gridY);
+      setPaintColor(button, partial ? colorPart(*partial) : pickColorAt(grid_, gridX, gridY));
+      return;
+    }
     case Tool::Text:
       doc_.setModified(true);
       drag_ = drag::TextPlacement{at, c};
@@ -284,7 +306,7 @@ void EditorSession::applyEffect(Command effect) {
   switch (effect) {
     case Command::Gray: doc_.edit([&](ImageRaster& r) { applyGray(r, region); }); break;
     case Command::Inverse: doc_.edit([&](ImageRaster& r) { applyInverse(r, region, transparent); }); break;
-    case Command::Blur: doc_.edit([&](ImageRaster& r) { applyBlur(r, region); }); break;
+    case Command::Blur: doc_.edit([&](ImageRaster& r) { applyBlur(r, region, transparent); }); break;
     case Command::Sharp: doc_.edit([&](ImageRaster& r) { applySharp(r, region, transparent); }); break;
     default: return;
   }
@@ -325,7 +347,7 @@ void EditorSession::repaint() {
   const bool resized = shownWidth_ != doc_.width() || shownHeight_ != doc_.height();
   shownWidth_ = doc_.width();
   shownHeight_ = doc_.height();
-  grid_.render(doc_.raster(), doc_.cellWidth(), doc_.cellHeight(), doc_.gridBackground());
+  grid_.render(doc_.raster(), doc_.cellWidth(), doc_.cellHeight(), doc_.gridBackground(), doc_.transparentColor());
   tell([&](SessionObserver& o) {
     if (resized) o.sizeChanged();
     o.gridChanged();
@@ -367,12 +389,23 @@ void EditorSession::chooseMoreColor(int button, ColorRef chosen) {
 
 void EditorSession::setTransparentColor(ColorRef c) {
   doc_.setTransparentColor(c);
+  // Partly transparent pixels are shown over the transparent colour.
+  const auto& pixels = doc_.raster().pixels();
+  if (std::any_of(pixels.begin(), pixels.end(), isPartlyTransparent)) repaint();
   tell([](SessionObserver& o) { o.transparentColorChanged(); });
 }
 
 void EditorSession::hover(double gridX, double gridY) {
   const bool inside = gridX >= 0 && gridY >= 0 && gridX < grid_.unitsWide() && gridY < grid_.unitsHigh();
-  readouts_ = inside ? Readouts{true, gridX, gridY, grid_.colorAt(gridX, gridY)} : Readouts{};
+  readouts_ = inside ? Readouts{true, gridX, gridY, grid_.colorAt(gridX, gridY), 255} : Readouts{};
+  // The grid shows a partly transparent pixel blended; the readout tells
+  // the pixel itself.
+  if (inside) {
+    if (const auto pixel = partlyTransparentPixelAt(gridX, gridY)) {
+      readouts_.color = colorPart(*pixel);
+      readouts_.alpha = alphaOf(*pixel, doc_.transparentColor());
+    }
+  }
   tell([](SessionObserver& o) { o.readoutsChanged(); });
 }
 

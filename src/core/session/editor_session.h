@@ -32,7 +32,10 @@ struct Readouts {
   bool shown = false;  // false: both readouts blank
   double gridX = 0;
   double gridY = 0;
+  // What the grid shows there (a line's colour on a line); over a partly
+  // transparent pixel, that pixel's own colour and its alpha (255 otherwise).
   ColorRef color = 0;
+  int alpha = 255;
 };
 
 // The icon or cursor file the document's image was opened from, kept while
@@ -181,6 +184,9 @@ class EditorSession : private RegionSelection::Host {
   void commitShape(double gridX, double gridY, int button, const drag::Shape& shape);
   void restore(const ImageRaster& picture);
   PixelPos pixelAt(double gridX, double gridY) const;
+  // The document's pixel whose cell (not a grid line) lies there, when it
+  // is partly transparent: the grid shows it blended, not as it is.
+  std::optional<ColorRef> partlyTransparentPixelAt(double gridX, double gridY) const;
 
   template <class Notify>
   void tell(Notify&& notify) {

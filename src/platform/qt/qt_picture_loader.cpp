@@ -102,17 +102,19 @@ void cutAlpha(QImage& image) {
   }
 }
 
-// The editor knows only opaque and transparent pixels: everything leaves here
-// as ARGB32 with alpha 0 or 255, cut at half. The image comes in by value so
-// that a decoded picture, ours alone, is converted and cut where it lies:
-// from RGB32 (every opaque file) the conversion only renames the format, and
-// a picture without alpha needs no cut.
-LoadedPicture finished(QImage image) {
+// Whether a picture's partial alpha reaches the editor or is cut at half.
+enum class Alpha { Keep, CutAtHalf };
+
+// Everything leaves here as ARGB32 with straight alpha. The image comes in
+// by value so that a decoded picture, ours alone, is converted where it
+// lies: from RGB32 (every opaque file) the conversion only renames the
+// format, and a picture without alpha needs no cut.
+LoadedPicture finished(QImage image, Alpha alpha = Alpha::Keep) {
   const bool hasAlpha = image.hasAlphaChannel();
   image.convertTo(QImage::Format_ARGB32);
   if (image.isNull() || image.format() != QImage::Format_ARGB32)
     return failure(QStringLiteral("Not enough memory for the picture"));
-  if (hasAlpha) cutAlpha(image);
+  if (hasAlpha && alpha == Alpha::CutAtHalf) cutAlpha(image);
   LoadedPicture picture;
   picture.image = std::move(image);
   return picture;
@@ -195,7 +197,9 @@ LoadedPicture readIcon(std::span<const std::uint8_t> bytes) {
 
 LoadedPicture fromMetafile(MetafilePicture metafile) {
   if (!metafile.error.isEmpty()) return failure(metafile.error);
-  return finished(std::move(metafile.image));
+  // A drawing's smoothed edges are no alpha the file holds: its shapes stay
+  // solid, as they were drawn.
+  return finished(std::move(metafile.image), Alpha::CutAtHalf);
 }
 
 }  // namespace
@@ -217,7 +221,8 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
     picture = finished(std::move(png));
   } else {
     const auto count = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
-    if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() != count || icon.transparent.size() != count)
+    if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() != count || icon.transparent.size() != count ||
+        (!icon.alpha.empty() && icon.alpha.size() != count))
       return failure(QStringLiteral("The icon cannot be read"));
     QImage image(icon.width, icon.height, QImage::Format_ARGB32);
     for (int y = 0; y < icon.height; ++y) {
@@ -225,7 +230,9 @@ LoadedPicture pictureFromIcon(const DecodedIcon& icon) {
       for (int x = 0; x < icon.width; ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * icon.width + x;
         const QRgb rgb = toDisplayRgb(icon.pixels[i]) & 0x00FFFFFFu;
-        row[x] = icon.transparent[i] ? rgb : rgb | 0xFF000000u;
+        // The alpha the file gives, where it gives one; else the mask's two levels.
+        const QRgb alpha = !icon.alpha.empty() ? icon.alpha[i] : icon.transparent[i] ? 0u : 255u;
+        row[x] = rgb | (alpha << 24);
       }
     }
     picture.image = std::move(image);

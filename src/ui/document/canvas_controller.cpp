@@ -75,7 +75,7 @@ void CanvasController::showReadouts() {
   const Document& doc = ui_.session.document();
   ui_.form.positionReadout->setText(QString::fromStdString(positionReadoutText(
       r.gridX, r.gridY, doc.cellWidth(), doc.cellHeight(), ui_.texts.messages().text(msg::PositionWords))));
-  showColorReadout(ui_.form.colorReadout, r.color, ui_.texts);
+  showColorReadout(ui_.form.colorReadout, r.color, ui_.texts, r.alpha);
 }
 
 bool CanvasController::eventFilter(QObject* watched, QEvent* event) {

@@ -28,7 +28,7 @@ class EditorPixels {
 
   EditorPixels(const QRgb* at, ColorRef transparent) : at_(at), transparent_(transparent) {}
 
-  ColorRef operator*() const { return qAlpha(*at_) >= 128 ? fromDisplayRgb(*at_) : transparent_; }
+  ColorRef operator*() const { return pixelWithAlpha(fromDisplayRgb(*at_), qAlpha(*at_), transparent_); }
   ColorRef operator[](difference_type n) const { return *(*this + n); }
   EditorPixels& operator++() { ++at_; return *this; }
   EditorPixels operator++(int) { EditorPixels before = *this; ++at_; return before; }
@@ -139,6 +139,31 @@ QImage pictureFromRaster(const ImageRaster& raster) {
   for (int y = 0; y < raster.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
     for (int x = 0; x < raster.width(); ++x) row[x] = toDisplayRgb(pixels[static_cast<size_t>(y) * raster.width() + x]);
+  }
+  return picture;
+}
+
+QImage shownPicture(const ImageRaster& raster, ColorRef transparent) {
+  QImage picture(raster.width(), raster.height(), QImage::Format_RGB32);
+  const auto& pixels = raster.pixels();
+  for (int y = 0; y < raster.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < raster.width(); ++x)
+      row[x] = toDisplayRgb(blendedOver(pixels[static_cast<size_t>(y) * raster.width() + x], transparent));
+  }
+  return picture;
+}
+
+QImage pictureWithAlphaFromRaster(const ImageRaster& raster, ColorRef transparent) {
+  QImage picture(raster.width(), raster.height(), QImage::Format_ARGB32);
+  const auto& pixels = raster.pixels();
+  for (int y = 0; y < raster.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < raster.width(); ++x) {
+      const ColorRef pixel = pixels[static_cast<size_t>(y) * raster.width() + x];
+      const auto alpha = static_cast<QRgb>(alphaOf(pixel, transparent));
+      row[x] = (toDisplayRgb(pixel) & 0x00FFFFFFu) | (alpha << 24);
+    }
   }
   return picture;
 }

@@ -6,8 +6,9 @@
 
 namespace quillet::ui {
 
-// A loaded picture as the editor's pixels: pixels with alpha below 128 become
-// `transparent`, the others keep their colour. Same size as the picture.
+// A loaded picture as the editor's pixels, same size: alpha 0 becomes
+// `transparent`, alpha 255 the pixel's colour, any alpha between a partly
+// transparent pixel of that colour (pixelWithAlpha).
 ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent);
 
 // The same conversion done where the picture's pixels lie, for a picture
@@ -24,7 +25,18 @@ QImage editorColorsInPlace(QImage picture, ColorRef transparent);
 // while that picture lives unchanged.
 PixelView pixelsOf(const QImage& editorColors);
 
-// The raster as an opaque RGB32 picture, the same size.
+// The raster as an opaque RGB32 picture, the same size. A partly
+// transparent pixel gives its colour at full strength.
 QImage pictureFromRaster(const ImageRaster& raster);
+
+// The raster as the grid and the preview show it: an opaque RGB32 picture
+// with each partly transparent pixel blended over `transparent`.
+QImage shownPicture(const ImageRaster& raster, ColorRef transparent);
+
+// The raster as an ARGB32 picture with straight alpha, the same size: the
+// `transparent` colour has alpha 0 (its colour kept), a partly transparent
+// pixel its own alpha, every other pixel 255. rasterFromPicture() with the
+// same colour gives the raster back.
+QImage pictureWithAlphaFromRaster(const ImageRaster& raster, ColorRef transparent);
 
 }  // namespace quillet::ui

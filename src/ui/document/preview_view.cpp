@@ -15,6 +15,8 @@ PreviewView::PreviewView(const Document& document, QWidget* parent) : QWidget(pa
 
 void PreviewView::syncSize() { setFixedSize(document_.width(), document_.height()); }
 
-void PreviewView::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, pictureFromRaster(document_.raster())); }
+void PreviewView::paintEvent(QPaintEvent*) {
+  QPainter(this).drawImage(0, 0, shownPicture(document_.raster(), document_.transparentColor()));
+}
 
 }  // namespace quillet::ui

@@ -6,10 +6,11 @@
 
 namespace quillet::ui {
 
-// The colour readout box (lblRGB): one form for the grid and the palette.
-inline void showColorReadout(QLabel* box, ColorRef c, const Localization& texts) {
+// The colour readout box (lblRGB): one form for the grid and the palette;
+// `alpha` below 255 is shown for a partly transparent pixel.
+inline void showColorReadout(QLabel* box, ColorRef c, const Localization& texts, int alpha = 255) {
   const std::string text =
-      colorReadoutText(static_cast<std::int32_t>(c), texts.messages().text(msg::ColorNumberWords));
+      colorReadoutText(static_cast<std::int32_t>(c), texts.messages().text(msg::ColorNumberWords), alpha);
   box->setText(QString::fromStdString(text).replace("\r\n", "\n"));
 }
 

@@ -407,7 +407,8 @@ bool FileController::saveIcon(const QString& path) {
 
 bool FileController::saveBitmap(const QString& path) {
   const BusyPointer busy;
-  if (!writeFile(path, asBytes(encodeBmp24(ui_.session.document().raster())))) return false;
+  const Document& doc = ui_.session.document();
+  if (!writeFile(path, asBytes(encodeBmp24(doc.raster(), doc.transparentColor())))) return false;
   ui_.session.setDocumentPath(path.toStdString());
   return true;
 }
