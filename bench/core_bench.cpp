@@ -222,8 +222,19 @@ BENCHMARK_CAPTURE(BM_Transform64, shiftCyclic, shiftedRightAndDown);
 // raster again and again would drift its colours (gray stays gray, sharpening
 // piles up at the extremes), so every run starts from the original picture;
 // only the filter itself is timed.
-void BM_Filter64(benchmark::State& state, void (*filter)(ImageRaster&, PixelRect)) {
-  const ImageRaster original = manyColors64();
+// The same picture with every pixel partly transparent (alpha 1 to 254):
+// every block of Blur and Sharp is worked with alpha.
+ImageRaster softColors64() {
+  ImageRaster raster = manyColors64();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      raster.pset(x, y, pixelWithAlpha(static_cast<ColorRef>(raster.point(x, y)), 1 + (x * 5 + y * 3) % 254,
+                                       kStartTransparentColor));
+  return raster;
+}
+
+void BM_Filter64(benchmark::State& state, void (*filter)(ImageRaster&, PixelRect), bool soft) {
+  const ImageRaster original = soft ? softColors64() : manyColors64();
   const PixelRect whole{0, 0, kSize - 1, kSize - 1};
   ImageRaster work = original;
   for (auto _ : state) {
@@ -239,10 +250,13 @@ void BM_Filter64(benchmark::State& state, void (*filter)(ImageRaster&, PixelRect
 }
 void inverseFilter(ImageRaster& raster, PixelRect region) { applyInverse(raster, region, kStartTransparentColor); }
 void sharpFilter(ImageRaster& raster, PixelRect region) { applySharp(raster, region, kStartTransparentColor); }
-BENCHMARK_CAPTURE(BM_Filter64, gray, applyGray)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Filter64, inverse, inverseFilter)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Filter64, blur, applyBlur)->UseManualTime();
-BENCHMARK_CAPTURE(BM_Filter64, sharp, sharpFilter)->UseManualTime();
+void blurFilter(ImageRaster& raster, PixelRect region) { applyBlur(raster, region, kStartTransparentColor); }
+BENCHMARK_CAPTURE(BM_Filter64, gray, applyGray, false)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, inverse, inverseFilter, false)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, blur, blurFilter, false)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, sharp, sharpFilter, false)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, blur_soft, blurFilter, true)->UseManualTime();
+BENCHMARK_CAPTURE(BM_Filter64, sharp_soft, sharpFilter, true)->UseManualTime();
 
 // A paste of a whole 64 x 64 block and its drop through the session: the
 // block's pixels written, the history entry and the repaint that end it.

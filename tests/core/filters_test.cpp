@@ -250,3 +250,55 @@ TEST(Filters, ARegionPartlyOutsideIsClippedAndAnEmptyOneChangesNothing) {
     }
   }
 }
+
+namespace {
+ColorRef withAlpha(ColorRef c, int alpha) { return pixelWithAlpha(c, alpha, kTransparent); }
+}  // namespace
+
+// Partly transparent pixels: Gray and Inverse keep each one's alpha; Blur and
+// Sharp work premultiplied in blocks holding one (the transparent colour as
+// alpha 0), and as before in the other blocks of the same image.
+TEST(Filters, PartlyTransparentPixelsKeepOrBlendTheirAlpha) {
+  struct Case {
+    const char* name;
+    Filter filter;
+    Rows before;
+    Rows after;
+  };
+  const ColorRef softRed = withAlpha(rgb(200, 0, 0), 100);
+  const std::vector<Case> cases = {
+      {"gray keeps alpha", kGray, {{withAlpha(rgb(10, 20, 60), 100), kTransparent}},
+       {{withAlpha(rgb(30, 30, 30), 100), rgb(197, 197, 197)}}},
+      {"inverse keeps alpha, skips the transparent colour", kInverse,
+       {{withAlpha(rgb(10, 20, 60), 1), kTransparent, withAlpha(kTransparent, 254)}},
+       {{withAlpha(rgb(245, 235, 195), 1), kTransparent, withAlpha(rgb(58, 58, 58), 254)}}},
+      // Mean alpha 50: half way gives 75 and 25; the colour is all red's.
+      {"blur spreads alpha into the transparent colour", kBlur, {{softRed, kTransparent}},
+       {{withAlpha(rgb(200, 0, 0), 75), withAlpha(rgb(200, 0, 0), 25)}}},
+      // Premultiplied: (255, 0, 0) x 255 and (0, 0, 255) x 51.
+      {"blur weighs colours by alpha", kBlur, {{rgb(255, 0, 0), withAlpha(rgb(0, 0, 255), 51)}},
+       {{withAlpha(rgb(239, 0, 16), 204), withAlpha(rgb(159, 0, 96), 102)}}},
+      // 2 x 100 - 50 = 150; 2 x 0 - 50 is below 0: transparent.
+      {"sharp pushes alpha away from the mean", kSharp, {{softRed, kTransparent}},
+       {{withAlpha(rgb(200, 0, 0), 150), kTransparent}}},
+      {"sharp brings premultiplied colours back into range", kSharp,
+       {{withAlpha(rgb(250, 10, 0), 200), withAlpha(rgb(10, 250, 0), 100)}},
+       // Alpha 2 x 200 - 150 = 250 and 2 x 100 - 150 = 50. Premultiplied means
+       // (25500, 13500, 0): red (2 x 50000 - 25500) / 250 = 298, green
+       // (2 x 2000 - 13500) / 250 = -38; (2 x 1000 - 25500) / 50 = -470,
+       // (2 x 25000 - 13500) / 50 = 730.
+       {{withAlpha(colorInRange(298, -38, 0), 250), withAlpha(colorInRange(-470, 730, 0), 50)}}},
+      // The right block holds no partly transparent pixel: worked as before.
+      {"blur: a plain block beside a soft one", kBlur, {{softRed, kTransparent, red(100), red(50)}},
+       {{withAlpha(rgb(200, 0, 0), 75), withAlpha(rgb(200, 0, 0), 25), red(87), red(62)}}},
+      {"sharp: a plain block beside a soft one", kSharp, {{softRed, kTransparent, red(100), red(50)}},
+       {{withAlpha(rgb(200, 0, 0), 150), kTransparent, red(125), red(25)}}},
+  };
+  for (const Case& c : cases) {
+    ImageRaster image = rasterOf(c.before);
+    c.filter(image, wholeOf(image));
+    const ImageRaster expected = rasterOf(c.after);
+    EXPECT_EQ(channels(image), channels(expected)) << c.name;
+    EXPECT_EQ(image, expected) << c.name;
+  }
+}

@@ -197,3 +197,20 @@ TEST(Document, ResetUsesTheTransparentColourForPixelsAndGrid) {
   EXPECT_EQ(doc.cellWidth(), 7);
   EXPECT_EQ(doc.cellHeight(), 20);
 }
+
+// A partly transparent pixel is shown blended over the transparent colour,
+// in a full render and in a cell painted between renders; other pixels as
+// they are.
+TEST(GridPicture, PartlyTransparentPixelsAreShownOverTheTransparentColour) {
+  const ColorRef transparent = rgb(0, 0, 200);
+  ImageRaster raster(32, 32, transparent);
+  raster.pset(0, 0, pixelWithAlpha(rgb(255, 255, 255), 102, transparent));  // 40 % white over blue
+  raster.pset(1, 0, rgb(9, 8, 7));
+  GridPicture grid;
+  grid.render(raster, 10, 10, kStartTransparentColor, transparent);
+  EXPECT_EQ(grid.colorAt(5, 5), rgb(102, 102, 222));
+  EXPECT_EQ(grid.colorAt(15, 5), rgb(9, 8, 7));
+  EXPECT_EQ(grid.colorAt(25, 5), transparent);
+  grid.fillCellInterior(2, 0, pixelWithAlpha(rgb(0, 0, 0), 51, transparent));
+  EXPECT_EQ(grid.colorAt(25, 5), rgb(0, 0, 160));
+}

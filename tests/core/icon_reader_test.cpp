@@ -662,3 +662,44 @@ TEST(IconReader, AnImageEndsWhereTheNextImageBegins) {
     }
   }
 }
+
+// Each pixel's alpha comes with an image whose file gives one; without one
+// (every alpha 0, or a depth without alpha) the list is empty and the mask
+// decides as before.
+TEST(IconReader, AlphaComesWithTheImagesThatHaveIt) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::vector<std::uint8_t> alpha;
+    std::vector<std::uint8_t> transparent;
+  };
+  const std::uint8_t soft[4][4] = {{1, 2, 3, 255}, {4, 5, 6, 0}, {7, 8, 9, 127}, {10, 11, 12, 128}};
+  const std::uint8_t faint[4][4] = {{1, 2, 3, 1}, {4, 5, 6, 254}, {7, 8, 9, 0}, {10, 11, 12, 0}};
+  const std::uint8_t none[4][4] = {{1, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 9, 0}, {10, 11, 12, 0}};
+  const std::vector<Case> cases = {
+      {"32 bits with soft alpha", thirtyTwoBitIcon(soft, 0xC0, 0xC0), {255, 0, 127, 128}, {0, 1, 1, 0}},
+      {"32 bits, faint alpha, no mask", thirtyTwoBitIcon(faint, 0, 0, false), {1, 254, 0, 0}, {1, 0, 1, 1}},
+      {"32 bits, every alpha 0", thirtyTwoBitIcon(none, 0x40, 0x80), {}, {1, 0, 0, 1}},
+      {"8 bits", eightBitIcon(), {}, {1, 0, 1, 0, 0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const auto result = decodeIcon(c.file);
+    ASSERT_TRUE(result.icon) << c.name << ": " << result.error;
+    EXPECT_EQ(result.icon->alpha, c.alpha) << c.name;
+    EXPECT_EQ(result.icon->transparent, c.transparent) << c.name;
+  }
+}
+
+// What encodeIcon writes at 32 bits reads back with every pixel's alpha.
+TEST(IconReader, ThirtyTwoBitIconsWrittenWithAlphaReadBackTheirAlpha) {
+  const ColorRef transparent = rgb(9, 9, 9);
+  ImageRaster image(3, 2, rgb(10, 20, 30));
+  image.pset(0, 0, transparent);
+  image.pset(1, 0, pixelWithAlpha(rgb(200, 100, 0), 1, transparent));
+  image.pset(2, 1, pixelWithAlpha(rgb(0, 100, 200), 200, transparent));
+  const auto result = decodeIcon(encodeIcon(image, transparent, 32));
+  ASSERT_TRUE(result.icon) << result.error;
+  EXPECT_EQ(result.icon->alpha, (std::vector<std::uint8_t>{0, 1, 255, 255, 255, 200}));
+  EXPECT_EQ(result.icon->pixels[1], rgb(200, 100, 0));
+  EXPECT_EQ(result.icon->pixels[5], rgb(0, 100, 200));
+}

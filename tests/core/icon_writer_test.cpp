@@ -488,3 +488,17 @@ TEST(IconWriter, AlphaIsKeptAtThirtyTwoBitsAndCutAtHalfBelow) {
     }
   }
 }
+
+// A 24-bit bitmap has no alpha: a partly transparent pixel is written in its
+// own colour from alpha 128 up, as the transparent colour below.
+TEST(Bmp24, PartlyTransparentPixelsAreCutAtHalf) {
+  const ColorRef transparent = rgb(7, 8, 9);
+  ImageRaster image(3, 1, transparent);
+  image.pset(0, 0, pixelWithAlpha(rgb(200, 100, 50), 128, transparent));
+  image.pset(1, 0, pixelWithAlpha(rgb(200, 100, 50), 127, transparent));
+  image.pset(2, 0, rgb(1, 2, 3));
+  const auto f = encodeBmp24(image, transparent);
+  ASSERT_EQ(f.size(), 54u + 12);
+  EXPECT_EQ(std::vector<std::uint8_t>(f.begin() + 54, f.end()),
+            (std::vector<std::uint8_t>{50, 100, 200, 9, 8, 7, 3, 2, 1, 0, 0, 0}));
+}

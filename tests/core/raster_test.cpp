@@ -194,3 +194,20 @@ TEST(ImageRaster, ClearFillsWithBackground) {
   r.clear(rgb(197, 197, 197));
   EXPECT_EQ(r, ImageRaster(2, 2, rgb(197, 197, 197)));
 }
+
+// A partly transparent pixel's alpha joins the blue line; alpha 0 and 255
+// leave the text as it always was.
+TEST(ColorRef, ReadoutTextWithAlpha) {
+  struct Case {
+    int alpha;
+    const char* text;
+  };
+  const Case cases[] = {
+      {128, "R=1\r\nG=2\r\nB=3 A=128\r\nC:197121"},
+      {1, "R=1\r\nG=2\r\nB=3 A=1\r\nC:197121"},
+      {254, "R=1\r\nG=2\r\nB=3 A=254\r\nC:197121"},
+      {255, "R=1\r\nG=2\r\nB=3\r\nC:197121"},
+      {0, "R=1\r\nG=2\r\nB=3\r\nC:197121"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(colorReadoutText(rgb(1, 2, 3), "C:", c.alpha), c.text) << c.alpha;
+}

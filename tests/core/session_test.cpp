@@ -540,3 +540,72 @@ TEST(SessionFiles, SaveBitDepthTakesOnlyTheFourDepths) {
     EXPECT_EQ(e.s.saveBitDepth(), 24) << d;
   }
 }
+
+namespace {
+
+// An editor whose pixels (1,1) and (2,1) are red at alpha 100 and (3,1) red
+// at alpha 50; every other pixel is the transparent colour.
+struct SoftEditor : Editor {
+  SoftEditor() {
+    ImageRaster picture(32, 32, kGrey);
+    picture.pset(1, 1, pixelWithAlpha(kRed, 100, kGrey));
+    picture.pset(2, 1, pixelWithAlpha(kRed, 100, kGrey));
+    picture.pset(3, 1, pixelWithAlpha(kRed, 50, kGrey));
+    s.openPicture(picture, 32, 32, "", true);
+  }
+};
+
+}  // namespace
+
+// The grid shows a partly transparent pixel over the transparent colour; the
+// readout tells the pixel itself, its colour and alpha; a grid line beside
+// it, and other pixels, read as before.
+TEST(Session, PartlyTransparentPixelsShowBlendedAndReadWithTheirAlpha) {
+  SoftEditor e;
+  const ColorRef shown = blendedOver(pixelWithAlpha(kRed, 100, kGrey), kGrey);
+  EXPECT_EQ(shown, rgb(220, 120, 120));
+  EXPECT_EQ(e.s.grid().colorAt(e.gx(1), e.gy(1)), shown);
+  e.s.hover(e.gx(3), e.gy(1));
+  EXPECT_EQ(e.s.readouts().color, kRed);
+  EXPECT_EQ(e.s.readouts().alpha, 50);
+  e.s.hover(e.gx(5), e.gy(1));
+  EXPECT_EQ(e.s.readouts().color, kGrey);
+  EXPECT_EQ(e.s.readouts().alpha, 255);
+  // The line on the left edge of pixel (1,1).
+  e.s.hover(1.0 * e.s.document().cellWidth(), e.gy(1));
+  EXPECT_EQ(e.s.readouts().color, e.s.grid().lineColor());
+  EXPECT_EQ(e.s.readouts().alpha, 255);
+  // Shown over another transparent colour once that changes.
+  e.s.setTransparentColor(kBlue);
+  EXPECT_EQ(e.s.grid().colorAt(e.gx(1), e.gy(1)), blendedOver(pixelWithAlpha(kRed, 100, kGrey), kBlue));
+}
+
+// Tools on partly transparent pixels: paint opaque, erase to the transparent
+// colour, fill the surface of exactly that colour and alpha, change colour
+// keeping alpha, pick the pixel's own colour.
+TEST(Session, ToolsOnPartlyTransparentPixels) {
+  const ColorRef soft100 = pixelWithAlpha(kRed, 100, kGrey);
+  const ColorRef soft50 = pixelWithAlpha(kRed, 50, kGrey);
+  struct Case {
+    const char* name;
+    Tool tool;
+    std::vector<ColorRef> after;  // pixels (1,1), (2,1), (3,1)
+    ColorRef leftColor;           // the left paint colour afterwards
+  };
+  const std::vector<Case> cases = {
+      {"pencil", Tool::Pencil, {kBlue, soft100, soft50}, kBlue},
+      {"eraser", Tool::Eraser, {kGrey, soft100, soft50}, kBlue},
+      {"flood fill", Tool::Flood, {kBlue, kBlue, soft50}, kBlue},
+      {"colour changer", Tool::Changer,
+       {pixelWithAlpha(kBlue, 100, kGrey), pixelWithAlpha(kBlue, 100, kGrey), soft50}, kBlue},
+      {"picker", Tool::Picker, {soft100, soft100, soft50}, kRed},
+  };
+  for (const Case& c : cases) {
+    SoftEditor e;
+    e.s.setPaintColor(kLeftButton, kBlue);
+    e.s.selectTool(c.tool);
+    e.click(1, 1);
+    EXPECT_EQ((std::vector<ColorRef>{e.px(1, 1), e.px(2, 1), e.px(3, 1)}), c.after) << c.name;
+    EXPECT_EQ(e.s.paintColors().left, c.leftColor) << c.name;
+  }
+}

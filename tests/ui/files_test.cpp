@@ -93,6 +93,8 @@ class FilesTest : public QObject {
   void badPicturesLeaveTheDocument_data();
   void badPicturesLeaveTheDocument();
   void aGifOpensTransparentOutsideItsFirstImage();
+  void openingKeepsAlphaAndShowsItBlended_data();
+  void openingKeepsAlphaAndShowsItBlended();
   void iconsAsOtherProgramsWriteThemOpen_data();
   void iconsAsOtherProgramsWriteThemOpen();
   void aLargePictureOpensThroughTheImport();
@@ -382,6 +384,54 @@ void FilesTest::openMakesTheIconTheDocument() {
   QCOMPARE(QString::fromStdString(d.path()), path("b.ico"));
   QCOMPARE(e.fakes.settings.values.value("RecentFiles/0"), cursor);
   QCOMPARE(e.window->windowTitle(), QString("b.ico - Vexa Quillet"));
+}
+
+// A 32-bit icon or a PNG with soft alpha opens with it: red at alpha 100 at
+// (1, 1), opaque blue at (2, 1), the rest alpha 0. The grid and the preview
+// show the soft pixel over the transparent colour; the readout gives its
+// alpha.
+void FilesTest::openingKeepsAlphaAndShowsItBlended_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  ImageRaster raster(16, 16, kGrey);
+  raster.pset(1, 1, pixelWithAlpha(kRed, 100, kGrey));
+  raster.pset(2, 1, rgb(0, 0, 255));
+  QTest::newRow("32-bit icon") << "soft.ico" << toBytes(encodeIcon(raster, kGrey, 32));
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(qRgba(0, 0, 0, 0));
+  picture.setPixel(1, 1, qRgba(255, 0, 0, 100));
+  picture.setPixel(2, 1, qRgb(0, 0, 255));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QVERIFY(picture.save(&buffer, "PNG"));
+  QTest::newRow("PNG") << "soft.png" << png;
+}
+
+void FilesTest::openingKeepsAlphaAndShowsItBlended() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  Editor e;
+  QVERIFY(e.ok);
+  const QString file = path(name);
+  QVERIFY(writeAll(file, bytes));
+  e.fakes.files.queue(file, 1);
+  e.find<QAction>("mnuOpen")->trigger();
+  const ColorRef soft = pixelWithAlpha(kRed, 100, kGrey);
+  QCOMPARE(e.px(1, 1), std::int32_t(soft));
+  QCOMPARE(e.px(2, 1), std::int32_t(rgb(0, 0, 255)));
+  QCOMPARE(e.px(0, 0), std::int32_t(kGrey));
+  const ColorRef shown = blendedOver(soft, kGrey);
+  const Document& d = e.window->session().document();
+  QCOMPARE(e.window->session().grid().colorAt((1.5) * d.cellWidth(), 1.5 * d.cellHeight()), shown);
+  const QImage preview = e.find<QWidget>("picReal")->grab().toImage();
+  QCOMPARE(preview.pixel(1, 1), toDisplayRgb(shown));
+  QCOMPARE(preview.pixel(2, 1), qRgb(0, 0, 255));
+  QCOMPARE(preview.pixel(0, 0), toDisplayRgb(kGrey));
+  e.move(1, 1);
+  QCOMPARE(e.find<QLabel>("lblRGB")->text().split('\n').mid(0, 3), QStringList({"R=255", "G=0", "B=0 A=100"}));
+  e.move(2, 1);
+  QCOMPARE(e.find<QLabel>("lblRGB")->text().split('\n').mid(0, 3), QStringList({"R=0", "G=0", "B=255"}));
 }
 
 void FilesTest::cancellingOpenKeepsTheHistory() {
