@@ -148,7 +148,7 @@ class SelectionTest : public QObject {
   void aPastedBlockIsDraggedAndDropped() {
     Editor e;
     QVERIFY(e.ok);
-    // From another program, with alpha: clear pixels stay out, the others keep their alpha.
+    // From another program, with alpha: clear pixels stay out, nearly opaque ones count.
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(qRgba(0, 0, 255, 255));
     picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
@@ -167,8 +167,8 @@ class SelectionTest : public QObject {
     e.drag({1, 1}, {6, 2});  // five cells right, one down
     QCOMPARE(e.entries(), before + 1);
     QCOMPARE(e.px(5, 1), std::int32_t(kStartTransparentColor));  // clear pixel left out
-    QCOMPARE(e.px(6, 1), std::int32_t(pixelWithAlpha(kRed, 100, kStartTransparentColor)));
-    QCOMPARE(e.px(7, 1), std::int32_t(pixelWithAlpha(kRed, 200, kStartTransparentColor)));
+    QCOMPARE(e.px(6, 1), std::int32_t(kStartTransparentColor));  // below half opacity
+    QCOMPARE(e.px(7, 1), std::int32_t(kRed));
     QCOMPARE(e.px(8, 4), std::int32_t(kBlue));
     QCOMPARE(e.px(9, 4), std::int32_t(kStartTransparentColor));
     QVERIFY(!e.window->session().floatingBlock());

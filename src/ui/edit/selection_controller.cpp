@@ -137,7 +137,12 @@ void SelectionController::paste() {
       // Moved in: the import works on the clipboard's one decoded buffer.
       block = import.choose(std::move(picture), {doc.width(), doc.height()}, transparent);
     } else {
+      // A pasted picture keeps to opaque and transparent pixels, cut at half
+      // alpha, until the floating block can show partly transparent ones.
       block = rasterFromPicture(picture, transparent);
+      for (int y = 0; y < block->height(); ++y)
+        for (int x = 0; x < block->width(); ++x)
+          block->pset(x, y, alphaCutAtHalf(static_cast<ColorRef>(block->point(x, y)), transparent));
     }
   }
   ui_.session.paste(block);
