@@ -108,11 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(icon.width <= 256 && icon.height <= 256);
       const std::size_t n = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
       require(icon.pixels.size() == n && icon.transparent.size() == n);
+      // Alpha, where the file gives it, is each pixel's, and says which are transparent.
+      require(icon.alpha.empty() || icon.alpha.size() == n);
+      for (std::size_t i = 0; i < icon.alpha.size(); ++i) require(icon.transparent[i] == (icon.alpha[i] < 128));
       require(icon.bitCount == 1 || icon.bitCount == 2 || icon.bitCount == 4 || icon.bitCount == 8 ||
               icon.bitCount == 16 || icon.bitCount == 24 || icon.bitCount == 32);
       if (n <= 64 * 64) checkRewrite(icon, std::array{1, 4, 8, 24}[size % 4]);
     } else {
-      require(icon.pixels.empty() && icon.bitCount == 0 && icon.png.size() <= size);
+      require(icon.pixels.empty() && icon.alpha.empty() && icon.bitCount == 0 && icon.png.size() <= size);
     }
   } else {
     require(!result.error.empty());
