@@ -228,8 +228,9 @@ ImageRaster softColors64() {
   ImageRaster raster = manyColors64();
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x)
-      raster.pset(x, y, pixelWithAlpha(static_cast<ColorRef>(raster.point(x, y)), 1 + (x * 5 + y * 3) % 254,
-                                       kStartTransparentColor));
+      raster.pset(
+          x, y,
+          pixelWithAlpha(static_cast<ColorRef>(raster.point(x, y)), 1 + (x * 5 + y * 3) % 254, kStartTransparentColor));
   return raster;
 }
 

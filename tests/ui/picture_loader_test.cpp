@@ -302,8 +302,9 @@ QByteArray softAlphaIcon() {
   testing::BitmapFields bitmap;
   bitmap.width = 4;
   bitmap.storedHeight = 2;
-  bitmap.rows = {0x28, 0x1E, 0xDC, 0xFF, 0xC8, 0x28, 0x14, 0x80, 0x3C, 0xB4, 0x1E, 0x01, 0x10, 0x20, 0x30, 0x00,
-                 0x00, 0x00, 0x00, 0x00};
+  bitmap.rows = {0x28, 0x1E, 0xDC, 0xFF, 0xC8, 0x28, 0x14, 0x80,  // colour row: blue, green, red, alpha
+                 0x3C, 0xB4, 0x1E, 0x01, 0x10, 0x20, 0x30, 0x00,  //
+                 0x00, 0x00, 0x00, 0x00};                         // mask row: all clear
   return fromVector(testing::iconFileAround(testing::bitmapBytes(bitmap), 4, 1));
 }
 
@@ -1020,7 +1021,8 @@ void PictureLoaderTest::rasterIsTheSameWhateverThePictureLayout() {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const QRgb pixel = picture.pixel(x, y);
-      const ColorRef expected = pixelWithAlpha(rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), qAlpha(pixel), transparent);
+      const ColorRef expected =
+          pixelWithAlpha(rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), qAlpha(pixel), transparent);
       QCOMPARE(quint32(raster.point(x, y)), quint32(expected));
     }
   QCOMPARE(ui::rasterFromPicture(QImage(), transparent), ImageRaster());

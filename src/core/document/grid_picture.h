@@ -30,8 +30,7 @@ class GridPicture {
 
   // `transparent` is what partly transparent pixels are shown over; a raster
   // without them looks the same whatever it is.
-  void render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground,
-              ColorRef transparent);
+  void render(const ImageRaster& raster, int cellWidth, int cellHeight, ColorRef gridBackground, ColorRef transparent);
 
   // Paints the inside of one pixel's cell (its grid lines stay), as a stroke
   // does between full repaints, for the cells of the last render, shown as
