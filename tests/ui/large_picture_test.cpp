@@ -238,10 +238,15 @@ class LargePictureTest : public QObject {
     QVERIFY(floating);
     QCOMPARE(floating->block.width(), 32);
     QCOMPARE(floating->block.height(), 32);
-    // 250 picture pixels to one icon pixel: the parts meet at 16 and 24.
+    // 250 picture pixels to one icon pixel: the parts meet at 16 and 24; the
+    // faint band keeps its alpha.
     const ColorRef transparent = e.window->session().document().transparentColor();
-    const std::array<std::pair<QPoint, ColorRef>, 5> expected = {
-        {{{0, 0}, kRed}, {{15, 23}, kRed}, {{16, 0}, kBlue}, {{31, 23}, kBlue}, {{15, 24}, transparent}}};
+    const std::array<std::pair<QPoint, ColorRef>, 6> expected = {{{{0, 0}, kRed},
+                                                                  {{15, 23}, kRed},
+                                                                  {{16, 0}, kBlue},
+                                                                  {{31, 23}, kBlue},
+                                                                  {{15, 24}, pixelWithAlpha(kRed, 100, transparent)},
+                                                                  {{31, 31}, pixelWithAlpha(kBlue, 100, transparent)}}};
     for (const auto& [at, colour] : expected) QCOMPARE(floating->block.point(at.x(), at.y()), std::int64_t(colour));
   }
 
