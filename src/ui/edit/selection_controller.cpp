@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "core/session/editor_session.h"
 #include "platform/picture_loader.h"
@@ -23,16 +25,47 @@ namespace {
 
 QRectF toQt(const GridRect& r) { return {r.left, r.top, r.width, r.height}; }
 
-// The block as a picture: its transparent pixels let the grid show through.
+// The block as a picture: its transparent pixels let the grid show through,
+// and partly transparent ones look as they will once dropped.
 QImage blockPicture(const drag::FloatingBlock& floating) {
   const ImageRaster& b = floating.block;
   QImage out(b.width(), b.height(), QImage::Format_ARGB32);
   for (int y = 0; y < b.height(); ++y)
     for (int x = 0; x < b.width(); ++x) {
       const auto c = static_cast<ColorRef>(b.point(x, y));
-      out.setPixel(x, y, c == floating.transparent ? 0u : toDisplayRgb(c));
+      out.setPixel(x, y, c == floating.transparent ? 0u : toDisplayRgb(blendedOver(c, floating.transparent)));
     }
   return out;
+}
+
+// The copied pixels as a picture with alpha for the clipboard: the
+// transparent colour is clear, a partly transparent pixel keeps its alpha.
+QImage clipboardPicture(const ImageRaster& raster, ColorRef transparent) {
+  QImage out(raster.width(), raster.height(), QImage::Format_ARGB32);
+  const std::vector<ColorRef>& pixels = raster.pixels();
+  for (int y = 0; y < raster.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < raster.width(); ++x) {
+      const ColorRef c = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width()) +
+                                static_cast<std::size_t>(x)];
+      const int alpha = alphaOf(c, transparent);
+      row[x] = alpha == 0 ? 0u : (toDisplayRgb(c) & 0x00FFFFFFu) | (static_cast<QRgb>(alpha) << 24);
+    }
+  }
+  return out;
+}
+
+// A pasted picture as the document's pixels, its alpha kept: clear pixels
+// and opaque ones of the transparent colour become the transparent colour.
+ImageRaster pastedRaster(const QImage& picture, ColorRef transparent) {
+  const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+  std::vector<ColorRef> pixels;
+  pixels.reserve(static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height()));
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < argb.width(); ++x) pixels.push_back(pixelWithAlpha(fromDisplayRgb(row[x]), qAlpha(row[x]), transparent));
+  }
+  return ImageRaster(argb.width(), argb.height(), std::move(pixels));
 }
 
 }  // namespace
@@ -105,11 +138,15 @@ void SelectionController::showMessage(int messageId) {
 }
 
 void SelectionController::copy() {
-  if (const auto picture = ui_.session.copySelection()) ui_.services.clipboard->setImage(pictureFromRaster(*picture));
+  const ColorRef transparent = ui_.session.document().transparentColor();
+  if (const auto picture = ui_.session.copySelection())
+    ui_.services.clipboard->setImage(clipboardPicture(*picture, transparent));
 }
 
 void SelectionController::cut() {
-  if (const auto picture = ui_.session.cutSelection()) ui_.services.clipboard->setImage(pictureFromRaster(*picture));
+  const ColorRef transparent = ui_.session.document().transparentColor();
+  if (const auto picture = ui_.session.cutSelection())
+    ui_.services.clipboard->setImage(clipboardPicture(*picture, transparent));
 }
 
 void SelectionController::paste() {
@@ -137,7 +174,7 @@ void SelectionController::paste() {
       // Moved in: the import works on the clipboard's one decoded buffer.
       block = import.choose(std::move(picture), {doc.width(), doc.height()}, transparent);
     } else {
-      block = rasterFromPicture(picture, transparent);
+      block = pastedRaster(picture, transparent);
     }
   }
   ui_.session.paste(block);
