@@ -106,7 +106,14 @@ class ImportPreview : public QWidget {
   }
 
   void showPreview(const ImageRaster& preview, ColorRef transparent) {
-    picture_ = pictureFromRaster(preview);
+    // Partly transparent pixels as the grid will show them, over the
+    // transparent colour.
+    picture_ = QImage(preview.width(), preview.height(), QImage::Format_RGB32);
+    for (int y = 0; y < preview.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+      for (int x = 0; x < preview.width(); ++x)
+        row[x] = toDisplayRgb(blendedOver(static_cast<ColorRef>(preview.point(x, y)), transparent));
+    }
     transparent_ = transparent;
     resize(picture_.size());
     update();
