@@ -442,6 +442,20 @@ void BM_ImportScale1920x1080To64(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportScale1920x1080To64)->Unit(benchmark::kMillisecond);
 
+// A picture with soft edges everywhere, as the import holds it (straight
+// alpha in the top byte): every pixel takes the partly transparent path.
+void BM_ImportScaleSoftEdges1920x1080To64(benchmark::State& state) {
+  const ImageRaster picture = variedPicture(1920, 1080);
+  std::vector<ColorRef> held(picture.pixels());
+  for (std::size_t i = 0; i < held.size(); ++i) held[i] = colorPart(held[i]) | static_cast<ColorRef>(1 + i % 254) << 24;
+  const PixelView view(held.data(), 1920, 1080, 1920, TopByte::Alpha);
+  for (auto _ : state) {
+    ImageRaster out = scaleArea(view, {0, 0, 1920, 1080}, 64, 64, kStartTransparentColor);
+    benchmark::DoNotOptimize(out.pixels().data());
+  }
+}
+BENCHMARK(BM_ImportScaleSoftEdges1920x1080To64)->Unit(benchmark::kMillisecond);
+
 // Both previews the import window draws after each drag.
 void BM_ImportPreviews1920x1080To64(benchmark::State& state) {
   const ImageRaster picture = variedPicture(1920, 1080);

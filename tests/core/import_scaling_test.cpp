@@ -268,3 +268,34 @@ TEST(ScaleArea, AViewWithItsOwnRowLengthAndTopBytesScalesAsTheRaster) {
         << c.name;
   }
 }
+
+TEST(ScaleArea, SoftEdgesAverageColoursPremultipliedAndKeepTheMeanAlpha) {
+  const auto soft = [](ColorRef c, int alpha) { return pixelWithAlpha(c, alpha, kHole); };
+  struct Case {
+    const char* name;
+    std::vector<ColorRef> source;  // one row, scaled to one pixel
+    ColorRef expected;
+  };
+  const Case cases[] = {
+      // Alpha 355 / 2 = 177.5, to even 178; red 200 * 100 / 355, blue 200 * 255 / 355.
+      {"a faint colour weighs by its alpha", {soft(rgb(200, 0, 0), 100), rgb(0, 0, 200)}, soft(rgb(56, 0, 144), 178)},
+      {"a hole adds no colour, only its share of alpha", {kHole, soft(rgb(90, 60, 30), 51)}, soft(rgb(90, 60, 30), 26)},
+      {"alpha rounding to 0 is a hole", {soft(rgb(9, 9, 9), 1), kHole, kHole, kHole}, kHole},
+      {"the transparent colour's own value may be partly transparent",
+       {soft(kHole, 200), soft(kHole, 200)},
+       soft(kHole, 200)},
+      // Soft edges anywhere in the area: a three-quarter hole is no longer cut.
+      {"mean alpha instead of the cut at half", {kHole, kHole, kHole, soft(rgb(4, 8, 12), 254)}, soft(rgb(4, 8, 12), 64)},
+  };
+  for (const Case& c : cases) {
+    const ImageRaster source = rasterOf({c.source});
+    EXPECT_EQ(scaleArea(source, whole(source), 1, 1, kHole).point(0, 0), static_cast<std::int64_t>(c.expected))
+        << c.name;
+    // The same pixels as a picture holds them, straight alpha in the top byte.
+    std::vector<ColorRef> straight;
+    for (ColorRef p : c.source) straight.push_back(colorPart(p) | static_cast<ColorRef>(alphaOf(p, kHole)) << 24);
+    const PixelView view(straight.data(), static_cast<int>(straight.size()), 1, straight.size());
+    EXPECT_EQ(scaleArea(view, {0, 0, view.width, 1}, 1, 1, kHole).point(0, 0), static_cast<std::int64_t>(c.expected))
+        << c.name << ", straight alpha";
+  }
+}

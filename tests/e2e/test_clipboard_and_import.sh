@@ -22,8 +22,8 @@ icon_pixels() {
     if (x == 6 && y == 7) print 0, 0, 0, 0; else print 16 * x + 5, 16 * y + 5, 90, 255 }'
 }
 # The 8x8 block to paste: its own colours (blue never 90, so none is the
-# icon's); (3,2) fully clear, (5,4) at alpha 127 (left out), (6,5) at alpha
-# 128 (kept).
+# icon's); (3,2) fully clear, (5,4) at alpha 127 and (6,5) at alpha 128,
+# both kept with their alpha.
 BLOCK_W=8 BLOCK_H=8
 block_pixels() {
   awk 'BEGIN { for (y = 0; y < 8; y++) for (x = 0; x < 8; x++) {
@@ -47,6 +47,14 @@ crop_lines() { awk -v w="$1" -v x0="$2" -v x1="$3" -v y0="$4" -v y1="$5" \
   '{ x = (NR - 1) % w; y = int((NR - 1) / w) } x >= x0 && x <= x1 && y >= y0 && y <= y1'; }
 # "R G B" lines as the editor shows "R G B A" lines: clear below alpha 128.
 as_shown() { awk -v clear="$SHOWN_CLEAR" '{ if ($4 < 128) print clear; else print $1, $2, $3 }'; }
+# "R G B A" lines made opaque as the editor shows a pasted picture's pixels:
+# partly transparent ones over the transparent colour, clear ones stay clear.
+over_clear() { awk -v clear="$SHOWN_CLEAR" 'BEGIN { split(clear, t, " ") }
+  { if ($4 == 0 || $4 == 255) { print; next }
+    for (i = 1; i <= 3; i++) c[i] = int(($i * $4 + t[i] * (255 - $4) + 127) / 255)
+    print c[1], c[2], c[3], 255 }'; }
+# "R G B A" lines with any clear pixel's colour left out.
+clear_as_one() { awk '{ if ($4 == 0) print "clear"; else print }'; }
 
 # Pixels of picture file $1 as "R G B A" lines.
 file_rgba_lines() { "$E2E_CONVERT" "$1[0]" -depth 8 rgba:- | od -An -tu1 -v -w4 | awk '{ print $1, $2, $3, $4 }'; }
@@ -162,11 +170,9 @@ hot_key ctrl+c
 if e2e_until "$E2E_WAIT" clipboard_png "$E2E_TMP/copied.png"; then
   size=$(file_size "$E2E_TMP/copied.png")
   [[ $size == "4 3" ]] || e2e_check_fail "the copied picture is $size pixels, expected 4 3 (columns 5..8, rows 6..8)"
-  file_rgba_lines "$E2E_TMP/copied.png" >"$E2E_TMP/copied.rgba"
-  awk '$4 != 255' "$E2E_TMP/copied.rgba" | grep -q . &&
-    e2e_check_fail "the copied picture is not opaque: $(awk '$4 != 255' "$E2E_TMP/copied.rgba" | head -n 3 | tr '\n' ';')"
-  awk '{ print $1, $2, $3 }' "$E2E_TMP/copied.rgba" >"$E2E_TMP/copied.rgb"
-  icon_pixels | crop_lines 16 5 8 6 8 | as_shown >"$E2E_TMP/copied.expected"
+  # With alpha: the icon's clear pixel goes out clear, the others opaque.
+  file_rgba_lines "$E2E_TMP/copied.png" | clear_as_one >"$E2E_TMP/copied.rgb"
+  icon_pixels | crop_lines 16 5 8 6 8 | clear_as_one >"$E2E_TMP/copied.expected"
   cmp -s "$E2E_TMP/copied.rgb" "$E2E_TMP/copied.expected" ||
     e2e_check_fail "the copied picture differs at (x,y) seen/expected:$(differences "$E2E_TMP/copied.rgb" "$E2E_TMP/copied.expected" 4)"
 else
@@ -180,14 +186,15 @@ expect_preview copied "$E2E_TMP/icon.shown" "$ICON_W" "$ICON_H" "after Ctrl+C (t
 offer_png "$BLOCK"
 e2e_until "$E2E_WAIT" clipboard_serves "$BLOCK" || fail "xclip did not take the clipboard within $E2E_WAIT s (see $E2E_TMP/xclip.log)"
 hot_key ctrl+v
-# It floats at the top-left cells, over the grid only: its clear pixels and
-# the one at alpha 127 let the icon's cells show.
+# It floats at the top-left cells, over the grid only: its clear pixel lets
+# the icon's cell show, partly transparent ones show over the transparent
+# colour, as they will once dropped.
 block_floats() {
   [[ $(cell16_px "$1" 0 0) == "255 30 60" && $(cell16_px "$1" 7 7) == "115 30 200" ]]
 }
 if e2e_shot_until floating "$E2E_WAIT" "the pasted block to float at the grid's top-left corner" block_floats; then
-  for c in "3 2 $(icon_pixels | crop_lines 16 3 3 2 2 | as_shown)" "5 4 $(icon_pixels | crop_lines 16 5 5 4 4 | as_shown)" \
-    "6 5 135 30 160" "1 1 235 30 80"; do
+  for c in "3 2 $(icon_pixels | crop_lines 16 3 3 2 2 | as_shown)" "5 4 $(block_pixels | crop_lines 8 5 5 4 4 | over_clear | as_shown)" \
+    "6 5 $(block_pixels | crop_lines 8 6 6 5 5 | over_clear | as_shown)" "1 1 235 30 80"; do
     read -r col row want <<<"$c"
     got=$(cell16_px floating "$col" "$row")
     [[ $got == "$want" ]] || e2e_check_fail "the floating block: grid cell ($col,$row) shows ($got), expected ($want)"
@@ -198,9 +205,9 @@ expect_preview floating "$E2E_TMP/icon.shown" "$ICON_W" "$ICON_H" "while the pas
 # Grabbed at its cell (1,1), let go at (6,7): five cells right, six down.
 drag_cells 16 1,1 3,4 6,7
 icon_pixels >"$E2E_TMP/icon.rgba"
-block_pixels >"$E2E_TMP/block.rgba"
-# The icon with the block's pixels of alpha 128 or more at (5,6).
-awk 'NR == FNR { bx = (NR - 1) % 8; by = int((NR - 1) / 8); if ($4 >= 128) b[bx + 5, by + 6] = $1 " " $2 " " $3 " 255"; next }
+block_pixels | over_clear >"$E2E_TMP/block.rgba"
+# The icon with the block's pixels that are not clear at (5,6).
+awk 'NR == FNR { bx = (NR - 1) % 8; by = int((NR - 1) / 8); if ($4 > 0) b[bx + 5, by + 6] = $1 " " $2 " " $3 " 255"; next }
   { x = (FNR - 1) % 16; y = int((FNR - 1) / 16); print ((x, y) in b) ? b[x, y] : $0 }' \
   "$E2E_TMP/block.rgba" "$E2E_TMP/icon.rgba" | as_shown >"$E2E_TMP/dropped.shown"
 expect_preview dropped "$E2E_TMP/dropped.shown" "$ICON_W" "$ICON_H" "after the pasted block was dragged to (5,6) and dropped"

@@ -2,6 +2,8 @@
 // area, the previews and what Import, Cancel and the close control give back.
 #include "ui/import/import_window.h"
 
+#include <cstdlib>
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -222,6 +224,63 @@ class ImportWindowTest : public QObject {
     QCOMPARE(f.choose(picture), std::optional<ImageRaster>(crop(picture, area)));
     QCOMPARE(outline, area);
     QVERIFY(f.fakes.messages.shown.isEmpty());
+  }
+
+  // The import's in-place form keeps each pixel's straight alpha; clear
+  // pixels and opaque ones of the transparent colour become the hole.
+  void editorColorsKeepAlpha_data() {
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QRgb>("pixel");
+    QTest::addColumn<quint32>("word");  // 0xAABBGGRR
+    const quint32 hole = kHole | 0xFF000000u;
+    QTest::newRow("opaque") << QImage::Format_ARGB32 << qRgba(10, 20, 30, 255) << quint32(0xFF1E140Au);
+    QTest::newRow("alpha 100") << QImage::Format_ARGB32 << qRgba(10, 20, 30, 100) << quint32(0x641E140Au);
+    QTest::newRow("alpha 1") << QImage::Format_ARGB32 << qRgba(10, 20, 30, 1) << quint32(0x011E140Au);
+    QTest::newRow("clear") << QImage::Format_ARGB32 << qRgba(10, 20, 30, 0) << hole;
+    QTest::newRow("the transparent colour, opaque") << QImage::Format_ARGB32 << (toDisplayRgb(kHole) | 0xFF000000u)
+                                                    << hole;
+    QTest::newRow("the transparent colour at alpha 90")
+        << QImage::Format_ARGB32 << ((toDisplayRgb(kHole) & 0x00FFFFFFu) | (90u << 24))
+        << quint32(kHole | (90u << 24));
+    QTest::newRow("RGB32 is opaque whatever its top byte") << QImage::Format_RGB32 << QRgb(0x000A141Eu)
+                                                           << quint32(0xFF1E140Au);
+  }
+  void editorColorsKeepAlpha() {
+    QFETCH(QImage::Format, format);
+    QFETCH(QRgb, pixel);
+    QFETCH(quint32, word);
+    QImage picture(3, 2, format);
+    picture.fill(0u);
+    reinterpret_cast<QRgb*>(picture.scanLine(1))[2] = pixel;
+    const QImage colors = editorColorsInPlace(std::move(picture), kHole);
+    QCOMPARE(colors.format(), QImage::Format_RGBA8888);
+    const PixelView view = pixelsOf(colors);
+    QCOMPARE(view.topByte, TopByte::Alpha);
+    QCOMPARE(quint32(view.pixels[view.stride + 2]), word);
+  }
+
+  // The picture and the previews show partly transparent pixels over the
+  // transparent colour.
+  void softPixelsShowOverTheTransparentColour() {
+    Fixture f;
+    QImage picture(100, 80, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 255, 100));
+    QImage shown, fill;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      shown = child<QWidget>(d, "picInner")->grab(QRect(0, 0, 4, 4)).toImage().convertToFormat(QImage::Format_RGB32);
+      drag(d, QPoint(5, 6), QPoint(35, 26));
+      fill = child<QWidget>(d, "picFill")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      click(d, "Command2");
+    });
+    f.choose(picture);
+    const QRgb over = toDisplayRgb(blendedOver(pixelWithAlpha(rgb(0, 0, 255), 100, kHole), kHole));
+    // The toolkit's own blending may round the other way.
+    const auto near = [](QRgb a, QRgb b) {
+      return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+             std::abs(qBlue(a) - qBlue(b)) <= 1;
+    };
+    QVERIFY2(near(shown.pixel(1, 1), over), qPrintable(QString::number(shown.pixel(1, 1), 16)));
+    QCOMPARE(fill.pixel(3, 3), over);
   }
 
   void thePreviewsShowTheAreaPixelForPixel() {

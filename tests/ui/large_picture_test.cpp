@@ -123,8 +123,9 @@ class LargePictureTest : public QObject {
     QVERIFY(dir_->isValid());
   }
 
-  // The file is decoded, shown at 1:1 from its pixels (the transparent band
-  // in the transparent colour) and imported whole into a 64 x 64 icon.
+  // The file is decoded, shown at 1:1 from its pixels (the faint band over
+  // the transparent colour) and imported whole into a 64 x 64 icon, the
+  // band keeping its alpha.
   void aVeryLargePictureOpensThroughTheImport() {
     const QString file = dir_->filePath("large.png");
     {
@@ -139,11 +140,14 @@ class LargePictureTest : public QObject {
       QRgb expected;
       QRgb shown = 0;
     };
-    const QRgb grey = toDisplayRgb(kStartTransparentColor);
+    const auto faintShown = [](ColorRef c) {
+      return toDisplayRgb(blendedOver(pixelWithAlpha(c, 100, kStartTransparentColor), kStartTransparentColor));
+    };
     std::vector<Sample> samples = {
         {{10, 10}, qRgb(255, 0, 0)},     {{kRedUntilX - 1, 10}, qRgb(255, 0, 0)},
         {{kRedUntilX, 10}, qRgb(0, 0, 255)}, {{kSide - 1, kOpaqueUntilY - 1}, qRgb(0, 0, 255)},
-        {{10, kOpaqueUntilY}, grey},     {{kSide - 1, kSide - 1}, grey},
+        // The faint band keeps its alpha, shown over the transparent colour.
+        {{10, kOpaqueUntilY}, faintShown(kRed)},     {{kSide - 1, kSide - 1}, faintShown(kBlue)},
     };
     QSize shownSize;
     whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* w) {
@@ -173,8 +177,8 @@ class LargePictureTest : public QObject {
                                                                   {{31, 47}, kRed},
                                                                   {{32, 0}, kBlue},
                                                                   {{63, 47}, kBlue},
-                                                                  {{31, 48}, transparent},
-                                                                  {{63, 63}, transparent}}};
+                                                                  {{31, 48}, pixelWithAlpha(kRed, 100, transparent)},
+                                                                  {{63, 63}, pixelWithAlpha(kBlue, 100, transparent)}}};
     for (const auto& [at, colour] : expected) QCOMPARE(e.px(at.x(), at.y()), std::int32_t(colour));
   }
 
@@ -238,10 +242,15 @@ class LargePictureTest : public QObject {
     QVERIFY(floating);
     QCOMPARE(floating->block.width(), 32);
     QCOMPARE(floating->block.height(), 32);
-    // 250 picture pixels to one icon pixel: the parts meet at 16 and 24.
+    // 250 picture pixels to one icon pixel: the parts meet at 16 and 24; the
+    // faint band keeps its alpha.
     const ColorRef transparent = e.window->session().document().transparentColor();
-    const std::array<std::pair<QPoint, ColorRef>, 5> expected = {
-        {{{0, 0}, kRed}, {{15, 23}, kRed}, {{16, 0}, kBlue}, {{31, 23}, kBlue}, {{15, 24}, transparent}}};
+    const std::array<std::pair<QPoint, ColorRef>, 6> expected = {{{{0, 0}, kRed},
+                                                                  {{15, 23}, kRed},
+                                                                  {{16, 0}, kBlue},
+                                                                  {{31, 23}, kBlue},
+                                                                  {{15, 24}, pixelWithAlpha(kRed, 100, transparent)},
+                                                                  {{31, 31}, pixelWithAlpha(kBlue, 100, transparent)}}};
     for (const auto& [at, colour] : expected) QCOMPARE(floating->block.point(at.x(), at.y()), std::int64_t(colour));
   }
 

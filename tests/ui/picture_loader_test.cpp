@@ -942,13 +942,13 @@ void PictureLoaderTest::rasterAndPictureRoundTrip() {
 }
 
 // A pixel through pictureWithAlphaFromRaster: straight alpha, the transparent
-// colour at alpha 0; rasterFromPicture gives the same pixel back.
+// colour all clear; rasterFromPicture gives the same pixel back.
 void PictureLoaderTest::rasterAndPictureWithAlphaRoundTrip_data() {
   QTest::addColumn<quint32>("pixel");
   QTest::addColumn<QRgb>("expected");
   const ColorRef transparent = rgb(7, 8, 9);
   QTest::newRow("opaque") << quint32(rgb(200, 10, 20)) << qRgba(200, 10, 20, 255);
-  QTest::newRow("the transparent colour") << quint32(transparent) << qRgba(7, 8, 9, 0);
+  QTest::newRow("the transparent colour") << quint32(transparent) << qRgba(0, 0, 0, 0);
   QTest::newRow("alpha 128") << quint32(pixelWithAlpha(rgb(1, 2, 3), 128, transparent)) << qRgba(1, 2, 3, 128);
   QTest::newRow("alpha 1") << quint32(pixelWithAlpha(rgb(250, 2, 3), 1, transparent)) << qRgba(250, 2, 3, 1);
   QTest::newRow("alpha 254, the transparent colour's own colour")

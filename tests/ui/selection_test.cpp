@@ -1,5 +1,9 @@
 // The selection, the clipboard and the effects on the real main window.
 #include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
@@ -8,6 +12,7 @@
 
 #include "core/session/editor_session.h"
 #include "editor_harness.h"
+#include "platform/qt/qt_services.h"
 #include "ui/import/import_window.h"
 #include "ui/shell/skin_panel.h"
 
@@ -115,7 +120,8 @@ class SelectionTest : public QObject {
     QCOMPARE(copied.size(), QSize(2, 3));
     QCOMPARE(copied.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(copied.pixel(1, 1), qRgb(0, 0, 255));
-    QCOMPARE(copied.pixel(1, 0), qRgb(197, 197, 197));
+    // The transparent colour goes out clear.
+    QCOMPARE(copied.pixel(1, 0), qRgba(0, 0, 0, 0));
     QVERIFY2(!enabled(e, "MnuEditOpts_4"), "the selection ended");
   }
 
@@ -148,7 +154,8 @@ class SelectionTest : public QObject {
   void aPastedBlockIsDraggedAndDropped() {
     Editor e;
     QVERIFY(e.ok);
-    // From another program, with alpha: clear pixels stay out, nearly opaque ones count.
+    // From another program, with alpha: clear pixels stay out, partly
+    // transparent ones keep their alpha.
     QImage picture(4, 4, QImage::Format_ARGB32);
     picture.fill(qRgba(0, 0, 255, 255));
     picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
@@ -167,8 +174,8 @@ class SelectionTest : public QObject {
     e.drag({1, 1}, {6, 2});  // five cells right, one down
     QCOMPARE(e.entries(), before + 1);
     QCOMPARE(e.px(5, 1), std::int32_t(kStartTransparentColor));  // clear pixel left out
-    QCOMPARE(e.px(6, 1), std::int32_t(kStartTransparentColor));  // below half opacity
-    QCOMPARE(e.px(7, 1), std::int32_t(kRed));
+    QCOMPARE(e.px(6, 1), std::int32_t(pixelWithAlpha(kRed, 100, kStartTransparentColor)));
+    QCOMPARE(e.px(7, 1), std::int32_t(pixelWithAlpha(kRed, 200, kStartTransparentColor)));
     QCOMPARE(e.px(8, 4), std::int32_t(kBlue));
     QCOMPARE(e.px(9, 4), std::int32_t(kStartTransparentColor));
     QVERIFY(!e.window->session().floatingBlock());
@@ -196,6 +203,103 @@ class SelectionTest : public QObject {
     QCOMPARE(floating->block.height(), 32);
     e.click(0, 0);
     QCOMPARE(e.px(31, 31), std::int32_t(kBlue));
+  }
+
+  void aLargePictureWithSoftEdgesImportsWithItsAlpha() {
+    Editor e;
+    QVERIFY(e.ok);
+    // 128 x 128 onto the 32 x 32 icon, four picture columns to a pixel:
+    // opaque red, then a column block at alpha 64, then half opaque and
+    // half clear, then clear.
+    QImage big(128, 128, QImage::Format_ARGB32);
+    for (int x = 0; x < 128; ++x) {
+      const QRgb c = x < 64 ? qRgba(255, 0, 0, 255) : x < 68 ? qRgba(255, 0, 0, 64) : x < 70 ? qRgba(255, 0, 0, 255)
+                                                                                        : qRgba(0, 0, 0, 0);
+      for (int y = 0; y < 128; ++y) big.setPixel(x, y, c);
+    }
+    e.fakes.clipboard.put(big);
+    whenShown<ImportWindow>("MDIForm1", [](ImportWindow* w) {
+      QTest::mouseDClick(w->findChild<QWidget*>("picInner"), Qt::LeftButton, {}, QPoint(5, 5));
+      w->findChild<QPushButton*>("Command1")->click();
+    });
+    QTest::keyClick(e.grid, Qt::Key_V, Qt::ControlModifier);
+    const auto* floating = e.window->session().floatingBlock();
+    QVERIFY(floating);
+    const struct {
+      int x;
+      ColorRef expected;
+    } columns[] = {
+        {0, kRed},
+        {15, kRed},
+        {16, pixelWithAlpha(kRed, 64, kStartTransparentColor)},
+        {17, pixelWithAlpha(kRed, 128, kStartTransparentColor)},  // 127.5, to even
+        {18, kStartTransparentColor},
+        {31, kStartTransparentColor},
+    };
+    for (const auto& c : columns)
+      for (int y : {0, 31}) QCOMPARE(floating->block.point(c.x, y), std::int64_t(c.expected));
+  }
+
+  // Partly transparent pixels go out to the clipboard with their alpha and
+  // come back the same; the transparent colour goes out clear.
+  void theClipboardCarriesAlphaBothWays() {
+    Editor e;
+    QVERIFY(e.ok);
+    const ColorRef hole = kStartTransparentColor;
+    const ColorRef faint = pixelWithAlpha(rgb(10, 200, 30), 40, hole);
+    const ColorRef half = pixelWithAlpha(kBlue, 128, hole);
+    paintPixels(e, {{{3, 3}, faint}, {{4, 3}, half}, {{3, 4}, kRed}});
+    selectCells(e, {3, 3}, {4, 4});
+    QTest::keyClick(e.grid, Qt::Key_C, Qt::ControlModifier);
+    const QImage copied = e.fakes.clipboard.picture;
+    QCOMPARE(copied.size(), QSize(2, 2));
+    QVERIFY(copied.hasAlphaChannel());
+    QCOMPARE(copied.pixel(0, 0), qRgba(10, 200, 30, 40));
+    QCOMPARE(copied.pixel(1, 0), qRgba(0, 0, 255, 128));
+    QCOMPARE(copied.pixel(0, 1), qRgba(255, 0, 0, 255));
+    QCOMPARE(qAlpha(copied.pixel(1, 1)), 0);
+
+    // Back through PNG bytes, as another program would hand it over.
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && copied.save(&buffer, "PNG"));
+    e.fakes.clipboard.put(QImage::fromData(png, "PNG"));
+    QTest::keyClick(e.grid, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(e.window->session().floatingBlock());
+    e.drag({0, 0}, {10, 10});  // dropped with its top left at (10, 10)
+    e.click(20, 20);
+    QCOMPARE(e.px(10, 10), std::int32_t(faint));
+    QCOMPARE(e.px(11, 10), std::int32_t(half));
+    QCOMPARE(e.px(10, 11), std::int32_t(kRed));
+    QCOMPARE(e.px(11, 11), std::int32_t(hole));
+  }
+
+  // The desktop's clipboard: a copy offers a PNG with alpha besides the
+  // picture, and a PNG from another program is read with its alpha.
+  void theDesktopClipboardCarriesPngWithAlpha() {
+    QImage picture(2, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(1, 2, 3, 77));
+    picture.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    platform::QtClipboard clipboard;
+    clipboard.setImage(picture);
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(offered && offered->hasImage());
+    QVERIFY(offered->hasFormat("image/png"));
+    const QImage png = QImage::fromData(offered->data("image/png"), "PNG").convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(png.pixel(0, 0), qRgba(1, 2, 3, 77));
+    QCOMPARE(qAlpha(png.pixel(1, 0)), 0);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImage other(1, 1, QImage::Format_ARGB32);
+    other.setPixel(0, 0, qRgba(200, 100, 50, 150));
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && other.save(&buffer, "PNG"));
+    auto* data = new QMimeData;
+    data->setData("image/png", bytes);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QVERIFY(clipboard.hasImage());
+    QCOMPARE(clipboard.image().convertToFormat(QImage::Format_ARGB32).pixel(0, 0), qRgba(200, 100, 50, 150));
+    clipboard.clear();
   }
 
   void effectsRunFromKeysMenusAndButtons() {

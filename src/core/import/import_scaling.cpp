@@ -58,6 +58,82 @@ IconSize importTargetSize(int areaWidth, int areaHeight, int imageWidth, int ima
   return {imageWidth < areaWidth ? imageWidth : areaWidth, imageHeight < areaHeight ? imageHeight : areaHeight};
 }
 
+namespace {
+
+// What one target pixel covers: its alpha-weighted colour sums.
+struct Sums {
+  std::int64_t alpha = 0, red = 0, green = 0, blue = 0;
+};
+
+// A viewed pixel's alpha: 255 opaque, 0 a hole, else partly transparent.
+template <TopByte kTop>
+inline int alphaAt(ColorRef pixel, ColorRef transparent) {
+  if constexpr (kTop == TopByte::Alpha) {
+    return pixel == (transparent | 0xFF000000u) ? 0 : static_cast<int>(pixel >> 24);
+  } else {
+    return pixel == transparent ? 0 : 255 - static_cast<int>(pixel >> 24);
+  }
+}
+
+// Whether a viewed pixel is opaque, tested first as most pixels are.
+template <TopByte kTop>
+inline bool opaqueAt(ColorRef pixel, ColorRef transparent) {
+  if constexpr (kTop == TopByte::Alpha) {
+    return pixel >= 0xFF000000u && pixel != (transparent | 0xFF000000u);
+  } else {
+    return pixel < 0x01000000u && pixel != transparent;
+  }
+}
+
+// Fills `sums` (one per target pixel, row by row) and tells whether any
+// covered pixel was partly transparent.
+template <TopByte kTop>
+bool sumUp(const PixelView& picture, const std::vector<std::vector<Share>>& columns,
+           const std::vector<std::vector<Share>>& rows, ColorRef transparent, std::vector<Sums>& sums) {
+  const ColorRef* const pixels = picture.pixels;
+  const std::size_t stride = picture.stride;
+  bool partial = false;
+  Sums* out = sums.data();
+  for (const auto& targetRow : rows) {
+    for (const auto& targetColumn : columns) {
+      // Opaque pixels, by far the most, are summed as before alpha, and the
+      // row's weight applied once to their sums; partly transparent ones
+      // are added apart, weighted by their alpha, so an opaque picture
+      // costs what it did.
+      Sums s;
+      for (const Share& row : targetRow) {
+        const ColorRef* line = pixels + static_cast<std::size_t>(row.source) * stride;
+        Sums opaque;
+        for (const Share& column : targetColumn) {
+          const ColorRef c = line[column.source];
+          if (opaqueAt<kTop>(c, transparent)) [[likely]] {
+            opaque.alpha += column.weight;
+            opaque.red += column.weight * redOf(c);
+            opaque.green += column.weight * greenOf(c);
+            opaque.blue += column.weight * blueOf(c);
+          } else if (const int a = alphaAt<kTop>(c, transparent); a != 0) {
+            partial = true;
+            const std::int64_t weight = row.weight * column.weight * a;
+            s.alpha += weight;
+            s.red += weight * redOf(c);
+            s.green += weight * greenOf(c);
+            s.blue += weight * blueOf(c);
+          }
+        }
+        const std::int64_t weight = row.weight * 255;
+        s.alpha += weight * opaque.alpha;
+        s.red += weight * opaque.red;
+        s.green += weight * opaque.green;
+        s.blue += weight * opaque.blue;
+      }
+      *out++ = s;
+    }
+  }
+  return partial;
+}
+
+}  // namespace
+
 ImageRaster scaleArea(PixelView picture, PictureArea area, int width, int height, ColorRef transparent) {
   if (width <= 0 || height <= 0) return {};
   ImageRaster out(width, height, transparent);
@@ -66,33 +142,28 @@ ImageRaster scaleArea(PixelView picture, PictureArea area, int width, int height
 
   const auto columns = sharesAlong(a.left, a.width, width);
   const auto rows = sharesAlong(a.top, a.height, height);
-  const ColorRef* const pixels = picture.pixels;
-  const std::size_t stride = picture.stride;
+  std::vector<Sums> sums(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const bool soft = picture.topByte == TopByte::Alpha
+                        ? sumUp<TopByte::Alpha>(picture, columns, rows, transparent, sums)
+                        : sumUp<TopByte::Document>(picture, columns, rows, transparent, sums);
   // Every target pixel's shares add up to this.
   const std::int64_t whole = std::int64_t{a.width} * a.height;
 
+  const Sums* s = sums.data();
   for (int ty = 0; ty < height; ++ty) {
-    for (int tx = 0; tx < width; ++tx) {
-      std::int64_t red = 0, green = 0, blue = 0, opaque = 0;
-      for (const Share& row : rows[static_cast<std::size_t>(ty)]) {
-        const ColorRef* line = pixels + static_cast<std::size_t>(row.source) * stride;
-        for (const Share& column : columns[static_cast<std::size_t>(tx)]) {
-          const ColorRef c = line[column.source] & 0x00FFFFFFu;
-          if (c == transparent) continue;
-          const std::int64_t weight = row.weight * column.weight;
-          red += weight * redOf(c);
-          green += weight * greenOf(c);
-          blue += weight * blueOf(c);
-          opaque += weight;
-        }
+    for (int tx = 0; tx < width; ++tx, ++s) {
+      int alpha = 255;
+      if (soft) {
+        alpha = s->alpha == 0 ? 0 : divideRoundHalfEven(s->alpha, whole);
+        if (alpha == 0) continue;
+      } else if (s->alpha * 2 < whole * 255) {
+        continue;  // more than half holes stays a hole
       }
-      // More than half transparent (opaque < half) stays transparent.
-      if (opaque * 2 < whole) continue;
-      ColorRef c =
-          rgb(divideRoundHalfEven(red, opaque), divideRoundHalfEven(green, opaque), divideRoundHalfEven(blue, opaque));
+      ColorRef c = rgb(divideRoundHalfEven(s->red, s->alpha), divideRoundHalfEven(s->green, s->alpha),
+                       divideRoundHalfEven(s->blue, s->alpha));
       // A mix of other colours is not a hole in the picture.
-      if (c == transparent) c ^= 1u;
-      out.pset(tx, ty, c);
+      if (alpha == 255 && c == transparent) c ^= 1u;
+      out.pset(tx, ty, pixelWithAlpha(c, alpha, transparent));
     }
   }
   return out;

@@ -13,25 +13,36 @@ struct PictureArea {
   bool operator==(const PictureArea&) const = default;
 };
 
-// A picture's pixels read where they lie (0x??BBGGRR each, the top byte not
-// read; rows `stride` pixels apart), so a large picture is scaled without a
-// copy. The pixels
-// belong to someone else and must outlive the view.
+// How a viewed pixel's top byte reads.
+enum class TopByte {
+  // A picture's straight alpha: 0xAABBGGRR, in memory R, G, B, A. An opaque
+  // pixel of the transparent colour is a hole, as the editor's colours have
+  // always marked holes; a partly transparent one is that colour.
+  Alpha,
+  // A document's pixel: 255 - alpha (see color.h).
+  Document,
+};
+
+// A picture's pixels read where they lie (rows `stride` pixels apart), so a
+// large picture is scaled without a copy. The pixels belong to someone else
+// and must outlive the view.
 struct PixelView {
   const ColorRef* pixels = nullptr;
   int width = 0;
   int height = 0;
   std::size_t stride = 0;
+  TopByte topByte = TopByte::Alpha;
 
   PixelView() = default;
-  PixelView(const ColorRef* first, int w, int h, std::size_t rowStride)
-      : pixels(first), width(w), height(h), stride(rowStride) {}
+  PixelView(const ColorRef* first, int w, int h, std::size_t rowStride, TopByte top = TopByte::Alpha)
+      : pixels(first), width(w), height(h), stride(rowStride), topByte(top) {}
   // A raster is viewed as it is, wherever one is passed.
   PixelView(const ImageRaster& raster)
       : pixels(raster.pixels().data()),
         width(raster.width()),
         height(raster.height()),
-        stride(static_cast<std::size_t>(raster.width())) {}
+        stride(static_cast<std::size_t>(raster.width())),
+        topByte(TopByte::Document) {}
 };
 
 // The size an area is brought to: the document's size, but never more than
@@ -40,9 +51,14 @@ IconSize importTargetSize(int areaWidth, int areaHeight, int imageWidth, int ima
 
 // The area scaled to `width` x `height` by averaging what each target pixel
 // covers, each source pixel weighted by exactly how much of it the target pixel
-// covers. Pixels of `transparent` stay out of the average; a target pixel
-// more than half covered by them is `transparent` itself, and an average that
-// happens to equal `transparent` is moved off it by one in its red channel.
+// covers, and by its alpha: colours are averaged premultiplied, so a hole
+// (alpha 0, or a pixel of `transparent`) adds nothing to the colour.
+// Where the area holds no partly transparent pixel (an opaque picture, or one
+// with a plain mask), the result keeps that plain form: a target pixel more
+// than half covered by holes is `transparent`, any other is opaque. Where the
+// area has soft edges, each target pixel gets the mean alpha of what it covers.
+// An opaque average that happens to equal `transparent` is moved off it by one
+// in its red channel.
 // The area is clipped to the picture first. A width or height of 0 or less
 // gives an empty raster; an area with nothing left after clipping gives the
 // target filled with `transparent`.

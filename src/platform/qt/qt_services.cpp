@@ -1,5 +1,6 @@
 #include "platform/qt/qt_services.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
@@ -202,17 +203,39 @@ std::optional<FileAnswer> QtFileDialog::saveFile(QWidget* parent, const FileRequ
   return runFileDialog(parent, request, true);
 }
 
+namespace {
+// Other programs' pictures with alpha arrive as PNG; read it ourselves so
+// the alpha is kept whichever image type the toolkit would pick first.
+constexpr const char* kPngType = "image/png";
+}  // namespace
+
 bool QtClipboard::hasImage() const {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  return data && data->hasImage();
+  return data && (data->hasImage() || data->hasFormat(kPngType));
 }
 
-QImage QtClipboard::image() const { return hasImage() ? QGuiApplication::clipboard()->image() : QImage(); }
+QImage QtClipboard::image() const {
+  if (!hasImage()) return QImage();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data && data->hasFormat(kPngType)) {
+    const QImage png = QImage::fromData(data->data(kPngType), "PNG");
+    if (!png.isNull()) return png;
+  }
+  return QGuiApplication::clipboard()->image();
+}
 
 void QtClipboard::setImage(const QImage& picture) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
-  clipboard->setImage(picture);
+  // The picture itself, which the toolkit offers in every image type it
+  // writes, and a PNG with its alpha named outright for programs that ask
+  // for that first.
+  auto* data = new QMimeData;
+  data->setImageData(picture);
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG")) data->setData(kPngType, png);
+  clipboard->setMimeData(data);
 }
 
 void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }

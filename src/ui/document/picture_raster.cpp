@@ -98,9 +98,9 @@ ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent) {
 }
 
 QImage editorColorsInPlace(QImage picture, ColorRef transparent) {
-  // The editor's colour word, read as bytes, is R, G, B, 255 only where the
-  // low byte comes first.
-  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the editor's colours are drawn as RGBX8888 bytes");
+  // The word 0xAABBGGRR, read as bytes, is R, G, B, A only where the low
+  // byte comes first.
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the editor's colours are drawn as RGBA8888 bytes");
   if (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32)
     picture.convertTo(QImage::Format_ARGB32);
   if (picture.isNull() || (picture.format() != QImage::Format_ARGB32 && picture.format() != QImage::Format_RGB32))
@@ -112,25 +112,29 @@ QImage editorColorsInPlace(QImage picture, ColorRef transparent) {
   const qsizetype stride = picture.bytesPerLine();
   uchar* const bits = picture.bits();  // no copy when the picture is ours alone
   if (bits == nullptr) return QImage();
-  // Branch-free, as the loader's alpha cut: alpha 128 and above keeps the
-  // colour, below it becomes `transparent`.
+  // Branch-free: red and blue swap places and alpha stays; a clear pixel
+  // (alpha 0) and an opaque one of the transparent colour both become the
+  // opaque transparent colour, the hole the core looks for.
+  const ColorRef hole = transparent | 0xFF000000u;
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
     for (int x = 0; x < width; ++x) {
       const QRgb pixel = row[x] | opaque;
-      const ColorRef keep = 0u - (pixel >> 31);
-      const ColorRef colour = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
-      row[x] = ((colour & keep) | (transparent & ~keep)) | 0xFF000000u;
+      const ColorRef converted =
+          ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16);
+      const ColorRef clear = 0u - static_cast<ColorRef>((pixel >> 24) == 0);
+      const ColorRef result = (converted & ~clear) | (hole & clear);
+      row[x] = result;
     }
   }
-  picture.reinterpretAsFormat(QImage::Format_RGBX8888);
+  picture.reinterpretAsFormat(QImage::Format_RGBA8888);
   return picture;
 }
 
 PixelView pixelsOf(const QImage& editorColors) {
-  if (editorColors.format() != QImage::Format_RGBX8888) return {};
+  if (editorColors.format() != QImage::Format_RGBA8888) return {};
   return {reinterpret_cast<const ColorRef*>(editorColors.constBits()), editorColors.width(), editorColors.height(),
-          static_cast<std::size_t>(editorColors.bytesPerLine()) / sizeof(ColorRef)};
+          static_cast<std::size_t>(editorColors.bytesPerLine()) / sizeof(ColorRef), TopByte::Alpha};
 }
 
 QImage pictureFromRaster(const ImageRaster& raster) {
@@ -162,7 +166,8 @@ QImage pictureWithAlphaFromRaster(const ImageRaster& raster, ColorRef transparen
     for (int x = 0; x < raster.width(); ++x) {
       const ColorRef pixel = pixels[static_cast<size_t>(y) * raster.width() + x];
       const auto alpha = static_cast<QRgb>(alphaOf(pixel, transparent));
-      row[x] = (toDisplayRgb(pixel) & 0x00FFFFFFu) | (alpha << 24);
+      // A clear pixel is all zero, as other programs write one.
+      row[x] = alpha == 0 ? 0u : (toDisplayRgb(pixel) & 0x00FFFFFFu) | (alpha << 24);
     }
   }
   return picture;

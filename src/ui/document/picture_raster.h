@@ -11,14 +11,14 @@ namespace quillet::ui {
 // transparent pixel of that colour (pixelWithAlpha).
 ImageRaster rasterFromPicture(const QImage& picture, ColorRef transparent);
 
-// The same conversion done where the picture's pixels lie, for a picture
-// too large to hold twice: each pixel becomes the editor's colour with its
-// unused top byte set, 0xFFBBGGRR, which in memory is R, G, B, 255. The
-// picture comes back as Format_RGBX8888, so the toolkit draws those words
-// as they are, and pixelsOf() hands them to the core, which reads only the
-// colour bytes. A picture that is ours
-// alone (moved in) is not copied; one in another format than ARGB32 or RGB32
-// is converted first. Null when memory runs out.
+// The picture's pixels as the import reads them, converted where they lie,
+// for a picture too large to hold twice: each pixel becomes the word
+// 0xAABBGGRR, in memory R, G, B, A, with its straight alpha kept; a clear
+// pixel becomes the opaque transparent colour, which the core reads as a
+// hole. The picture comes back as Format_RGBA8888, so the toolkit draws
+// those words as they are, and pixelsOf() hands them to the core. A picture
+// that is ours alone (moved in) is not copied; one in another format than
+// ARGB32 or RGB32 is converted first. Null when memory runs out.
 QImage editorColorsInPlace(QImage picture, ColorRef transparent);
 
 // The pixels of an editorColorsInPlace() picture, read where they lie; valid

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "core/session/editor_session.h"
 #include "platform/picture_loader.h"
@@ -23,14 +25,15 @@ namespace {
 
 QRectF toQt(const GridRect& r) { return {r.left, r.top, r.width, r.height}; }
 
-// The block as a picture: its transparent pixels let the grid show through.
+// The block as a picture: its transparent pixels let the grid show through,
+// and partly transparent ones look as they will once dropped.
 QImage blockPicture(const drag::FloatingBlock& floating) {
   const ImageRaster& b = floating.block;
   QImage out(b.width(), b.height(), QImage::Format_ARGB32);
   for (int y = 0; y < b.height(); ++y)
     for (int x = 0; x < b.width(); ++x) {
       const auto c = static_cast<ColorRef>(b.point(x, y));
-      out.setPixel(x, y, c == floating.transparent ? 0u : toDisplayRgb(c));
+      out.setPixel(x, y, c == floating.transparent ? 0u : toDisplayRgb(blendedOver(c, floating.transparent)));
     }
   return out;
 }
@@ -105,11 +108,15 @@ void SelectionController::showMessage(int messageId) {
 }
 
 void SelectionController::copy() {
-  if (const auto picture = ui_.session.copySelection()) ui_.services.clipboard->setImage(pictureFromRaster(*picture));
+  const ColorRef transparent = ui_.session.document().transparentColor();
+  if (const auto picture = ui_.session.copySelection())
+    ui_.services.clipboard->setImage(pictureWithAlphaFromRaster(*picture, transparent));
 }
 
 void SelectionController::cut() {
-  if (const auto picture = ui_.session.cutSelection()) ui_.services.clipboard->setImage(pictureFromRaster(*picture));
+  const ColorRef transparent = ui_.session.document().transparentColor();
+  if (const auto picture = ui_.session.cutSelection())
+    ui_.services.clipboard->setImage(pictureWithAlphaFromRaster(*picture, transparent));
 }
 
 void SelectionController::paste() {
@@ -137,12 +144,7 @@ void SelectionController::paste() {
       // Moved in: the import works on the clipboard's one decoded buffer.
       block = import.choose(std::move(picture), {doc.width(), doc.height()}, transparent);
     } else {
-      // A pasted picture keeps to opaque and transparent pixels, cut at half
-      // alpha, until the floating block can show partly transparent ones.
       block = rasterFromPicture(picture, transparent);
-      for (int y = 0; y < block->height(); ++y)
-        for (int x = 0; x < block->width(); ++x)
-          block->pset(x, y, alphaCutAtHalf(static_cast<ColorRef>(block->point(x, y)), transparent));
     }
   }
   ui_.session.paste(block);

@@ -66,11 +66,12 @@ class ImportPicture : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  // `editorColors` is drawn as it is: its transparent pixels already hold
-  // the transparent colour. Only the part being painted is drawn, straight
-  // from the picture's own memory.
-  void setPicture(const QImage& editorColors) {
+  // `editorColors` is drawn as it is: its clear pixels already hold the
+  // transparent colour, and partly transparent ones are drawn over it. Only
+  // the part being painted is drawn, straight from the picture's own memory.
+  void setPicture(const QImage& editorColors, ColorRef transparent) {
     picture_ = editorColors;
+    transparent_ = transparent;
     resize(picture_.size());
     update();
   }
@@ -79,6 +80,7 @@ class ImportPicture : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     const QRect r = e->rect();
+    p.fillRect(r, toQColor(transparent_));
     p.drawImage(r.topLeft(), picture_, r);
   }
   void mousePressEvent(QMouseEvent* e) override { handlers_.pressed(pixelAt(e)); }
@@ -89,6 +91,7 @@ class ImportPicture : public QWidget {
  private:
   Handlers handlers_;
   QImage picture_;
+  ColorRef transparent_ = kStartTransparentColor;
 };
 
 // A preview, one screen pixel per pixel, on the transparent colour; it takes
@@ -103,7 +106,14 @@ class ImportPreview : public QWidget {
   }
 
   void showPreview(const ImageRaster& preview, ColorRef transparent) {
-    picture_ = pictureFromRaster(preview);
+    // Partly transparent pixels as the grid will show them, over the
+    // transparent colour.
+    picture_ = QImage(preview.width(), preview.height(), QImage::Format_RGB32);
+    for (int y = 0; y < preview.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+      for (int x = 0; x < preview.width(); ++x)
+        row[x] = toDisplayRgb(blendedOver(static_cast<ColorRef>(preview.point(x, y)), transparent));
+    }
     transparent_ = transparent;
     resize(picture_.size());
     update();
@@ -260,7 +270,7 @@ std::optional<ImageRaster> ImportWindow::choose(QImage picture, IconSize target,
   const QSize most(std::clamp(target.width, 1, 64), std::clamp(target.height, 1, 64));
   fillPreview_->clear(transparent, most);
   aspectPreview_->clear(transparent, most);
-  pictureView_->setPicture(picture_);
+  pictureView_->setPicture(picture_, transparent);
   for (QScrollBar* bar : {verticalBar_, horizontalBar_}) {
     const QSignalBlocker quiet(bar);
     bar->setValue(0);
@@ -284,7 +294,7 @@ std::optional<ImageRaster> ImportWindow::choose(QImage picture, IconSize target,
   move(place.topLeft());
 
   exec();
-  pictureView_->setPicture(QImage());
+  pictureView_->setPicture(QImage(), transparent_);
   pixels_ = {};
   picture_ = QImage();
   fill_.reset();
