@@ -478,7 +478,16 @@ void IconImagesTest::theDialogShowsEachImageAndEnterTakesTheOneOffered() {
   QStringList texts;
   bool thirdOffered = true;
   QString title;
+  bool fixed = false;
+  QString overflowing;
   whenShown<ImageChooserDialog>("frmImages", [&](ImageChooserDialog* d) {
+    fixed = d->minimumSize() == d->maximumSize();
+    // Every caption whole in its language.
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+      const QString caption = w->property("text").toString();
+      if (!caption.isEmpty() && w->fontMetrics().horizontalAdvance(caption) > w->width())
+        overflowing += w->objectName() + " ";
+    }
     auto* list = d->findChild<QListWidget*>("lstImages");
     for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
     thirdOffered = list->item(2)->flags() & Qt::ItemIsEnabled;
@@ -487,6 +496,8 @@ void IconImagesTest::theDialogShowsEachImageAndEnterTakesTheOneOffered() {
   });
   QCOMPARE(dialog.choose(images, 1), std::optional<int>(1));
   QCOMPARE(title, look.entry("frmImages", "frmImages"));
+  QVERIFY(fixed);
+  QVERIFY2(overflowing.isEmpty(), qPrintable(overflowing));
   QCOMPARE(texts.size(), 3);
   QVERIFY2(texts[0].startsWith("16 x 16") && texts[0].contains(hotSpotWords), qPrintable(texts[0]));
   QVERIFY2(texts[1].contains("256 x 256") && texts[1].contains("32") && texts[1].contains("PNG"), qPrintable(texts[1]));
