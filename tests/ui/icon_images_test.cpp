@@ -18,6 +18,7 @@
 #include "file_bytes.h"
 #include "support/icon_bytes.h"
 #include "support/pe_bytes.h"
+#include "ui/import/import_window.h"
 #include "ui/io/image_chooser_dialog.h"
 
 using namespace quillet;
@@ -152,6 +153,7 @@ class IconImagesTest : public QObject {
   void saveOverTheFileKeepsEveryOtherImage_data();
   void saveOverTheFileKeepsEveryOtherImage();
   void aResizedImageStillReplacesItsEntry();
+  void aLargeImageOpensThroughTheImport();
   void saveAsOffersToKeepTheOtherImages_data();
   void saveAsOffersToKeepTheOtherImages();
   void thirtyTwoBitsKeepAlphaAsAnOption();
@@ -306,6 +308,35 @@ void IconImagesTest::aResizedImageStillReplacesItsEntry() {
   const IconImageInfo edited = listIconImages(fromBytes(written)).images[1];
   QCOMPARE(int(edited.fields.width), 24);
   QCOMPARE(int(edited.fields.height), 20);
+}
+
+void IconImagesTest::aLargeImageOpensThroughTheImport() {
+  Editor e;
+  QVERIFY(e.ok);
+  const Bytes file = mixedIcon();
+  const QString at = writeFixture("app.ico", file);
+  e.fakes.imageChooser.queue(3);
+  e.fakes.files.queue(at, 1);
+  bool imported = false;
+  whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* w) {
+    imported = true;
+    // The whole picture, as the file-open tests take it.
+    QTest::mouseDClick(w->findChild<QWidget*>("picInner"), Qt::LeftButton, {}, QPoint(10, 10));
+    w->findChild<QRadioButton*>("OptRatio")->click();
+    w->findChild<QPushButton*>("Command1")->click();
+  });
+  e.find<QAction>("mnuOpen")->trigger();
+  QVERIFY(imported);
+  const Document& d = e.window->session().document();
+  QCOMPARE(QSize(d.width(), d.height()), QSize(32, 32));
+  QCOMPARE(e.px(10, 10), std::int32_t(rgb(0, 128, 0)));
+  QCOMPARE(e.window->session().sourceIconFile()->editedIndex, std::size_t(3));
+  // The document stands for that image now: a save puts it in its place.
+  e.find<QAction>("mnuNormalSave")->trigger();
+  const QByteArray written = readAll(at);
+  const QString changed = othersChanged(file, written, 3);
+  QVERIFY2(changed.isEmpty(), qPrintable(changed));
+  QCOMPARE(int(listIconImages(fromBytes(written)).images[3].fields.width), 32);
 }
 
 void IconImagesTest::saveAsOffersToKeepTheOtherImages_data() {
