@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/file_writer.h"
+#include "platform/image_chooser.h"
 #include "platform/message_boxes.h"
 #include "platform/picture_loader.h"
 #include "platform/pointer.h"
@@ -28,6 +29,9 @@ struct Services {
   FileAssociation* association = nullptr;
   HelpViewer* help = nullptr;
   FileWriter* writer = nullptr;
+  // Which image of a file with several to open; nullptr: the editor's own
+  // dialog, in the current language.
+  ImageChooser* imageChooser = nullptr;
 };
 
 }  // namespace quillet::platform

@@ -528,16 +528,16 @@ TEST(SessionFiles, TheSavedFileReadBackReplacesThePixelsWithoutAnEntry) {
   EXPECT_EQ(e.s.document().width(), 4);
 }
 
-TEST(SessionFiles, SaveBitDepthTakesOnlyTheFourDepths) {
+TEST(SessionFiles, SaveBitDepthTakesOnlyTheFiveDepths) {
   Editor e;
   EXPECT_EQ(e.s.saveBitDepth(), 8);
-  for (int d : {1, 4, 24}) {
+  for (int d : {1, 4, 24, 32}) {
     e.s.setSaveBitDepth(d);
     EXPECT_EQ(e.s.saveBitDepth(), d);
   }
-  for (int d : {0, 2, 16, 32}) {
+  for (int d : {0, 2, 16, 64}) {
     e.s.setSaveBitDepth(d);
-    EXPECT_EQ(e.s.saveBitDepth(), 24) << d;
+    EXPECT_EQ(e.s.saveBitDepth(), 32) << d;
   }
 }
 

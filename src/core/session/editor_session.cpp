@@ -83,7 +83,7 @@ void EditorSession::showSaved(const ImageRaster& picture) {
 }
 
 void EditorSession::setSaveBitDepth(int depth) {
-  if (depth == 1 || depth == 4 || depth == 8 || depth == 24) saveBitDepth_ = depth;
+  if (depth == 1 || depth == 4 || depth == 8 || depth == 24 || depth == 32) saveBitDepth_ = depth;
 }
 
 void EditorSession::setDocumentPath(std::string path) {

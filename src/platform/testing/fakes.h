@@ -194,6 +194,29 @@ class FillingFileWriter final : public FileWriter {
   QtFileWriter real_;
 };
 
+// Answers the choice of image from a script; with none left it takes the
+// image offered first, as Enter does. Remembers what was offered.
+class ScriptedImageChooser final : public ImageChooser {
+ public:
+  struct Offer {
+    QList<ChoosableImage> images;
+    int preselected = 0;
+  };
+  // nullopt cancels.
+  void queue(std::optional<int> answer) { answers_.push_back(answer); }
+  std::optional<int> choose(QWidget*, const QList<ChoosableImage>& images, int preselected) override {
+    offers.append({images, preselected});
+    if (answers_.empty()) return preselected;
+    const std::optional<int> answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  QList<Offer> offers;
+
+ private:
+  std::deque<std::optional<int>> answers_;
+};
+
 struct FakeServices {
   ScriptedMessageBoxes messages;
   MemorySettingsStore settings;
@@ -210,9 +233,10 @@ struct FakeServices {
   FakeFileAssociation association;
   FakeHelpViewer help;
   FillingFileWriter writer;
+  ScriptedImageChooser imageChooser;
   Services services() {
     return {&messages, &settings, &display,    &colors,      &fonts, &clipboard, &toolkitTexts,
-            &files,    &pictures, &pointer, &shellIcons, &association, &help,  &writer};
+            &files,    &pictures, &pointer, &shellIcons, &association, &help,  &writer, &imageChooser};
   }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/cursor/hotspot_dialog.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -152,9 +153,39 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   cancel->setGeometry(twipsRect(2250, 3990, 1005, 375));
   for (QPushButton* b : {okButton, cancel}) b->setAutoDefault(false);
 
+  keepImagesBox_ = new QCheckBox("Keep the other images of the file", this);
+  keepImagesBox_->setObjectName("chkKeepImages");
+  keepImagesBox_->hide();
+  connect(keepImagesBox_, &QCheckBox::toggled, this, [this] {
+    // The file on disk follows the box: OK takes what it says.
+    if (hotspotSet_ && writeCursor_) {
+      showPixel(lastHotspot_);
+      writeHotspot();
+    }
+  });
+
   connect(okButton, &QPushButton::clicked, this, &HotspotDialog::ok);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
+
+void HotspotDialog::offerKeepImages(std::optional<bool> keep) {
+  // The layout's own size, with a row below the buttons for the box.
+  const QSize plain(px(4485), px(4905) - 20);
+  constexpr int kBoxRow = 24;
+  {
+    const QSignalBlocker quiet(keepImagesBox_);
+    keepImagesBox_->setChecked(keep.value_or(false));
+  }
+  keepImagesBox_->setVisible(keep.has_value());
+  if (!keep) {
+    setFixedSize(plain);
+    return;
+  }
+  keepImagesBox_->setGeometry(px(480), plain.height() - 4, plain.width() - px(480), kBoxRow - 4);
+  setFixedSize(plain.width(), plain.height() + kBoxRow);
+}
+
+bool HotspotDialog::keepImages() const { return !keepImagesBox_->isHidden() && keepImagesBox_->isChecked(); }
 
 HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writeCursor) {
   writeCursor_ = std::move(writeCursor);
@@ -185,7 +216,8 @@ void HotspotDialog::showPixel(std::optional<QPoint> pixel) {
 void HotspotDialog::writeHotspot() {
   if (!writeCursor_) return;
   // The readouts say where the hot spot goes; an empty one is 0.
-  const std::optional<QCursor> cursor = writeCursor_(xBox_->text().toInt(), yBox_->text().toInt());
+  lastHotspot_ = QPoint(xBox_->text().toInt(), yBox_->text().toInt());
+  const std::optional<QCursor> cursor = writeCursor_(lastHotspot_.x(), lastHotspot_.y());
   // The file no longer holds a cursor the dialog showed: OK must not take it.
   writeFailed_ = !cursor;
   if (!cursor) {

@@ -7,6 +7,7 @@
 
 #include "platform/message_boxes.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -43,6 +44,13 @@ class HotspotDialog : public QDialog {
 
   bool hotspotSet() const { return hotspotSet_; }
 
+  // "Keep the other images of the file" for the next run: shown, ticked as
+  // `keep`, when the cursor came from a file of several images; hidden
+  // otherwise. A change of it once a hot spot is set writes the cursor again
+  // with that hot spot.
+  void offerKeepImages(std::optional<bool> keep);
+  bool keepImages() const;
+
  protected:
   void mouseMoveEvent(QMouseEvent* e) override;
 
@@ -59,7 +67,9 @@ class HotspotDialog : public QDialog {
   QLineEdit* yBox_;
   QLabel* pointerPreview_;
   HotspotTestArea* testArea_;
+  QCheckBox* keepImagesBox_;
   WriteCursor writeCursor_;
+  QPoint lastHotspot_;
   bool hotspotSet_ = false;
   // The last click's cursor could not be written: OK says so rather than
   // asking for a click.

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/io/icon_file.h"
+#include "core/io/icon_image_choice.h"
 #include "core/io/pe_icons.h"
 #include "core/session/editor_session.h"
 #include "core/shell/language.h"
@@ -32,6 +33,7 @@
 #include "ui/import/import_window.h"
 #include "ui/io/dialog_place.h"
 #include "ui/io/file_names.h"
+#include "ui/io/image_chooser_dialog.h"
 #include "ui/io/save_options_dialog.h"
 #include "ui/shell/localization.h"
 
@@ -49,6 +51,22 @@ struct BusyPointer {
   ~BusyPointer() { QApplication::restoreOverrideCursor(); }
   BusyPointer(const BusyPointer&) = delete;
   BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// The hourglass lifted while the user answers a dialog, and put back.
+struct IdlePointer {
+  IdlePointer() {
+    while (QApplication::overrideCursor()) {
+      QApplication::restoreOverrideCursor();
+      ++lifted;
+    }
+  }
+  ~IdlePointer() {
+    for (int i = 0; i < lifted; ++i) QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  IdlePointer(const IdlePointer&) = delete;
+  IdlePointer& operator=(const IdlePointer&) = delete;
+  int lifted = 0;
 };
 
 QString fileNameOf(const std::string& path) {
@@ -150,6 +168,7 @@ void FileController::closeDialogs() {
 void FileController::newImage() {
   if (!askSaveChanges()) return;
   ui_.session.newImage();
+  matchSaveDepthTo(false);
 }
 
 void FileController::open() {
@@ -169,11 +188,32 @@ void FileController::open() {
 }
 
 bool FileController::openFile(const QString& path, bool clearHistory, Errors errors) {
-  const BusyPointer busy;
   // The file is read once: the picture and the header its size is told by
   // come from the same bytes, even when the file changes meanwhile.
   QString error;
-  std::optional<QByteArray> bytes = platform::readPictureFile(path, &error);
+  std::optional<QByteArray> bytes;
+  {
+    const BusyPointer busy;
+    bytes = platform::readPictureFile(path, &error);
+  }
+  // A file of several images: the user picks one, which opens as a file of
+  // its own; the file is remembered whole so a save can keep the others.
+  std::optional<SourceIconFile> source;
+  bool alpha = false;
+  if (bytes && looksLikeIconFile(bytesOf(*bytes))) {
+    const std::span<const std::uint8_t> file = bytesOf(*bytes);
+    const IconImageList list = listIconImages(file);
+    if (readableImageCount(list) > 1 && list.complete()) {
+      const std::optional<std::size_t> chosen = chooseImage(file, list, *firstReadableImage(list));
+      if (!chosen) return false;  // the document stays as it was
+      alpha = imageHasAlpha(list.images[*chosen]);
+      source = SourceIconFile{std::vector<std::uint8_t>(file.begin(), file.end()), *chosen, path.toStdString()};
+      bytes = asBytes(singleImageFileOf(file, list, *chosen));
+    } else if (const auto first = firstReadableImage(list)) {
+      alpha = imageHasAlpha(list.images[*first]);
+    }
+  }
+  const BusyPointer busy;
   platform::LoadedPicture picture =
       bytes ? ui_.services.pictures->loadBytes(*bytes) : platform::LoadedPicture{{}, {}, error, {}};
   if (!picture.ok()) {
@@ -200,12 +240,58 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
     opened = rasterFromPicture(picture.image, transparent);
   }
   ui_.session.openPicture(opened, docSize.width, docSize.height, icoPathFor(path.toStdString()), clearHistory);
+  ui_.session.setSourceIconFile(std::move(source));
+  matchSaveDepthTo(alpha);
   pushRecentFile(path);
   // Told once the picture is in: it opened, only not quite as the file meant.
   if (!picture.notice.isEmpty())
     ui_.services.messages->show(window_, picture.notice, QString(kProgramTitle), platform::Buttons::Ok,
                                 platform::Icon::Information);
   return true;
+}
+
+std::optional<std::size_t> FileController::chooseImage(std::span<const std::uint8_t> file, const IconImageList& list,
+                                                       std::size_t preselected) {
+  QList<platform::ChoosableImage> images;
+  {
+    const BusyPointer busy;
+    for (const IconImageInfo& info : list.images) {
+      platform::ChoosableImage image;
+      image.width = info.width > 0 ? info.width : (info.fields.width == 0 ? 256 : info.fields.width);
+      image.height = info.height > 0 ? info.height : (info.fields.height == 0 ? 256 : info.fields.height);
+      image.bitCount = info.bitCount;
+      image.png = info.png;
+      if (list.type == IconFileType::Cursor) image.hotSpot = QPoint(info.fields.field4, info.fields.field6);
+      image.error = QString::fromStdString(info.error);
+      if (info.readable()) {
+        const platform::LoadedPicture loaded =
+            ui_.services.pictures->loadBytes(asBytes(singleImageFileOf(file, list, info.index)));
+        if (loaded.ok())
+          image.picture = loaded.image;
+        else
+          image.error = loaded.error;
+      }
+      images.append(image);
+    }
+  }
+  // The user chooses at leisure: no hourglass over the dialog.
+  const IdlePointer idle;
+  platform::ImageChooser* chooser = ui_.services.imageChooser;
+  DialogImageChooser own(ui_.texts, ui_.skin);
+  if (!chooser) chooser = &own;
+  const std::optional<int> chosen = chooser->choose(window_, images, static_cast<int>(preselected));
+  if (!chosen || *chosen < 0 || *chosen >= images.size() || !images[*chosen].error.isEmpty()) return std::nullopt;
+  return static_cast<std::size_t>(*chosen);
+}
+
+void FileController::matchSaveDepthTo(bool alpha) {
+  if (alpha) {
+    if (!depthBeforeAlpha_) depthBeforeAlpha_ = ui_.session.saveBitDepth();
+    ui_.session.setSaveBitDepth(32);
+  } else if (depthBeforeAlpha_) {
+    ui_.session.setSaveBitDepth(*depthBeforeAlpha_);
+    depthBeforeAlpha_.reset();
+  }
 }
 
 void FileController::extract() {
@@ -225,9 +311,15 @@ void FileController::extract() {
 
 namespace {
 
-// The icon a program carries, as a picture with its transparency; null for
-// other files, and for programs without an icon that opens.
-QImage programIcon(QFile& file, platform::PictureLoader& pictures) {
+// The icons a program carries: its first icon group whole, and the one
+// image of it that suits the document best. Neither for other files, nor for
+// programs without icons that read.
+struct ProgramIcons {
+  std::optional<std::vector<std::uint8_t>> group;
+  std::optional<std::vector<std::uint8_t>> best;
+};
+
+ProgramIcons programIcons(QFile& file) {
   if (!looksLikeProgram(bytesOf(file.peek(2)))) return {};
   // Programs can be large: mapped, only the pages the reader touches are read.
   const qint64 size = file.size();
@@ -236,12 +328,23 @@ QImage programIcon(QFile& file, platform::PictureLoader& pictures) {
   if (!mapped) read = file.readAll();
   const std::span<const std::uint8_t> bytes =
       mapped ? std::span<const std::uint8_t>(mapped, static_cast<std::size_t>(size)) : bytesOf(read);
-  const auto icon = iconFileFromProgram(bytes, nullptr);
+  ProgramIcons icons{iconGroupFileFromProgram(bytes, nullptr), iconFileFromProgram(bytes, nullptr)};
   if (mapped) file.unmap(mapped);
-  if (!icon) return {};
-  const platform::LoadedPicture loaded =
-      pictures.loadBytes(QByteArray(reinterpret_cast<const char*>(icon->data()), static_cast<qsizetype>(icon->size())));
-  return loaded.ok() ? loaded.image : QImage();
+  return icons;
+}
+
+// The group's image that `best` holds: what Extract Icon opened before the
+// group's images could be chosen.
+std::size_t imageHeldBy(const std::vector<std::uint8_t>& group, const IconImageList& list,
+                        const std::optional<std::vector<std::uint8_t>>& best) {
+  const std::optional<IconImageEntry> entry = best ? entryDataOf(*best) : std::nullopt;
+  if (entry) {
+    for (const IconImageInfo& info : list.images) {
+      if (!info.dataInFile || info.size != entry->data.size()) continue;
+      if (std::equal(entry->data.begin(), entry->data.end(), group.begin() + info.offset)) return info.index;
+    }
+  }
+  return firstReadableImage(list).value_or(0);
 }
 
 }  // namespace
@@ -249,6 +352,9 @@ QImage programIcon(QFile& file, platform::PictureLoader& pictures) {
 bool FileController::extractFile(const QString& path, bool clearHistory, Errors errors) {
   const BusyPointer busy;
   QImage picture;
+  int side = kExtractedSize;
+  std::optional<SourceIconFile> source;
+  bool alpha = false;
   // Devices, pipes and sockets could block or never end: they are not
   // opened. A folder is not read either: the desktop's picture stands for it.
   const platform::FileKind kind = platform::fileKind(path);
@@ -267,15 +373,47 @@ bool FileController::extractFile(const QString& path, bool clearHistory, Errors 
                                     QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
       return false;
     }
-    picture = programIcon(file, *ui_.services.pictures);
+    ProgramIcons icons = programIcons(file);
+    QByteArray icon = icons.best ? asBytes(*icons.best) : QByteArray();
+    if (icons.group) {
+      // A group of several images: the user picks one, and the group is
+      // kept, so Save As can write it whole as one icon file.
+      const IconImageList list = listIconImages(*icons.group);
+      if (readableImageCount(list) > 1 && list.complete()) {
+        const std::size_t offered = imageHeldBy(*icons.group, list, icons.best);
+        const auto chosen = chooseImage(*icons.group, list, offered);
+        if (!chosen) return false;  // the document stays as it was
+        const IconImageInfo& info = list.images[*chosen];
+        icon = asBytes(singleImageFileOf(*icons.group, list, *chosen));
+        alpha = imageHasAlpha(info);
+        // The image offered first opens as Extract Icon has always opened
+        // it; another square image the document can hold keeps its size, so
+        // a save puts it back at that size.
+        if (*chosen != offered && info.width == info.height && info.width >= kMinImageSize &&
+            info.width <= kMaxImageSize)
+          side = info.width;
+        source = SourceIconFile{std::move(*icons.group), *chosen, {}};
+      }
+    }
+    if (!icon.isEmpty()) {
+      const platform::LoadedPicture loaded = ui_.services.pictures->loadBytes(icon);
+      if (loaded.ok()) picture = loaded.image;
+    }
   }
-  if (picture.isNull()) picture = ui_.services.shellIcons->iconFor(path, kExtractedSize);
-  if (picture.width() > kExtractedSize || picture.height() > kExtractedSize)
-    picture = picture.scaled(kExtractedSize, kExtractedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (picture.isNull()) {
+    picture = ui_.services.shellIcons->iconFor(path, kExtractedSize);
+    source.reset();
+    alpha = false;
+    side = kExtractedSize;
+  }
+  if (picture.width() > side || picture.height() > side)
+    picture = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   // A file with no picture at all leaves a blank document.
   const ColorRef transparent = ui_.session.document().transparentColor();
   const ImageRaster extracted = picture.isNull() ? ImageRaster() : rasterFromPicture(picture, transparent);
-  ui_.session.openPicture(extracted, kExtractedSize, kExtractedSize, icoPathFor(path.toStdString()), clearHistory);
+  ui_.session.openPicture(extracted, side, side, icoPathFor(path.toStdString()), clearHistory);
+  ui_.session.setSourceIconFile(std::move(source));
+  matchSaveDepthTo(alpha);
   pushRecentFile(path);
   return true;
 }
@@ -345,9 +483,9 @@ bool FileController::save() {
   const QString path = QString::fromStdString(ui_.session.document().path());
   bool saved = false;
   switch (saveKindFor(path.toStdString())) {
-    case SaveKind::Icon: saved = saveIcon(path); break;
+    case SaveKind::Icon: saved = saveIcon(path, otherImagesOnSave(path, IconFileType::Icon)); break;
     case SaveKind::Bitmap: saved = saveBitmap(path); break;
-    case SaveKind::Cursor: saved = saveCursor(path); break;
+    case SaveKind::Cursor: saved = saveCursor(path, otherImagesOnSave(path, IconFileType::Cursor)); break;
     // Untitled, or a name Save cannot tell the kind of: ask where and how.
     case SaveKind::None: return saveAs();
   }
@@ -378,14 +516,20 @@ bool FileController::saveAs() {
                                                          ui_.texts.message(msg::CursorColorsTitle),
                                                          platform::Buttons::YesNo, platform::Icon::Question);
       ui_.session.setSaveBitDepth(trueColor == platform::Answer::Yes ? 24 : 1);
-      saved = saveCursor(answer->path);
+      depthBeforeAlpha_.reset();
+      // The hot-spot dialog offers to keep the other images.
+      saved = saveCursor(answer->path,
+                         hasOtherImages(IconFileType::Cursor) ? OtherImages::Offer : OtherImages::Drop);
       break;
     }
     default: {
-      const std::optional<int> depth = saveOptions_->ask(window_);
+      bool keep = true;
+      const bool offered = hasOtherImages(IconFileType::Icon);
+      const std::optional<int> depth = saveOptions_->ask(window_, offered ? &keep : nullptr);
       if (!depth) return false;
       ui_.session.setSaveBitDepth(*depth);
-      saved = saveIcon(answer->path);
+      depthBeforeAlpha_.reset();
+      saved = saveIcon(answer->path, offered && keep ? OtherImages::Keep : OtherImages::Drop);
       break;
     }
   }
@@ -395,13 +539,55 @@ bool FileController::saveAs() {
   return true;
 }
 
-bool FileController::saveIcon(const QString& path) {
+bool FileController::hasOtherImages(IconFileType type) const {
+  const auto& source = ui_.session.sourceIconFile();
+  if (!source) return false;
+  const IconImageList list = listIconImages(source->bytes);
+  // An icon's records hold what a cursor's hold its hot spot in: the images
+  // of one kind are not kept in a file of the other.
+  return list.type == type && list.complete() && list.images.size() > 1;
+}
+
+FileController::OtherImages FileController::otherImagesOnSave(const QString& path, IconFileType type) const {
+  const auto& source = ui_.session.sourceIconFile();
+  if (!source || source->path.empty() || !hasOtherImages(type)) return OtherImages::Drop;
+  // The very file they came from: only the edited image is replaced.
+  const QFileInfo from(QString::fromStdString(source->path));
+  const QFileInfo to(path);
+  const bool same = from.absoluteFilePath() == to.absoluteFilePath() ||
+                    (from.exists() && to.exists() && from.canonicalFilePath() == to.canonicalFilePath());
+  return same ? OtherImages::Keep : OtherImages::Drop;
+}
+
+std::optional<std::vector<std::uint8_t>> FileController::withOtherImages(const std::vector<std::uint8_t>& single) {
+  const auto& source = ui_.session.sourceIconFile();
+  std::string error = "The file the image came from is no longer known.";
+  std::optional<std::vector<std::uint8_t>> whole;
+  if (source) whole = withImageReplaced(source->bytes, source->editedIndex, single, &error);
+  if (!whole) reportError(0, QString::fromStdString(error));
+  return whole;
+}
+
+void FileController::rememberWritten(const QString& path, std::vector<std::uint8_t> written) {
+  const auto& source = ui_.session.sourceIconFile();
+  if (!source) return;
+  ui_.session.setSourceIconFile(SourceIconFile{std::move(written), source->editedIndex, path.toStdString()});
+}
+
+bool FileController::saveIcon(const QString& path, OtherImages others) {
   const BusyPointer busy;
   const Document& doc = ui_.session.document();
-  const QByteArray icon = asBytes(encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth()));
-  if (!writeFile(path, icon)) return false;
+  const std::vector<std::uint8_t> single = encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth());
+  std::optional<std::vector<std::uint8_t>> whole;
+  if (others == OtherImages::Keep && !single.empty()) {
+    whole = withOtherImages(single);
+    if (!whole) return false;
+  }
+  if (!writeFile(path, asBytes(whole ? *whole : single))) return false;
   ui_.session.setDocumentPath(path.toStdString());
-  showSaved(icon);
+  if (whole) rememberWritten(path, std::move(*whole));
+  // The edited image alone shows what the file now holds of it.
+  showSaved(asBytes(single));
   return true;
 }
 
@@ -413,7 +599,7 @@ bool FileController::saveBitmap(const QString& path) {
   return true;
 }
 
-bool FileController::saveCursor(const QString& path) {
+bool FileController::saveCursor(const QString& path, OtherImages others) {
   const Document& doc = ui_.session.document();
   const QString scratch = scratchIconPath();
   if (scratch.isEmpty()) {
@@ -427,19 +613,33 @@ bool FileController::saveCursor(const QString& path) {
   // back: nothing else can have changed them meanwhile.
   const platform::LoadedPicture shown = ui_.services.pictures->loadBytes(icon);
 
+  if (!hotspot_) hotspot_ = new HotspotDialog(ui_.services.messages, ui_.texts, ui_.skin, window_);
+  hotspot_->offerKeepImages(others == OtherImages::Offer ? std::optional<bool>(true) : std::nullopt);
   // Each release on the picture writes the cursor with that hot spot; the
   // test area then points with the file just written.
   auto written = std::make_shared<QByteArray>();
-  auto writeCursor = [this, path, icon, written](int x, int y) -> std::optional<QCursor> {
+  auto writtenWhole = std::make_shared<std::optional<std::vector<std::uint8_t>>>();
+  auto writeCursor = [this, path, icon, written, writtenWhole,
+                      others](int x, int y) -> std::optional<QCursor> {
     std::string error;
     const auto cursor = cursorFromIcon(bytesOf(icon), x, y, &error);
     if (!cursor) {
       reportError(0, QString::fromStdString(error));
       return std::nullopt;
     }
+    // With the other images kept, the edited one takes this hot spot and
+    // every other keeps its own.
+    const bool keep = others == OtherImages::Keep || (others == OtherImages::Offer && hotspot_ && hotspot_->keepImages());
+    std::optional<std::vector<std::uint8_t>> whole;
+    if (keep) {
+      whole = withOtherImages(*cursor);
+      if (!whole) return std::nullopt;
+    }
     const QByteArray bytes = asBytes(*cursor);
-    if (!writeFile(path, bytes)) return std::nullopt;
+    if (!writeFile(path, whole ? asBytes(*whole) : bytes)) return std::nullopt;
     *written = bytes;
+    *writtenWhole = std::move(whole);
+    // The pointer is the edited image's, whichever image the file lists first.
     const platform::LoadedPicture pointer = ui_.services.pictures->loadBytes(bytes);
     if (!pointer.ok()) {
       reportError(0, pointer.error);
@@ -448,9 +648,9 @@ bool FileController::saveCursor(const QString& path) {
     const QPoint hot = pointer.hotSpot.value_or(QPoint(x, y));
     return QCursor(QPixmap::fromImage(pointer.image), hot.x(), hot.y());
   };
-  if (!hotspot_) hotspot_ = new HotspotDialog(ui_.services.messages, ui_.texts, ui_.skin, window_);
   if (hotspot_->run(shown.image, writeCursor) != HotspotDialog::Result::Ok) return false;
   ui_.session.setDocumentPath(path.toStdString());
+  if (*writtenWhole) rememberWritten(path, std::move(**writtenWhole));
   showSaved(*written);
   return true;
 }

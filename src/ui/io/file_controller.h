@@ -6,10 +6,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/io/file_paths.h"
+#include "core/io/icon_directory.h"
 #include "ui/app/ui_context.h"
 
 class QAction;
@@ -71,9 +74,32 @@ class FileController : public QObject {
   // A dropped or handed-over file.
   void openDropped(const QString& path);
 
-  bool saveIcon(const QString& path);
+  // Which image of a file with several the user opens, `preselected` offered
+  // first: nothing when the choice was cancelled.
+  std::optional<std::size_t> chooseImage(std::span<const std::uint8_t> file, const IconImageList& list,
+                                         std::size_t preselected);
+  // The save depth follows what was opened: 32 bits for an image with alpha,
+  // so a plain Save keeps its soft edges; back to the depth before once an
+  // image without alpha is opened.
+  void matchSaveDepthTo(bool alpha);
+
+  // What a save does with the other images of the file the document came
+  // from: writes the document alone, keeps them, or lets the user choose
+  // (ticked at first).
+  enum class OtherImages { Drop, Keep, Offer };
+  // Whether the document came from a file of several images of `type`.
+  bool hasOtherImages(IconFileType type) const;
+  // Save to `path`: keeps them when it is the very file they came from.
+  OtherImages otherImagesOnSave(const QString& path, IconFileType type) const;
+  // The file written when the other images are kept; nothing after telling
+  // the user why it could not be made.
+  std::optional<std::vector<std::uint8_t>> withOtherImages(const std::vector<std::uint8_t>& single);
+  // After a save that kept them: the file written is what is kept now.
+  void rememberWritten(const QString& path, std::vector<std::uint8_t> written);
+
+  bool saveIcon(const QString& path, OtherImages others = OtherImages::Drop);
   bool saveBitmap(const QString& path);
-  bool saveCursor(const QString& path);
+  bool saveCursor(const QString& path, OtherImages others = OtherImages::Drop);
   bool writeFile(const QString& path, const QByteArray& bytes);
   // The document becomes the picture as written: a save at fewer colours
   // shows what the file holds.
@@ -91,6 +117,8 @@ class FileController : public QObject {
   RecentFiles recent_{};
   std::unique_ptr<SaveOptions> saveOptions_;
   QPointer<HotspotDialog> hotspot_;
+  // The depth a save had before an image with alpha raised it to 32.
+  std::optional<int> depthBeforeAlpha_;
 };
 
 }  // namespace quillet::ui

@@ -1,11 +1,13 @@
 #include "ui/io/save_options_dialog.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "ui/shell/dialog_look.h"
 
@@ -38,14 +40,20 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* owner) : QDialog(owner, kFixedDial
   small.setPixelSize(11);
   setFont(small);
 
-  auto* frame = new QGroupBox("Saving Options", this);
+  frame_ = new QGroupBox("Saving Options", this);
+  QGroupBox* frame = frame_;
   frame->setObjectName("Frame1");
-  frame->setGeometry(kGap, 6, kClientWidth - 2 * kGap, 20 + 4 * kRow + 6);
+  frame->setGeometry(kGap, 6, kClientWidth - 2 * kGap, 20 + 5 * kRow + 6);
   oneBitOption_ = makeOption(frame, "opt1Bit", "1 Bit - B/W", 0);
   fourBitOption_ = makeOption(frame, "opt4Bit", "4 Bit - 16 Colors", 1);
   eightBitOption_ = makeOption(frame, "opt8Bit", "8 Bit - 256 Colors", 2);
   trueColorOption_ = makeOption(frame, "opt24Bit", "24 Bit - True Color", 3);
+  alphaOption_ = makeOption(frame, "opt32Bit", "32 bits (alpha)", 4);
   eightBitOption_->setChecked(true);
+
+  keepImagesBox_ = new QCheckBox("Keep the other images of the file", this);
+  keepImagesBox_->setObjectName("chkKeepImages");
+  keepImagesBox_->hide();
 
   const int buttonsTop = frame->geometry().bottom() + 1 + kGap;
   auto* okButton = new QPushButton("OK", this);
@@ -66,8 +74,31 @@ int SaveOptionsDialog::bitDepth() const {
   if (oneBitOption_->isChecked()) return 1;
   if (fourBitOption_->isChecked()) return 4;
   if (trueColorOption_->isChecked()) return 24;
+  if (alphaOption_->isChecked()) return 32;
   return 8;
 }
+
+void SaveOptionsDialog::offerKeepImages(std::optional<bool> keep) {
+  auto* okButton = findChild<QPushButton*>("cmdOK");
+  auto* cancel = findChild<QPushButton*>("cmdCancel");
+  int below = frame_->geometry().bottom() + 1 + kGap;
+  int clientWidth = kClientWidth;
+  keepImagesBox_->setVisible(keep.has_value());
+  if (keep) {
+    keepImagesBox_->setChecked(*keep);
+    // Its caption whole in every language: the dialog widens for it.
+    const QSize wanted = keepImagesBox_->sizeHint();
+    clientWidth = std::max(kClientWidth, wanted.width() + 2 * kGap);
+    keepImagesBox_->setGeometry(kGap, below, wanted.width(), kRow);
+    below += kRow + kGap / 2;
+  }
+  frame_->resize(clientWidth - 2 * kGap, frame_->height());
+  okButton->move(clientWidth / 2 - kGap / 2 - kButtonWidth, below);
+  cancel->move(clientWidth / 2 + kGap / 2, below);
+  setFixedSize(clientWidth, below + kButtonHeight + kGap);
+}
+
+bool SaveOptionsDialog::keepImages() const { return !keepImagesBox_->isHidden() && keepImagesBox_->isChecked(); }
 
 void SaveOptionsDialog::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -81,14 +112,19 @@ SaveOptions::SaveOptions(const Localization& texts, const Skin& skin) : texts_(t
 
 SaveOptions::~SaveOptions() { close(); }
 
-std::optional<int> SaveOptions::ask(QWidget* owner) {
+std::optional<int> SaveOptions::ask(QWidget* owner, bool* keepImages) {
   if (!dialog_) dialog_ = new SaveOptionsDialog(owner);
   prepareDialog(dialog_, "Form2", texts_, skin_);
+  // After the texts: the box is as wide as its language's caption.
+  dialog_->offerKeepImages(keepImages ? std::optional<bool>(*keepImages) : std::nullopt);
   const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen) dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
   const bool accepted = dialog_->exec() == QDialog::Accepted;
   if (!dialog_) return std::nullopt;  // its owner went while it was open
-  if (accepted) return dialog_->bitDepth();
+  if (accepted) {
+    if (keepImages) *keepImages = dialog_->keepImages();
+    return dialog_->bitDepth();
+  }
   delete dialog_;
   return std::nullopt;
 }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <optional>
 
+class QCheckBox;
+class QGroupBox;
 class QRadioButton;
 
 namespace quillet {
@@ -20,8 +22,13 @@ class SaveOptionsDialog : public QDialog {
  public:
   explicit SaveOptionsDialog(QWidget* owner = nullptr);
 
-  // Bits per pixel of the selected option: 1, 4, 8 or 24.
+  // Bits per pixel of the selected option: 1, 4, 8, 24 or 32.
   int bitDepth() const;
+
+  // "Keep the other images of the file": shown, ticked as `keep`, when the
+  // document came from a file of several images; hidden otherwise.
+  void offerKeepImages(std::optional<bool> keep);
+  bool keepImages() const;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -31,6 +38,9 @@ class SaveOptionsDialog : public QDialog {
   QRadioButton* fourBitOption_;
   QRadioButton* eightBitOption_;
   QRadioButton* trueColorOption_;
+  QRadioButton* alphaOption_;
+  QGroupBox* frame_;
+  QCheckBox* keepImagesBox_;
 };
 
 // Form2 from one Save As to the next: after OK the same dialog, with its
@@ -44,8 +54,10 @@ class SaveOptions {
   SaveOptions& operator=(const SaveOptions&) = delete;
 
   // Shows the dialog modally, centred on the screen: the bits per pixel
-  // chosen, or nothing when it was cancelled.
-  std::optional<int> ask(QWidget* owner);
+  // chosen, or nothing when it was cancelled. With `keepImages` the dialog
+  // offers to keep the other images of the file, ticked as it says, and
+  // gives back the choice there on OK.
+  std::optional<int> ask(QWidget* owner, bool* keepImages = nullptr);
   // The dialog kept from the last OK (nullptr when none is).
   SaveOptionsDialog* dialog() const { return dialog_; }
   // Shutdown: the next use starts afresh.

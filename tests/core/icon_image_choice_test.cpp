@@ -1,0 +1,111 @@
+#include "core/io/icon_image_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/io/icon_file.h"
+#include "support/icon_bytes.h"
+
+using namespace quillet;
+using quillet::testing::IconEntry;
+using quillet::testing::iconFileOf;
+using quillet::testing::tinyPng;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr ColorRef kClear = kStartTransparentColor;
+
+Bytes iconOf(int side, int depth, ColorRef colour) {
+  ImageRaster r(side, side, colour);
+  r.pset(0, 0, kClear);
+  return encodeIcon(r, kClear, depth);
+}
+
+Bytes dataOf(const Bytes& oneImageFile) { return entryDataOf(oneImageFile)->data; }
+
+// A cut-off PNG, an 8-bit 16 x 16 bitmap, a 32-bit 32 x 32 one and a PNG.
+// (The PNGs are the fixed one-pixel one: GCC 12 misreads a whole PNG written
+// here as an overflow.)
+Bytes mixed() {
+  const Bytes whole = tinyPng();
+  const Bytes cut(whole.begin(), whole.begin() + 20);
+  return iconFileOf({{16, 16, 1, 32, cut, {}},
+                     {16, 16, 1, 8, dataOf(iconOf(16, 8, rgb(0, 0, 255))), {}},
+                     {32, 32, 1, 32, dataOf(iconOf(32, 32, rgb(255, 0, 0))), {}},
+                     {1, 1, 1, 32, tinyPng(), {}}});
+}
+
+TEST(IconImageChoice, CountsAndOffersOnlyImagesThatRead) {
+  const IconImageList list = listIconImages(mixed());
+  ASSERT_EQ(list.images.size(), 4u);
+  EXPECT_EQ(readableImageCount(list), 3u);
+  EXPECT_EQ(firstReadableImage(list), std::optional<std::size_t>(1));
+  EXPECT_EQ(firstReadableImage(IconImageList{}), std::nullopt);
+}
+
+TEST(IconImageChoice, AlphaMeansThirtyTwoBitsOrPng) {
+  const IconImageList list = listIconImages(mixed());
+  struct Row {
+    std::size_t index;
+    bool alpha;
+  };
+  for (const Row& row : {Row{1, false}, Row{2, true}, Row{3, true}})
+    EXPECT_EQ(imageHasAlpha(list.images[row.index]), row.alpha) << "image " << row.index;
+}
+
+TEST(IconImageChoice, AnImageAsAFileOfItsOwnDecodesAsItself) {
+  const Bytes file = mixed();
+  const IconImageList list = listIconImages(file);
+  const Bytes single = singleImageFileOf(file, list, 2);
+  const IconDecodeResult decoded = decodeIcon(single);
+  ASSERT_TRUE(decoded.icon);
+  EXPECT_EQ(decoded.icon->width, 32);
+  EXPECT_EQ(decoded.icon->pixels[5], rgb(255, 0, 0));
+  EXPECT_EQ(decoded.icon->transparent[0], 1);
+  EXPECT_TRUE(singleImageFileOf(file, list, 4).empty());
+}
+
+TEST(IconImageChoice, ACursorImageKeepsItsHotSpotOnItsOwn) {
+  const Bytes cursor = iconFileOf({{16, 16, 3, 4, dataOf(iconOf(16, 24, rgb(0, 0, 255))), {}},
+                                   {32, 32, 9, 10, dataOf(iconOf(32, 24, rgb(0, 0, 255))), {}}},
+                                  2);
+  const IconImageList list = listIconImages(cursor);
+  const IconImageList single = listIconImages(singleImageFileOf(cursor, list, 1));
+  ASSERT_EQ(single.images.size(), 1u);
+  EXPECT_EQ(single.type, IconFileType::Cursor);
+  EXPECT_EQ(single.images[0].fields.field4, 9);
+  EXPECT_EQ(single.images[0].fields.field6, 10);
+}
+
+TEST(IconImageChoice, ReplacingKeepsEveryOtherImageAndRefusesAnotherKind) {
+  const Bytes file = mixed();
+  const Bytes edited = iconOf(24, 8, rgb(0, 255, 0));
+  std::string error;
+  const auto replaced = withImageReplaced(file, 2, edited, &error);
+  ASSERT_TRUE(replaced) << error;
+  const IconImageList before = listIconImages(file);
+  const IconImageList after = listIconImages(*replaced);
+  ASSERT_EQ(after.images.size(), 4u);
+  for (std::size_t i : {0u, 1u, 3u}) {
+    EXPECT_EQ(after.images[i].fields, before.images[i].fields);
+    EXPECT_TRUE(std::equal(file.begin() + before.images[i].offset,
+                           file.begin() + before.images[i].offset + before.images[i].size,
+                           replaced->begin() + after.images[i].offset))
+        << "image " << i;
+  }
+  EXPECT_EQ(after.images[2].width, 24);
+  EXPECT_EQ(after.images[2].bitCount, 8);
+
+  const auto cursor = cursorFromIcon(edited, 1, 1, nullptr);
+  ASSERT_TRUE(cursor);
+  EXPECT_FALSE(withImageReplaced(file, 2, *cursor, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(withImageReplaced(file, 2, Bytes{1, 2, 3}, nullptr));
+}
+
+}  // namespace
