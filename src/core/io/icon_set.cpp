@@ -60,20 +60,6 @@ Taps tapsFor(int from, int to) {
   return t;
 }
 
-// Premultiplied colours, four floats a pixel (red, green, blue times alpha,
-// then alpha), so a transparent pixel's colour weighs nothing.
-std::vector<float> premultiplied(const RgbaImage& image) {
-  std::vector<float> out(image.rgba.size());
-  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-    const float a = image.rgba[i + 3];
-    out[i] = image.rgba[i] * a;
-    out[i + 1] = image.rgba[i + 1] * a;
-    out[i + 2] = image.rgba[i + 2] * a;
-    out[i + 3] = a;
-  }
-  return out;
-}
-
 std::uint8_t roundedByte(float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
 RgbaImage straightened(const std::vector<float>& pixels, int width, int height) {
@@ -154,18 +140,50 @@ struct SquareImage {
   Placement placement;
 };
 
-SquareImage squareFrom(const RgbaImage& source, int size, SetUpscale upscale) {
-  Placement p = fitted(source.width, source.height, size);
-  const int longest = std::max(source.width, source.height);
-  if (upscale == SetUpscale::PixelBlocks && longest < size) {
-    const int factor = size / longest;
-    p = {source.width * factor, source.height * factor, (size - source.width * factor) / 2,
-         (size - source.height * factor) / 2};
-    return {placedOnSquare(scaledByBlocks(source, factor), size, p.left, p.top), p};
+// The picture or document a set falls back to, brought to each size. The
+// sizes scaled smoothly are all made in one pass over the source the first
+// time one is needed: a large picture is read once, not once a size.
+class SquareSource {
+ public:
+  SquareSource(const RgbaImage& source, const std::vector<int>& sizes, SetUpscale upscale)
+      : source_(source), sizes_(sizes), upscale_(upscale) {}
+
+  SquareImage at(int size) {
+    Placement p = fitted(source_.width, source_.height, size);
+    if (byBlocks(size)) {
+      const int factor = size / std::max(source_.width, source_.height);
+      p = {source_.width * factor, source_.height * factor, (size - source_.width * factor) / 2,
+           (size - source_.height * factor) / 2};
+      return {placedOnSquare(scaledByBlocks(source_, factor), size, p.left, p.top), p};
+    }
+    if (p.width == source_.width && p.height == source_.height)
+      return {placedOnSquare(source_, size, p.left, p.top), p};
+    if (scaled_.empty()) scaleAll();
+    const auto found = std::find(scaledSizes_.begin(), scaledSizes_.end(), size);
+    return {placedOnSquare(scaled_[static_cast<std::size_t>(found - scaledSizes_.begin())], size, p.left, p.top), p};
   }
-  if (p.width == source.width && p.height == source.height) return {placedOnSquare(source, size, p.left, p.top), p};
-  return {placedOnSquare(scaledSmooth(source, p.width, p.height), size, p.left, p.top), p};
-}
+
+ private:
+  bool byBlocks(int size) const {
+    return upscale_ == SetUpscale::PixelBlocks && std::max(source_.width, source_.height) < size;
+  }
+  void scaleAll() {
+    std::vector<std::pair<int, int>> targets;
+    for (const int size : sizes_) {
+      const Placement p = fitted(source_.width, source_.height, size);
+      if (byBlocks(size) || (p.width == source_.width && p.height == source_.height)) continue;
+      scaledSizes_.push_back(size);
+      targets.emplace_back(p.width, p.height);
+    }
+    scaled_ = scaledSmoothToSizes(source_, targets);
+  }
+
+  const RgbaImage& source_;
+  const std::vector<int>& sizes_;
+  SetUpscale upscale_;
+  std::vector<int> scaledSizes_;
+  std::vector<RgbaImage> scaled_;
+};
 
 // A hot spot in the document's pixels, on the image the document's picture
 // was placed as: the pixel whose area holds the hot spot's top-left corner.
@@ -267,45 +285,81 @@ RgbaImage rgbaFromRaster(const ImageRaster& raster, ColorRef transparent) {
   return out;
 }
 
+std::vector<RgbaImage> scaledSmoothToSizes(const RgbaImage& source, std::span<const std::pair<int, int>> sizes) {
+  std::vector<RgbaImage> out(sizes.size());
+  if (!validImage(source)) return out;
+  struct Target {
+    std::size_t index;  // into `sizes`
+    int width, height;
+    Taps across;
+    std::vector<float> pixels;  // premultiplied, filled row by source row
+    std::vector<float> row;     // a source row brought to `width`
+  };
+  std::vector<Target> targets;
+  // Which target rows each source row adds to, and by how much.
+  struct Share {
+    std::size_t target;
+    int row;
+    float weight;
+  };
+  std::vector<std::vector<Share>> sharesOfRow(static_cast<std::size_t>(source.height));
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const auto [width, height] = sizes[k];
+    if (width < 1 || height < 1) continue;
+    const std::size_t t = targets.size();
+    targets.push_back({k, width, height, tapsFor(source.width, width),
+                       std::vector<float>(static_cast<std::size_t>(width) * height * 4, 0.0f),
+                       std::vector<float>(static_cast<std::size_t>(width) * 4)});
+    const Taps down = tapsFor(source.height, height);
+    for (int y = 0; y < height; ++y)
+      for (std::size_t i = down.starts[y]; i < down.starts[y + 1]; ++i)
+        sharesOfRow[static_cast<std::size_t>(down.taps[i].index)].push_back({t, y, down.taps[i].weight});
+  }
+  if (targets.empty()) return out;
+
+  // One pass over the source: each row premultiplied once, brought to every
+  // width across, then added into the target rows it covers.
+  std::vector<float> premultipliedRow(static_cast<std::size_t>(source.width) * 4);
+  for (int y = 0; y < source.height; ++y) {
+    const auto& shares = sharesOfRow[static_cast<std::size_t>(y)];
+    if (shares.empty()) continue;
+    const std::uint8_t* in = source.rgba.data() + static_cast<std::size_t>(y) * source.width * 4;
+    for (std::size_t i = 0; i < premultipliedRow.size(); i += 4) {
+      const float a = in[i + 3];
+      premultipliedRow[i] = in[i] * a;
+      premultipliedRow[i + 1] = in[i + 1] * a;
+      premultipliedRow[i + 2] = in[i + 2] * a;
+      premultipliedRow[i + 3] = a;
+    }
+    std::vector<bool> across(targets.size(), false);
+    for (const Share& share : shares) {
+      Target& t = targets[share.target];
+      if (!across[share.target]) {
+        across[share.target] = true;
+        for (int x = 0; x < t.width; ++x) {
+          float sum[4] = {0, 0, 0, 0};
+          for (std::size_t k = t.across.starts[x]; k < t.across.starts[x + 1]; ++k) {
+            const float* p = premultipliedRow.data() + static_cast<std::size_t>(t.across.taps[k].index) * 4;
+            const float w = t.across.taps[k].weight;
+            for (int c = 0; c < 4; ++c) sum[c] += p[c] * w;
+          }
+          std::copy_n(sum, 4, t.row.begin() + static_cast<std::ptrdiff_t>(x) * 4);
+        }
+      }
+      float* to = t.pixels.data() + static_cast<std::size_t>(share.row) * t.width * 4;
+      const float* from = t.row.data();
+      const std::size_t n = t.row.size();
+      for (std::size_t i = 0; i < n; ++i) to[i] += from[i] * share.weight;
+    }
+  }
+  for (Target& t : targets) out[t.index] = straightened(t.pixels, t.width, t.height);
+  return out;
+}
+
 RgbaImage scaledSmooth(const RgbaImage& source, int width, int height) {
   if (!validImage(source) || width < 1 || height < 1) return {};
-  const std::vector<float> from = premultiplied(source);
-  const Taps across = tapsFor(source.width, width);
-  const Taps down = tapsFor(source.height, height);
-
-  // Across first: every source row to `width` pixels.
-  std::vector<float> rows(static_cast<std::size_t>(width) * source.height * 4, 0.0f);
-  for (int y = 0; y < source.height; ++y) {
-    const float* in = from.data() + static_cast<std::size_t>(y) * source.width * 4;
-    float* out = rows.data() + static_cast<std::size_t>(y) * width * 4;
-    for (int x = 0; x < width; ++x) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (std::size_t k = across.starts[x]; k < across.starts[x + 1]; ++k) {
-        const float* p = in + static_cast<std::size_t>(across.taps[k].index) * 4;
-        const float w = across.taps[k].weight;
-        r += p[0] * w;
-        g += p[1] * w;
-        b += p[2] * w;
-        a += p[3] * w;
-      }
-      out[x * 4] = r;
-      out[x * 4 + 1] = g;
-      out[x * 4 + 2] = b;
-      out[x * 4 + 3] = a;
-    }
-  }
-  // Then down: whole rows weighted and added.
-  const std::size_t rowFloats = static_cast<std::size_t>(width) * 4;
-  std::vector<float> result(rowFloats * height, 0.0f);
-  for (int y = 0; y < height; ++y) {
-    float* out = result.data() + rowFloats * y;
-    for (std::size_t k = down.starts[y]; k < down.starts[y + 1]; ++k) {
-      const float* in = rows.data() + rowFloats * static_cast<std::size_t>(down.taps[k].index);
-      const float w = down.taps[k].weight;
-      for (std::size_t i = 0; i < rowFloats; ++i) out[i] += in[i] * w;
-    }
-  }
-  return straightened(result, width, height);
+  const std::pair<int, int> size{width, height};
+  return std::move(scaledSmoothToSizes(source, std::span(&size, 1)).front());
 }
 
 RgbaImage scaledByBlocks(const RgbaImage& source, int factor) {
@@ -380,6 +434,7 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
   const bool cursor = options.type == IconFileType::Cursor;
   const bool picture = sources.picture && validImage(*sources.picture);
 
+  SquareSource fallback(picture ? *sources.picture : sources.document, sizes, options.upscale);
   std::vector<PlannedImage> planned;
   for (const int size : sizes) {
     const bool wantPng = size == kMaxSetSize || (options.pngAbove64 && size > 64);
@@ -426,7 +481,7 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
       }
       if (!pixels) {
         source = picture ? SetImageSource::Picture : SetImageSource::Document;
-        SquareImage square = squareFrom(base, size, options.upscale);
+        SquareImage square = fallback.at(size);
         pixels = std::move(square.image);
         placement = square.placement;
       }
@@ -480,7 +535,7 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
       } else {
         if (!pixels) {
           // The 32-bit image is a kept PNG: the next source down.
-          SquareImage square = squareFrom(picture ? *sources.picture : sources.document, size, options.upscale);
+          SquareImage square = fallback.at(size);
           pixels = std::move(square.image);
         }
         std::optional<IconImageEntry> entry = eightBitEntry(*pixels, transparent);

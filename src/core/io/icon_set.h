@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/document/color.h"
@@ -31,6 +32,10 @@ RgbaImage rgbaFromRaster(const ImageRaster& raster, ColorRef transparent);
 // averaging premultiplied colours over exactly what each target pixel covers,
 // up by bilinear interpolation of premultiplied colours.
 RgbaImage scaledSmooth(const RgbaImage& source, int width, int height);
+// The same to each of `sizes` (width, height) in one pass over the source,
+// as a set scales a large picture to all its sizes; a size below 1 gives an
+// empty image.
+std::vector<RgbaImage> scaledSmoothToSizes(const RgbaImage& source, std::span<const std::pair<int, int>> sizes);
 // Up by whole-pixel blocks: each source pixel becomes a block of `factor` x
 // `factor` pixels (factor at least 1).
 RgbaImage scaledByBlocks(const RgbaImage& source, int factor);
