@@ -320,6 +320,9 @@ std::vector<RgbaImage> scaledSmoothToSizes(const RgbaImage& source, std::span<co
   // One pass over the source: each row premultiplied once, brought to every
   // width across, then added into the target rows it covers.
   std::vector<float> premultipliedRow(static_cast<std::size_t>(source.width) * 4);
+  // Each channel's sum of the row's pixels before each pixel (doubles: a
+  // float would round sums of a long row).
+  std::vector<double> runningSum((static_cast<std::size_t>(source.width) + 1) * 4, 0.0);
   for (int y = 0; y < source.height; ++y) {
     const auto& shares = sharesOfRow[static_cast<std::size_t>(y)];
     if (shares.empty()) continue;
@@ -332,9 +335,38 @@ std::vector<RgbaImage> scaledSmoothToSizes(const RgbaImage& source, std::span<co
       premultipliedRow[i + 3] = a;
     }
     std::vector<bool> across(targets.size(), false);
+    bool summed = false;
     for (const Share& share : shares) {
       Target& t = targets[share.target];
-      if (!across[share.target]) {
+      if (!across[share.target] && t.width < source.width) {
+        across[share.target] = true;
+        if (!summed) {
+          summed = true;
+          for (std::size_t i = 0; i < premultipliedRow.size(); ++i)
+            runningSum[i + 4] = runningSum[i] + premultipliedRow[i];
+        }
+        // Down across: whole pixels from the running sums, the two partly
+        // covered ends by their share.
+        const double ratio = static_cast<double>(source.width) / t.width;
+        for (int x = 0; x < t.width; ++x) {
+          const double begin = x * ratio;
+          const double end = std::min<double>((x + 1) * ratio, source.width);
+          const auto first = static_cast<std::size_t>(begin);
+          const auto last = static_cast<std::size_t>(end);  // partly covered, or past the end
+          for (std::size_t c = 0; c < 4; ++c) {
+            double sum;
+            if (first == last) {
+              sum = premultipliedRow[first * 4 + c] * (end - begin);
+            } else {
+              sum = premultipliedRow[first * 4 + c] * (static_cast<double>(first + 1) - begin) +
+                    (runningSum[last * 4 + c] - runningSum[(first + 1) * 4 + c]);
+              if (last < static_cast<std::size_t>(source.width))
+                sum += premultipliedRow[last * 4 + c] * (end - static_cast<double>(last));
+            }
+            t.row[static_cast<std::size_t>(x) * 4 + c] = static_cast<float>(sum / ratio);
+          }
+        }
+      } else if (!across[share.target]) {
         across[share.target] = true;
         for (int x = 0; x < t.width; ++x) {
           float sum[4] = {0, 0, 0, 0};
