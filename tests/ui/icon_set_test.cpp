@@ -2,6 +2,8 @@
 // keeps, the file written through the doubles, its sources, a cursor's hot
 // spot, a cancel and a failed write, English and German.
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
@@ -14,7 +16,10 @@
 #include "core/session/editor_session.h"
 #include "dialog_driver.h"
 #include "editor_harness.h"
+#include "platform/svg_drawing.h"
+#include "ui/import/import_window.h"
 #include "ui/io/icon_set_dialog.h"
+#include "ui/io/set_sources.h"
 
 using namespace quillet;
 using namespace quillet::ui;
@@ -45,6 +50,22 @@ std::vector<int> sizesOf(const IconImageList& list) {
   std::vector<int> out;
   for (const IconImageInfo& i : list.images) out.push_back(i.width);
   return out;
+}
+
+// A 100 x 100 drawing: its left half black, a red circle in the right half.
+const QByteArray kDrawing =
+    "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+    "<rect x=\"0\" y=\"0\" width=\"50\" height=\"100\" fill=\"#000000\"/>"
+    "<circle cx=\"75\" cy=\"50\" r=\"20\" fill=\"#ff0000\"/></svg>";
+
+QImage pngEntry(const QString& path, std::size_t index) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  const IconImageList list =
+      listIconImages({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+  if (index >= list.images.size()) return {};
+  return QImage::fromData(bytes.mid(list.images[index].offset, list.images[index].size), "PNG");
 }
 
 struct DialogFixture {
@@ -274,6 +295,92 @@ class IconSetTest : public QObject {
     // The first pixel's BGRA, past the 40-byte header: opaque red.
     const QByteArray first = bytes.mid(static_cast<qsizetype>(list.images[0].offset) + 40, 4);
     QCOMPARE(first, QByteArray("\x00\x00\xff\xff", 4));
+  }
+
+  void drawingsAreTold() {
+    QVERIFY(platform::looksLikeSvg(kDrawing));
+    QVERIFY(platform::looksLikeSvg("\xEF\xBB\xBF  <!-- made by hand -->\n<svg/>"));
+    QVERIFY(platform::looksLikeSvg("\x1f\x8b\x08"));
+    QVERIFY(!platform::looksLikeSvg("<html><body>no drawing</body></html>"));
+    QVERIFY(!platform::looksLikeSvg("GIF89a<svg"));
+    QCOMPARE(platform::svgOpenSize(QSize(100, 50)), QSize(256, 128));
+    QCOMPARE(platform::svgOpenSize(QSize(600, 300)), QSize(600, 300));
+    QCOMPARE(platform::svgOpenSize(QSize(40000, 100)), QSize(16384, 41));
+    QVERIFY(platform::svgOpenSize(QSize()).isEmpty());
+  }
+
+  // The area of a drawing drawn afresh at a size: crisp edges where the
+  // drawing has them.
+  void aDrawingsAreaIsDrawnAtEachSize() {
+    const QSize opened(256, 256);  // the drawing's 100 units brought up to 256
+    QImage whole = platform::renderSvgArea(kDrawing, opened, QRect(0, 0, 256, 256), QSize(48, 48));
+    QCOMPARE(whole.size(), QSize(48, 48));
+    QCOMPARE(whole.pixel(23, 10), qRgba(0, 0, 0, 255));
+    QCOMPARE(qAlpha(whole.pixel(24, 10)), 0);
+    QCOMPARE(whole.pixel(36, 24), qRgba(255, 0, 0, 255));
+    // The left half of the drawing: all black at every size.
+    const QImage left = platform::renderSvgArea(kDrawing, opened, QRect(0, 0, 128, 256), QSize(16, 32));
+    QCOMPARE(left.size(), QSize(16, 32));
+    for (QPoint p : {QPoint(0, 0), QPoint(15, 0), QPoint(15, 31)}) QCOMPARE(left.pixel(p), qRgba(0, 0, 0, 255));
+    QVERIFY(platform::renderSvgArea("<svg", opened, QRect(0, 0, 10, 10), QSize(4, 4)).isNull());
+  }
+
+  // Opened through the import, the drawing stays the set's source: the
+  // 256 image is drawn, not scaled from the document's pixels.
+  void anOpenedDrawingMakesTheSet() {
+    Editor e;
+    QVERIFY(e.ok);
+    QTemporaryDir dir;
+    const QString svg = dir.filePath("drawing.svg");
+    {
+      QFile f(svg);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(kDrawing);
+    }
+    e.fakes.files.queue(svg);
+    QSize shownSize;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* w) {
+      auto* picture = w->findChild<QWidget*>("picInner");
+      shownSize = picture->size();
+      QTest::mouseDClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+      w->findChild<QPushButton*>("Command1")->click();
+    });
+    e.find<QAction>("mnuOpen")->trigger();
+    QVERIFY2(e.fakes.messages.shown.isEmpty(), qPrintable(e.fakes.messages.shown.value(0).text));
+    QCOMPARE(shownSize, QSize(256, 256));
+    const auto& source = e.window->session().sourcePicture();
+    QVERIFY(source);
+    QCOMPARE(source->picture.width, 256);
+    QVERIFY(source->drawing);
+
+    const QString set = dir.filePath("set.ico");
+    e.fakes.files.queue(set);
+    whenShown<QDialog>("frmIconSet", [](QDialog* d) {
+      for (int i = 0; i < 10; ++i)
+        if (sizeBox(d, i)->isChecked() != (kSetSizes[i] == 256)) click(sizeBox(d, i));
+      click(d, "cmdOK");
+    });
+    e.find<QAction>("mnuSaveIconSet")->trigger();
+    const QImage big = pngEntry(set, 0);
+    QCOMPARE(big.size(), QSize(256, 256));
+    QCOMPARE(big.pixel(127, 100), qRgba(0, 0, 0, 255));
+    QCOMPARE(qAlpha(big.pixel(128, 100)), 0);
+    QCOMPARE(big.pixel(192, 128), qRgba(255, 0, 0, 255));
+  }
+
+  void aPictureTooLargeToKeepIsNotKept() {
+    QVERIFY(!keptForSets(QImage(4096, 4096, QImage::Format_ARGB32)).isNull());
+    QVERIFY(keptForSets(QImage(4097, 4096, QImage::Format_ARGB32)).isNull());
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 20, 30, 255));
+    picture.setPixel(3, 4, qRgba(200, 100, 50, 255));
+    const auto source = sourcePictureOf(picture, QRect(3, 4, 20, 2), {}, picture.size());
+    QVERIFY(source);
+    QCOMPARE(source->picture.width, 7);  // clipped to the picture
+    QCOMPARE(source->picture.height, 2);
+    QCOMPARE(source->picture.rgba[0], std::uint8_t{200});
+    QVERIFY(!source->drawing);
+    QVERIFY(!sourcePictureOf(QImage(), QRect(0, 0, 4, 4), {}, QSize()));
   }
 };
 
