@@ -401,6 +401,26 @@ TEST(IconSet, KeptImagesOfExactlyASizeComeFirst) {
   EXPECT_EQ(decodeBitmap32(entryBytes(set.file, list.images[4]), 48), scaledSmooth(documentPicture(100, 100), 48, 48));
 }
 
+TEST(IconSet, TheDocumentStandsInForTheImageItWasOpenedFrom) {
+  const std::vector<std::uint8_t> kept =
+      keptIconFile(filled(16, 16, {1, 100, 2, 255}), filled(32, 32, {3, 4, 250, 255}));
+  IconSetSources sources;
+  sources.keptFile = kept;
+  sources.editedKeptIndex = 1;  // the document is the file's 32, edited
+  sources.document = documentPicture(32, 32);
+  sources.picture = filled(100, 100, {9, 9, 9, 255});
+  IconSetOptions options;
+  options.sizes = {16, 32, 64};
+  const IconSetResult set = buildIconSet(sources, options, kTransparent);
+  ASSERT_EQ(set.images.size(), 3u);
+  EXPECT_EQ(set.images[0].source, SetImageSource::KeptImage);
+  // At its own size the document, as the user edited it, before the picture.
+  EXPECT_EQ(set.images[1].source, SetImageSource::Document);
+  EXPECT_EQ(set.images[2].source, SetImageSource::Picture);
+  const IconImageList list = listIconImages(set.file);
+  EXPECT_EQ(decodeBitmap32(entryBytes(set.file, list.images[1]), 32), documentPicture(32, 32));
+}
+
 TEST(IconSet, KeptImageTurnsPngWhereTheSetWantsOne) {
   const RgbaImage big = documentPicture(256, 256);
   std::vector<IconImageEntry> entries = {{{0, 0, 0, 0, 1, 32}, encodeIconBitmap32(big)}};

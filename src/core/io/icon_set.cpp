@@ -199,13 +199,14 @@ struct KeptImage {
   std::span<const std::uint8_t> data;
 };
 
-std::vector<KeptImage> keptImagesOf(std::span<const std::uint8_t> file, IconFileType& type) {
+std::vector<KeptImage> keptImagesOf(std::span<const std::uint8_t> file, std::optional<std::size_t> edited,
+                                    IconFileType& type) {
   std::vector<KeptImage> out;
   if (file.empty()) return out;
   const IconImageList list = listIconImages(file);
   type = list.type;
   for (const IconImageInfo& info : list.images) {
-    if (!info.readable() || !info.dataInFile || info.width != info.height || info.width < 1 ||
+    if (info.index == edited || !info.readable() || !info.dataInFile || info.width != info.height || info.width < 1 ||
         info.width > kMaxSetSize)
       continue;
     out.push_back({info, file.subspan(info.offset, info.size)});
@@ -462,7 +463,7 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
   }
 
   IconFileType keptType = IconFileType::Icon;
-  const std::vector<KeptImage> kept = keptImagesOf(sources.keptFile, keptType);
+  const std::vector<KeptImage> kept = keptImagesOf(sources.keptFile, sources.editedKeptIndex, keptType);
   const bool cursor = options.type == IconFileType::Cursor;
   const bool picture = sources.picture && validImage(*sources.picture);
 
@@ -499,6 +500,11 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
         pixels = decodedKeptBitmap(*best);
         if (!pixels) source = SetImageSource::Document;
       }
+    }
+    if (!full && !pixels && sources.document.width == size && sources.document.height == size) {
+      source = SetImageSource::Document;
+      pixels = sources.document;
+      placement = Placement{size, size, 0, 0};
     }
     if (!full && !pixels) {
       const RgbaImage& base = picture ? *sources.picture : sources.document;

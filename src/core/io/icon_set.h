@@ -68,6 +68,9 @@ struct IconSetSources {
   // The icon or cursor file the document was opened from (may be empty):
   // a readable image of exactly a set size is used as it is.
   std::span<const std::uint8_t> keptFile;
+  // The image of that file the document was opened from: the document
+  // stands in for it, edits and all, so it is not kept.
+  std::optional<std::size_t> editedKeptIndex;
   // The drawing the document was imported from: rendered at each size.
   DrawingRenderer drawing;
   // The picture (the chosen area of it) the document was imported from.
@@ -97,8 +100,9 @@ struct IconSetResult {
 };
 
 // The set: for each size the best source (a kept image of exactly that size,
-// else the drawing, else the picture, else the document), its proportions
-// kept and centred; the images ordered by size, the 32-bit image first at a
+// else the document when it is a square of that size, as the user edited it,
+// else the drawing, else the picture, else the document scaled), its
+// proportions kept and centred; the images ordered by size, the 32-bit image first at a
 // size. A kept image whose form the set allows (a 32-bit bitmap where the set
 // wants a bitmap, a PNG, an 8-bit bitmap for an extra 8-bit image) keeps its
 // bytes; others are decoded and written again. `transparent` is the colour an

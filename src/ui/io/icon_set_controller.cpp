@@ -70,7 +70,10 @@ void IconSetController::saveSet(IconFileType type) {
   if (!answer) return;
 
   IconSetSources sources;
-  if (kept) sources.keptFile = kept->bytes;
+  if (kept) {
+    sources.keptFile = kept->bytes;
+    sources.editedKeptIndex = kept->editedIndex;
+  }
   if (const std::optional<SourcePicture>& picture = ui_.session.sourcePicture()) {
     sources.picture = picture->picture;
     sources.drawing = picture->drawing;
