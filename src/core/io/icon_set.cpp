@@ -571,17 +571,18 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
         eight = {{keptEight->info.fields, std::vector<std::uint8_t>(keptEight->data.begin(), keptEight->data.end())},
                  {size, 8, false, SetImageSource::KeptImage, 0, 0}};
       } else {
+        SetImageSource eightSource = source;
         if (!pixels) {
           // The 32-bit image is a kept PNG: the next source down.
-          SquareImage square = fallback.at(size);
-          pixels = std::move(square.image);
+          pixels = fallback.at(size).image;
+          eightSource = picture ? SetImageSource::Picture : SetImageSource::Document;
         }
         std::optional<IconImageEntry> entry = eightBitEntry(*pixels, transparent);
         if (!entry) {
           result.error = "an image could not be written";
           return result;
         }
-        eight = {std::move(*entry), {size, 8, false, source, 0, 0}};
+        eight = {std::move(*entry), {size, 8, false, eightSource, 0, 0}};
       }
       if (cursor) {
         eight.entry.fields.field4 = static_cast<std::uint16_t>(planned.back().info.hotX);
