@@ -96,17 +96,26 @@ std::optional<RgbaImage> decodeRgbaPng(std::span<const std::uint8_t> png) {
       const int c = above && i >= 4 ? above[i - 4] : 0;
       int predicted = 0;
       switch (filter) {
-        case 0: predicted = 0; break;
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
+        case 0:
+          predicted = 0;
+          break;
+        case 1:
+          predicted = a;
+          break;
+        case 2:
+          predicted = b;
+          break;
+        case 3:
+          predicted = (a + b) / 2;
+          break;
         case 4: {
           const int p = a + b - c;
           const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
           predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
           break;
         }
-        default: return std::nullopt;
+        default:
+          return std::nullopt;
       }
       row[i] = static_cast<std::uint8_t>(in[i] + predicted);
     }
@@ -149,7 +158,7 @@ TEST(IconSet, ImagesOrderedBySizeWithTheirDepthsAndPngEntries) {
     bool png;
   };
   const std::vector<Expected> expected = {{16, 32, false}, {16, 8, false}, {32, 32, false}, {32, 8, false},
-                                          {48, 32, false}, {48, 8, false}, {96, 32, false},  {256, 32, true}};
+                                          {48, 32, false}, {48, 8, false}, {96, 32, false}, {256, 32, true}};
   ASSERT_EQ(list.images.size(), expected.size());
   ASSERT_EQ(set.images.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -251,8 +260,10 @@ TEST(IconSet, PngWriterRoundTripsEveryFilter) {
     for (int x = 0; x < image.width; ++x) {
       seed = seed * 1103515245u + 12345u;
       const auto noise = static_cast<std::uint8_t>(seed >> 16);
-      if (y % 3 == 0) setPixel(image, x, y, {noise, static_cast<std::uint8_t>(x * 7), 3, static_cast<std::uint8_t>(y * 11)});
-      else if (y % 3 == 1) setPixel(image, x, y, {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 9), 200, 255});
+      if (y % 3 == 0)
+        setPixel(image, x, y, {noise, static_cast<std::uint8_t>(x * 7), 3, static_cast<std::uint8_t>(y * 11)});
+      else if (y % 3 == 1)
+        setPixel(image, x, y, {static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 9), 200, 255});
     }
   const std::vector<std::uint8_t> png = encodePngRgba(image.width, image.height, image.rgba);
   const auto back = decodeRgbaPng(png);
@@ -279,8 +290,9 @@ TEST(IconSet, AreaAveragingIsExactOnSimplePatterns) {
   RgbaImage blocks = filled(4, 4, {0, 0, 0, 255});
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      setPixel(blocks, x, y, (x < 2) == (y < 2) ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
-                                                 : std::array<std::uint8_t, 4>{0, 0, 255, 255});
+      setPixel(blocks, x, y,
+               (x < 2) == (y < 2) ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                                  : std::array<std::uint8_t, 4>{0, 0, 255, 255});
   RgbaImage blocksHalved = filled(2, 2, {255, 0, 0, 255});
   setPixel(blocksHalved, 1, 0, {0, 0, 255, 255});
   setPixel(blocksHalved, 0, 1, {0, 0, 255, 255});
@@ -294,10 +306,7 @@ TEST(IconSet, AreaAveragingIsExactOnSimplePatterns) {
       {"half transparent keeps its colour", row({{255, 0, 0, 255}, {0, 0, 0, 0}}), 1, 1, row({{255, 0, 0, 128}})},
       {"all transparent stays transparent", row({{9, 9, 9, 0}, {0, 0, 0, 0}}), 1, 1, row({{0, 0, 0, 0}})},
       // Three pixels to two: two thirds and one third of each.
-      {"fractional cover",
-       row({{0, 0, 0, 255}, {90, 90, 90, 255}, {180, 180, 180, 255}}),
-       2,
-       1,
+      {"fractional cover", row({{0, 0, 0, 255}, {90, 90, 90, 255}, {180, 180, 180, 255}}), 2, 1,
        row({{30, 30, 30, 255}, {150, 150, 150, 255}})},
       {"same size is a copy", checker, 2, 2, checker},
   };
@@ -346,8 +355,7 @@ TEST(IconSet, NonSquareSourceKeepsItsProportions) {
   const IconImageList list = listIconImages(set.file);
   ASSERT_EQ(list.images.size(), 1u);
   const RgbaImage image = decodeBitmap32(entryBytes(set.file, list.images[0]), 16);
-  for (int y = 0; y < 16; ++y)
-    EXPECT_EQ(pixelAt(image, 3, y)[3], y >= 4 && y < 12 ? 255 : 0) << y;
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(pixelAt(image, 3, y)[3], y >= 4 && y < 12 ? 255 : 0) << y;
 }
 
 // A file like one the document was opened from: a hand-tuned 16 at 8 bits and
@@ -468,8 +476,8 @@ TEST(IconSet, CursorSetScalesTheHotSpot) {
     int docW, docH, hotX, hotY, size, wantX, wantY;
   };
   const std::vector<Case> cases = {
-      {32, 32, 3, 5, 16, 1, 2},   {32, 32, 3, 5, 32, 3, 5},   {32, 32, 3, 5, 64, 6, 10},
-      {32, 32, 31, 31, 256, 248, 248}, {32, 16, 3, 5, 32, 3, 13},  {32, 32, 40, -2, 32, 31, 0},
+      {32, 32, 3, 5, 16, 1, 2},        {32, 32, 3, 5, 32, 3, 5},  {32, 32, 3, 5, 64, 6, 10},
+      {32, 32, 31, 31, 256, 248, 248}, {32, 16, 3, 5, 32, 3, 13}, {32, 32, 40, -2, 32, 31, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.docW << "x" << c.docH << " (" << c.hotX << "," << c.hotY << ") at " << c.size);
@@ -560,8 +568,8 @@ TEST(IconSet, IcotoolListsSizesAndDepths) {
     std::string expected;
     int index = 1;
     for (const IconSetImage& image : set.images) {
-      expected += std::string(type == IconFileType::Icon ? "--icon" : "--cursor") + " --index=" +
-                  std::to_string(index++) + " --width=" + std::to_string(image.size) +
+      expected += std::string(type == IconFileType::Icon ? "--icon" : "--cursor") +
+                  " --index=" + std::to_string(index++) + " --width=" + std::to_string(image.size) +
                   " --height=" + std::to_string(image.size) + " --bit-depth=" + std::to_string(image.bitCount) +
                   " --palette-size=" + std::to_string(image.bitCount == 8 ? 256 : 0);
       if (type == IconFileType::Cursor)

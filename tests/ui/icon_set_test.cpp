@@ -3,9 +3,9 @@
 // spot, a cancel and a failed write, English and German.
 #include <QAction>
 #include <QBuffer>
-#include <QImage>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -43,7 +43,8 @@ IconImageList listFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = f.readAll();
-  return listIconImages({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+  return listIconImages(
+      {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
 }
 
 std::vector<int> sizesOf(const IconImageList& list) {
@@ -62,8 +63,8 @@ QImage pngEntry(const QString& path, std::size_t index) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = f.readAll();
-  const IconImageList list =
-      listIconImages({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
+  const IconImageList list = listIconImages(
+      {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
   if (index >= list.images.size()) return {};
   return QImage::fromData(bytes.mid(list.images[index].offset, list.images[index].size), "PNG");
 }

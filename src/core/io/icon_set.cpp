@@ -189,8 +189,8 @@ class SquareSource {
 // was placed as: the pixel whose area holds the hot spot's top-left corner.
 int scaledHotSpot(int hot, int documentSide, int placedSide, int offset, int size) {
   if (documentSide <= 0) return 0;
-  const auto scaled = static_cast<int>(static_cast<std::int64_t>(std::clamp(hot, 0, documentSide - 1)) * placedSide /
-                                       documentSide);
+  const auto scaled =
+      static_cast<int>(static_cast<std::int64_t>(std::clamp(hot, 0, documentSide - 1)) * placedSide / documentSide);
   return std::clamp(offset + scaled, 0, size - 1);
 }
 
@@ -402,8 +402,8 @@ RgbaImage scaledByBlocks(const RgbaImage& source, int factor) {
   RgbaImage out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      std::copy_n(source.rgba.begin() +
-                      static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y / factor) * source.width + x / factor) * 4),
+      std::copy_n(source.rgba.begin() + static_cast<std::ptrdiff_t>(
+                                            (static_cast<std::size_t>(y / factor) * source.width + x / factor) * 4),
                   4, out.rgba.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(y) * width + x) * 4));
   return out;
 }
@@ -472,9 +472,9 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
   for (const int size : sizes) {
     const bool wantPng = size == kMaxSetSize || (options.pngAbove64 && size > 64);
     const bool wantEightBit =
-        options.extraEightBit && std::find(std::begin(kEightBitSetSizes), std::end(kEightBitSetSizes), size) !=
-                                     std::end(kEightBitSetSizes);
-    std::optional<RgbaImage> pixels;  // the 32-bit image's, for the 8-bit one
+        options.extraEightBit &&
+        std::find(std::begin(kEightBitSetSizes), std::end(kEightBitSetSizes), size) != std::end(kEightBitSetSizes);
+    std::optional<RgbaImage> pixels;     // the 32-bit image's, for the 8-bit one
     std::optional<Placement> placement;  // where the document's picture went
     SetImageSource source = SetImageSource::Document;
     std::optional<PlannedImage> full;

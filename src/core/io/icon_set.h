@@ -94,9 +94,9 @@ struct IconSetImage {
 };
 
 struct IconSetResult {
-  std::vector<std::uint8_t> file;  // empty on failure
+  std::vector<std::uint8_t> file;    // empty on failure
   std::vector<IconSetImage> images;  // as in the file's directory
-  std::string error;  // a short lower-case English phrase when there is no file
+  std::string error;                 // a short lower-case English phrase when there is no file
 };
 
 // The set: for each size the best source (a kept image of exactly that size,

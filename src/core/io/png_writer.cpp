@@ -40,11 +40,16 @@ int paeth(int a, int b, int c) {
 // above it `b` and above-before `c`.
 inline std::uint8_t filteredByte(int f, int x, int a, int b, int c) {
   switch (f) {
-    case 1: return static_cast<std::uint8_t>(x - a);
-    case 2: return static_cast<std::uint8_t>(x - b);
-    case 3: return static_cast<std::uint8_t>(x - (a + b) / 2);
-    case 4: return static_cast<std::uint8_t>(x - paeth(a, b, c));
-    default: return static_cast<std::uint8_t>(x);
+    case 1:
+      return static_cast<std::uint8_t>(x - a);
+    case 2:
+      return static_cast<std::uint8_t>(x - b);
+    case 3:
+      return static_cast<std::uint8_t>(x - (a + b) / 2);
+    case 4:
+      return static_cast<std::uint8_t>(x - paeth(a, b, c));
+    default:
+      return static_cast<std::uint8_t>(x);
   }
 }
 

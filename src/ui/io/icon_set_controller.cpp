@@ -90,8 +90,8 @@ void IconSetController::saveSet(IconFileType type) {
   const IconSetResult set = buildIconSet(sources, options, doc.transparentColor());
 
   const auto report = [this](int code, const QString& description) {
-    ui_.services.messages->show(owner_, QString("Error # %1 - %2").arg(code).arg(description),
-                                QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
+    ui_.services.messages->show(owner_, QString("Error # %1 - %2").arg(code).arg(description), QString(kProgramTitle),
+                                platform::Buttons::Ok, platform::Icon::Critical);
   };
   if (set.file.empty()) {
     report(0, QString::fromStdString(set.error));
