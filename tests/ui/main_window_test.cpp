@@ -133,6 +133,7 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
       {"nmuAni", "&View", "Ctrl+W", true},             {"mnuHelpContent", "&Contents", "F1", true},
       {"mnuHelpAbout", "&About", "", true},          {"mnuAssoc", "A&ssociate program with ico files", "", true},
       {"mnuPopCancel", "C&ancel Select", "", true},
+      {"mnuSaveIconSet", "Save Icon Se&t...", "", true}, {"mnuSaveCursorSet", "Save Cursor Set...", "", true},
   };
   for (const auto& item : items) {
     auto* a = h.find<QAction>(item.name);
@@ -148,8 +149,8 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
     return out;
   };
   QCOMPARE(names(h.find<QMenu>("mnuFile")),
-           QStringList({"mnuNew", "mnuOpen", "-", "mnuExtract", "-", "mnuNormalSave", "mnuSave", "mnuSize", "-",
-                        "mnuRecentFiles_0", "mnuRecentFiles_1", "mnuRecentFiles_2", "mnuRecentFiles_3",
+           QStringList({"mnuNew", "mnuOpen", "-", "mnuExtract", "-", "mnuNormalSave", "mnuSave", "mnuSaveIconSet",
+                        "mnuSaveCursorSet", "mnuSize", "-", "mnuRecentFiles_0", "mnuRecentFiles_1", "mnuRecentFiles_2", "mnuRecentFiles_3",
                         "mnuRecentFiles_4", "mnuRecentFiles_5", "-", "mnuAssoc", "-", "mnuExit"}));
   // With no recent files only the greyed placeholder shows.
   for (int i = 1; i < 6; ++i) QVERIFY(!h.find<QAction>(qPrintable(QString("mnuRecentFiles_%1").arg(i)))->isVisible());

@@ -38,6 +38,7 @@ void EditorSession::newImage() {
   drag_ = drag::Idle{};
   selection_.forgetLastSelection();
   sourceIconFile_.reset();
+  sourcePicture_.reset();
   doc_.reset(doc_.width(), doc_.height());
   history_.clear();
   setDocumentPath({});
@@ -55,6 +56,7 @@ void EditorSession::openPicture(const ImageRaster& picture, int width, int heigh
   drag_ = drag::Idle{};
   selection_.forgetLastSelection();
   sourceIconFile_.reset();
+  sourcePicture_.reset();
   ImageRaster opened(std::clamp(width, kMinImageSize, kMaxImageSize), std::clamp(height, kMinImageSize, kMaxImageSize),
                      doc_.transparentColor());
   opened.paintStretched(picture, 0, 0, picture.width(), picture.height());

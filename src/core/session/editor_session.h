@@ -9,6 +9,7 @@
 #include "core/document/grid_picture.h"
 #include "core/edit/history.h"
 #include "core/edit/selection.h"
+#include "core/io/icon_set.h"
 #include "core/session/drag_state.h"
 #include "core/session/region_selection.h"
 #include "core/session/session_observer.h"
@@ -44,6 +45,14 @@ struct SourceIconFile {
   std::vector<std::uint8_t> bytes;  // the whole file as read (or last written)
   std::size_t editedIndex = 0;      // the directory entry the document edits
   std::string path;                 // where the bytes came from
+};
+
+// The picture the document was imported from (the chosen area of it), kept
+// so an icon set makes each size from it rather than from the document's
+// few pixels; a drawing also renders the area at any size.
+struct SourcePicture {
+  RgbaImage picture;
+  DrawingRenderer drawing;  // empty unless the picture is a drawing
 };
 
 // The editor's behaviour, free of any window: the document with its grid
@@ -103,6 +112,9 @@ class EditorSession : private RegionSelection::Host {
   // forget it, so whoever opens a file with several images sets it after.
   const std::optional<SourceIconFile>& sourceIconFile() const { return sourceIconFile_; }
   void setSourceIconFile(std::optional<SourceIconFile> source) { sourceIconFile_ = std::move(source); }
+  // Forgotten, like the icon file, whenever another picture comes in.
+  const std::optional<SourcePicture>& sourcePicture() const { return sourcePicture_; }
+  void setSourcePicture(std::optional<SourcePicture> source) { sourcePicture_ = std::move(source); }
 
   // Tools. Choosing a tool first ends whatever the mouse was doing: a held
   // stroke or colour change is recorded as finished, a shape drag is dropped.
@@ -205,6 +217,7 @@ class EditorSession : private RegionSelection::Host {
   int saveBitDepth_ = 8;
   bool clipboardHasImage_ = false;
   std::optional<SourceIconFile> sourceIconFile_;
+  std::optional<SourcePicture> sourcePicture_;
   RegionSelection selection_{doc_, drag_, *this};
   int shownWidth_ = 0;  // the size the grid was last drawn at
   int shownHeight_ = 0;

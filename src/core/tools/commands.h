@@ -14,7 +14,7 @@ enum class Command {
   New, Open, Save, Cut, Copy, Paste, Delete, Undo, Redo, Help, CancelSelect,
   // commands of the menus only
   Extract, SaveAs, IconSize, Associate, Exit, ClearClipboard, SelectAll, FlipHorizontal, FlipVertical,
-  RotateLeft, RotateRight, CreateAnimatedCursor, ViewAnimatedCursor, About,
+  RotateLeft, RotateRight, CreateAnimatedCursor, ViewAnimatedCursor, About, SaveIconSet, SaveCursorSet,
 };
 
 // Shift state bits of a key press.

@@ -16,6 +16,7 @@
 #include "core/io/jpeg_check.h"
 #include "platform/file_reading.h"
 #include "platform/qt/metafile_loader.h"
+#include "platform/svg_drawing.h"
 
 namespace quillet::platform {
 namespace {
@@ -195,6 +196,22 @@ LoadedPicture readIcon(std::span<const std::uint8_t> bytes) {
   return picture;
 }
 
+// A drawing is drawn at its own size, but at least 256 pixels across so a
+// set's large sizes have pixels to come from (they are drawn afresh anyway
+// when the document came from a drawing).
+LoadedPicture readSvg(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = svgOpenSize(reader.size());
+  if (size.isEmpty()) return damaged(QStringLiteral("the drawing has no size"));
+  reader.setScaledSize(size);
+  QImage image;
+  if (!reader.read(&image)) return damaged(QStringLiteral("the drawing cannot be drawn"));
+  return finished(std::move(image));
+}
+
 LoadedPicture fromMetafile(MetafilePicture metafile) {
   if (!metafile.error.isEmpty()) return failure(metafile.error);
   // A drawing's smoothed edges are no alpha the file holds: its shapes stay
@@ -274,6 +291,7 @@ LoadedPicture QtPictureLoader::loadBytes(const QByteArray& bytes) {
   if (looksLikeEnhancedMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Enhanced, bytes, metafileModule_));
   if (looksLikeWindowsMetafile(data)) return fromMetafile(drawMetafile(MetafileKind::Windows, bytes, metafileModule_));
   if (looksLikeBitmap(data)) return readBitmap(data);
+  if (looksLikeSvg(bytes)) return readSvg(bytes);
   return readWithQt(bytes, data);
 }
 

@@ -315,6 +315,8 @@ void MainForm::buildMenus(QMainWindow* window) {
   addSeparator(file, "sep1");
   command(addItem(file, "mnuNormalSave", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)), Command::Save);
   command(addItem(file, "mnuSave", "&Save As", QKeySequence(Qt::CTRL | Qt::Key_U)), Command::SaveAs);
+  command(addItem(file, "mnuSaveIconSet", "Save Icon Se&t..."), Command::SaveIconSet);
+  command(addItem(file, "mnuSaveCursorSet", "Save Cursor Set..."), Command::SaveCursorSet);
   command(addItem(file, "mnuSize", "Icon Size", QKeySequence(Qt::CTRL | Qt::Key_I)), Command::IconSize);
   addSeparator(file, "sep2");
   addItem(file, fromStd(controlKey("mnuRecentFiles", 0)), "Recent Files")->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "ui/edit/history_controller.h"
 #include "ui/edit/selection_controller.h"
 #include "ui/io/file_controller.h"
+#include "ui/io/icon_set_controller.h"
 #include "ui/shell/language_controller.h"
 #include "ui/shell/shell_controller.h"
 #include "ui/shell/skin_panel.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   cursors_ = std::make_unique<CursorController>(*ui_, this);
   iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   files_ = std::make_unique<FileController>(*ui_, this);
+  iconSets_ = std::make_unique<IconSetController>(*ui_, this);
   shell_ = std::make_unique<ShellController>(*ui_, this, dataDir_);
   router_.add(Command::Exit, this, [this] { close(); });
 
@@ -68,6 +70,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
 MainWindow::~MainWindow() {
   // Controllers first, then the views, while the session they show lives.
   shell_.reset();
+  iconSets_.reset();
   files_.reset();
   iconSize_.reset();
   cursors_.reset();

@@ -23,6 +23,7 @@ class HistoryController;
 class SelectionController;
 class ShellController;
 class IconSizeController;
+class IconSetController;
 class LanguageController;
 class PalettePanel;
 class SkinPanel;
@@ -84,6 +85,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<CursorController> cursors_;
   std::unique_ptr<IconSizeController> iconSize_;
   std::unique_ptr<FileController> files_;
+  std::unique_ptr<IconSetController> iconSets_;
   std::unique_ptr<ShellController> shell_;
 };
 

@@ -265,6 +265,7 @@ std::optional<ImageRaster> ImportWindow::choose(QImage picture, IconSize target,
   fill_.reset();
   aspect_.reset();
   chosen_.reset();
+  area_ = chosenArea_ = QRect();
   areaOutline_->hide();
   fillOption_->setChecked(true);
   const QSize most(std::clamp(target.width, 1, 64), std::clamp(target.height, 1, 64));
@@ -405,6 +406,7 @@ void ImportWindow::doubleClicked() {
 void ImportWindow::takeArea() {
   if (rectangle_.width() < 2 || rectangle_.height() < 2) return;
   const PictureArea area{rectangle_.x(), rectangle_.y(), rectangle_.width(), rectangle_.height()};
+  area_ = rectangle_.intersected(QRect(0, 0, pixels_.width, pixels_.height));
   fill_ = fillPreview(pixels_, area, target_, transparent_);
   aspect_ = aspectPreview(pixels_, area, target_, transparent_);
   fillPreview_->showPreview(*fill_, transparent_);
@@ -420,6 +422,7 @@ void ImportWindow::import() {
     return;
   }
   chosen_ = aspectOption_->isChecked() ? *aspect_ : *fill_;
+  chosenArea_ = area_;
   accept();
 }
 

@@ -44,6 +44,9 @@ class ImportWindow : public QDialog {
   // on Cancel or the window's close control. The transparent colour is
   // named as the main window names it.
   std::optional<ImageRaster> choose(QImage picture, IconSize target, ColorRef transparent);
+  // The area of the picture the last choose() brought in, in its pixels;
+  // empty when it brought in nothing.
+  QRect chosenArea() const { return chosenArea_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +97,8 @@ class ImportWindow : public QDialog {
   std::optional<ImageRaster> fill_;
   std::optional<ImageRaster> aspect_;
   std::optional<ImageRaster> chosen_;
+  QRect area_;        // the previews' area
+  QRect chosenArea_;  // the area imported
 };
 
 }  // namespace quillet::ui

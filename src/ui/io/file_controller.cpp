@@ -24,6 +24,7 @@
 #include "platform/file_reading.h"
 #include "platform/picture_loader.h"
 #include "platform/shell.h"
+#include "platform/svg_drawing.h"
 #include "ui/app/command_router.h"
 #include "ui/app/main_form.h"
 #include "ui/app/program_title.h"
@@ -35,6 +36,7 @@
 #include "ui/io/file_names.h"
 #include "ui/io/image_chooser_dialog.h"
 #include "ui/io/save_options_dialog.h"
+#include "ui/io/set_sources.h"
 #include "ui/shell/localization.h"
 
 namespace quillet::ui {
@@ -85,13 +87,14 @@ QString dialogText(const Localization& texts, const char* key, const char* engli
 // these are only the names such files usually have), all of them first.
 QList<platform::FileFilter> openFilters(const Localization& texts) {
   return {{dialogText(texts, "AllPictures", "All pictures"),
-           "*.ico *.cur *.bmp *.dib *.png *.jpg *.jpeg *.gif *.wmf *.emf"},
+           "*.ico *.cur *.bmp *.dib *.png *.jpg *.jpeg *.gif *.wmf *.emf *.svg *.svgz"},
           {dialogText(texts, "IconsAndCursors", "Icons (*.ico;*.cur)"), "*.ico *.cur"},
           {dialogText(texts, "Bitmaps", "Images (*.bmp)"), "*.bmp *.dib"},
           {dialogText(texts, "Png", "PNG pictures (*.png)"), "*.png"},
           {dialogText(texts, "Jpeg", "JPEG pictures (*.jpg;*.jpeg)"), "*.jpg *.jpeg"},
           {dialogText(texts, "Gif", "GIF pictures (*.gif)"), "*.gif"},
-          {dialogText(texts, "Metafiles", "Metafiles (*.wmf;*.emf)"), "*.wmf *.emf"}};
+          {dialogText(texts, "Metafiles", "Metafiles (*.wmf;*.emf)"), "*.wmf *.emf"},
+          {dialogText(texts, "Svg", "SVG drawings (*.svg;*.svgz)"), "*.svg *.svgz"}};
 }
 
 QByteArray asBytes(const std::vector<std::uint8_t>& bytes) {
@@ -224,24 +227,31 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   }
   const QSize size = picture.image.size();
   IconSize docSize = openedImageSize(bytesOf(bytes->left(32)), path.toStdString(), size.width(), size.height());
+  // A drawing's file is kept for icon sets, which draw each size afresh.
+  const QByteArray drawing = platform::looksLikeSvg(*bytes) ? *bytes : QByteArray();
   bytes.reset();  // a large file is not held beside its picture
   docSize = {std::clamp(docSize.width, kMinImageSize, kMaxImageSize),
              std::clamp(docSize.height, kMinImageSize, kMaxImageSize)};
   const ColorRef transparent = ui_.session.document().transparentColor();
   ImageRaster opened;
+  std::optional<SourcePicture> original;
   if (size.width() > kMaxImageSize || size.height() > kMaxImageSize) {
     // A large picture: the user picks an area of it, scaled to the document.
     ImportWindow import(ui_.services.messages, ui_.texts, ui_.skin, window_);
+    // Icon sets make each size from the picture itself (see set_sources.h).
+    const QImage kept = keptForSets(picture.image);
     // Moved in: the import works on the one decoded buffer.
     const auto chosen = import.choose(std::move(picture.image), docSize, transparent);
     if (!chosen) return false;  // the document stays as it was
     opened = *chosen;
+    original = sourcePictureOf(kept, import.chosenArea(), drawing, size);
   } else {
     opened = rasterFromPicture(picture.image, transparent);
   }
   ui_.session.openPicture(opened, docSize.width, docSize.height, icoPathFor(path.toStdString()), clearHistory);
   ui_.session.setSourceIconFile(std::move(source));
   matchSaveDepthTo(alpha);
+  ui_.session.setSourcePicture(std::move(original));
   pushRecentFile(path);
   // Told once the picture is in: it opened, only not quite as the file meant.
   if (!picture.notice.isEmpty())
