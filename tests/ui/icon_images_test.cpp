@@ -170,6 +170,14 @@ class IconImagesTest : public QObject {
     const QString p = path(name);
     return writeAll(p, toBytes(bytes)) ? p : QString();
   }
+  // Writes `file` as `name` and opens it with image `index` chosen; the path.
+  QString openChoosing(Editor& e, const QString& name, const Bytes& file, std::optional<int> index) {
+    const QString at = writeFixture(name, file);
+    e.fakes.imageChooser.queue(index);
+    e.fakes.files.queue(at, 1);
+    e.find<QAction>("mnuOpen")->trigger();
+    return at;
+  }
   std::unique_ptr<QTemporaryDir> dir_;
 };
 
@@ -264,10 +272,7 @@ void IconImagesTest::saveOverTheFileKeepsEveryOtherImage() {
   Editor e;
   QVERIFY(e.ok);
   const Bytes file = mixedIcon();
-  const QString at = writeFixture("app.ico", file);
-  e.fakes.imageChooser.queue(index);
-  e.fakes.files.queue(at, 1);
-  e.find<QAction>("mnuOpen")->trigger();
+  const QString at = openChoosing(e, "app.ico", file, index);
   QCOMPARE(e.window->session().document().width(), side);
   QCOMPARE(e.window->session().saveBitDepth(), depth);
 
@@ -296,10 +301,7 @@ void IconImagesTest::aResizedImageStillReplacesItsEntry() {
   Editor e;
   QVERIFY(e.ok);
   const Bytes file = mixedIcon();
-  const QString at = writeFixture("app.ico", file);
-  e.fakes.imageChooser.queue(1);
-  e.fakes.files.queue(at, 1);
-  e.find<QAction>("mnuOpen")->trigger();
+  const QString at = openChoosing(e, "app.ico", file, 1);
   e.window->session().resizeImage(24, 20);
   e.find<QAction>("mnuNormalSave")->trigger();
   const QByteArray written = readAll(at);
@@ -350,10 +352,7 @@ void IconImagesTest::saveAsOffersToKeepTheOtherImages() {
   Editor e;
   QVERIFY(e.ok);
   const Bytes file = mixedIcon();
-  const QString at = writeFixture("app.ico", file);
-  e.fakes.imageChooser.queue(1);
-  e.fakes.files.queue(at, 1);
-  e.find<QAction>("mnuOpen")->trigger();
+  const QString at = openChoosing(e, "app.ico", file, 1);
   e.click(1, 30);
 
   const QString target = path("other.ico");
@@ -407,10 +406,7 @@ void IconImagesTest::aCursorKeepsEachImagesHotSpot() {
   Editor e;
   QVERIFY(e.ok);
   const Bytes file = threeCursors();
-  const QString at = writeFixture("arrow.cur", file);
-  e.fakes.imageChooser.queue(1);
-  e.fakes.files.queue(at, 1);
-  e.find<QAction>("mnuOpen")->trigger();
+  const QString at = openChoosing(e, "arrow.cur", file, 1);
   const auto& offer = e.fakes.imageChooser.offers.value(0);
   QCOMPARE(offer.images.size(), 3);
   QCOMPARE(offer.images[0].hotSpot, std::optional<QPoint>(QPoint(1, 2)));
