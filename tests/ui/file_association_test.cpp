@@ -87,7 +87,7 @@ class FileAssociationTest : public QObject {
 
   void theProgramsOwnIconIsUsedWhenItHasOne() {
     const QString program = home_->path() + "/bin/quillet";
-    const QString icon = home_->path() + "/share/quillet/quillet.png";
+    const QString icon = home_->path() + "/share/icons/hicolor/256x256/apps/quillet.png";
     QVERIFY(writeAll(icon, "png"));
     QCOMPARE(QtFileAssociation().associate(program), QString());
     QVERIFY(readAll(entryPath()).split('\n').contains("Icon=" + QFile::encodeName(icon)));

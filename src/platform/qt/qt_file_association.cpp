@@ -62,12 +62,12 @@ std::optional<QByteArray> readExisting(const QString& path) {
   return bytes;
 }
 
-// The program's own icon from its data folder (share/quillet beside bin/),
-// else a generic picture's.
+// The program's own icon, drawn at build time into share/icons beside bin/
+// (in the build tree as in an installed copy), else a generic picture's.
 QString iconFor(const QString& programPath) {
-  const QString data = QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/../share/quillet");
-  for (const char* name : {"quillet.svg", "quillet.png"})
-    if (QFileInfo(data + "/" + name).isFile()) return data + "/" + name;
+  const QString icon =
+      QDir::cleanPath(QFileInfo(programPath).absolutePath() + "/../share/icons/hicolor/256x256/apps/quillet.png");
+  if (QFileInfo(icon).isFile()) return icon;
   return kGenericImageIcon;
 }
 
