@@ -5,7 +5,8 @@
 PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libbenchmark-dev \
             xvfb xdotool x11-apps imagemagick fonts-dejavu-core icoutils clang libclang-rt-14-dev \
             pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev xclip \
-            adwaita-icon-theme hicolor-icon-theme libx11-dev libxfixes-dev python3 zlib1g-dev
+            adwaita-icon-theme hicolor-icon-theme libx11-dev libxfixes-dev python3 zlib1g-dev \
+            dpkg-dev lintian appstream strace
 
 BUILD_DIR ?= build
 # Release, the build a packager runs, so its warnings are checked too.
@@ -33,7 +34,7 @@ FUZZ_TIME ?= 600
 FUZZ_QUICK_TIME ?= 15
 FUZZ_FLAGS = -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/
 
-.PHONY: all deps configure build run test test-core test-widgets test-e2e test-asan build-asan build-asan-full \
+.PHONY: all deps configure build run package test test-core test-widgets test-e2e test-asan build-asan build-asan-full \
         test-asan-full build-fuzz fuzz-quick fuzz fuzz-corpus bench clean
 
 all: build
@@ -61,6 +62,10 @@ build: configure
 
 run: build
 	./$(BUILD_DIR)/bin/quillet
+
+# The .deb (CPack, dependencies from dpkg-shlibdeps) in $(BUILD_DIR).
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 test: build build-asan fuzz-quick
 	cd $(BUILD_DIR) && ctest --output-on-failure -j2
