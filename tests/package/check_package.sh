@@ -30,6 +30,7 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x"
 
 expected=(
   usr/bin/quillet
+  usr/share/man/man1/quillet.1.gz
   usr/lib/quillet/quillet-metafile.so
   usr/share/applications/quillet.desktop
   usr/share/metainfo/io.github.quillet.Quillet.metainfo.xml
