@@ -35,6 +35,10 @@ log "wrote $OUT/main-window.png"
 timeout "$E2E_WAIT" xdotool windowfocus --sync "$WIN" || fail "cannot focus the editor window"
 xdotool key ctrl+r || fail "xdotool key ctrl+r failed"
 e2e_wait_dialog "$E2E_LAST_PID" "Create Animated Cursor"
+# "->>>" (at 138,90 in the files frame at 160,0, 49 x 19) takes both cursors
+# as frames; the pointer then leaves the window.
+xdotool mousemove --sync $((DX + 160 + 138 + 24)) $((DY + 90 + 9)) click 1 || fail "click on ->>> failed"
+xdotool mousemove --sync $((E2E_SCREEN_W - 1)) $((E2E_SCREEN_H - 1)) || fail "mousemove failed"
 e2e_wait_still "$DLG"
 window_picture "$DLG" "$OUT/animated-cursor.png"
 log "wrote $OUT/animated-cursor.png"
