@@ -115,6 +115,8 @@ XCursorFramesResult xcursorFramesFromCur(std::span<const std::uint8_t> file, con
   XCursorFramesResult result;
   const IconImageList list = listIconImages(file);
   std::string firstError = list.error;
+  // Each kept frame's size and depth, in the order of `result.frames`.
+  std::vector<std::pair<int, int>> sizes;
   for (std::size_t i = 0; i < list.images.size(); ++i) {
     const IconImageInfo& info = list.images[i];
     if (!info.readable()) {
@@ -132,7 +134,19 @@ XCursorFramesResult xcursorFramesFromCur(std::span<const std::uint8_t> file, con
       if (firstError.empty()) firstError = "png image cannot be decoded";
       continue;
     }
-    result.frames.push_back(frameOf(std::move(*pixels), *decoded.icon, 0));
+    // Images of one size would play as an animation: keep the deepest, a
+    // PNG (full alpha) above any bitmap.
+    const int depth = decoded.icon->png.empty() ? decoded.icon->bitCount : 64;
+    XCursorFrame frame = frameOf(std::move(*pixels), *decoded.icon, 0);
+    const int size = std::max(frame.pixels.width, frame.pixels.height);
+    auto same = std::find_if(sizes.begin(), sizes.end(), [size](const auto& kept) { return kept.first == size; });
+    if (same == sizes.end()) {
+      sizes.emplace_back(size, depth);
+      result.frames.push_back(std::move(frame));
+    } else if (depth > same->second) {
+      same->second = depth;
+      result.frames[static_cast<std::size_t>(same - sizes.begin())] = std::move(frame);
+    }
   }
   if (result.frames.empty()) result.error = firstError.empty() ? "no image can be read" : firstError;
   return result;

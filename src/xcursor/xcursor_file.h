@@ -47,7 +47,8 @@ struct XCursorFramesResult {
 std::uint32_t jiffiesToMs(std::uint32_t jiffies);
 
 // Every image of a cursor (or icon) file as one still frame of its own size,
-// in directory order. An image that cannot be read is passed over; a PNG
+// in directory order; of several images of one size only the deepest is kept
+// (a PNG counts deepest), in the place of the first. An image that cannot be read is passed over; a PNG
 // image needs `png`, else it is passed over too. An error when no image is
 // left.
 XCursorFramesResult xcursorFramesFromCur(std::span<const std::uint8_t> file, const XCursorPngDecoder& png = {});

@@ -89,6 +89,16 @@ std::vector<XCursorCase> cases() {
   const DrawnCursor large = drawCursor(48, 47, 0, 4);
   all.push_back({"CursorSet", cursorSetOf({small, medium, large}), {{small, 0}, {medium, 0}, {large, 0}}});
 
+  // A 1-bit image of 32 pixels beside the 32-bit one: only the deeper stays.
+  const std::vector<std::uint8_t> blackAndWhite =
+      cursorFromIcon(encodeIcon(ImageRaster(32, 32, std::vector<ColorRef>(32 * 32, rgb(0, 0, 0))), kTransparent, 1), 9,
+                     9, nullptr)
+          .value_or(std::vector<std::uint8_t>{});
+  DrawnCursor shallow;
+  shallow.file = blackAndWhite;
+  all.push_back({"CursorSetOneImagePerSize", cursorSetOf({small, shallow, medium, large}),
+                 {{small, 0}, {medium, 0}, {large, 0}}});
+
   const DrawnCursor first = drawCursor(32, 1, 2, 5);
   const DrawnCursor second = drawCursor(32, 3, 4, 6);
   const DrawnCursor third = drawCursor(32, 30, 31, 7);
