@@ -134,6 +134,7 @@ void MainWindowTest::menusHaveTheirItemsShortcutsAndSeparators() {
       {"mnuHelpAbout", "&About", "", true},          {"mnuAssoc", "A&ssociate program with ico files", "", true},
       {"mnuPopCancel", "C&ancel Select", "", true},
       {"mnuSaveIconSet", "Save Icon Se&t...", "", true}, {"mnuSaveCursorSet", "Save Cursor Set...", "", true},
+      {"mnuExportXCursor", "E&xport as X Cursor...", "", true},
   };
   for (const auto& item : items) {
     auto* a = h.find<QAction>(item.name);

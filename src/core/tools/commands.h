@@ -15,6 +15,7 @@ enum class Command {
   // commands of the menus only
   Extract, SaveAs, IconSize, Associate, Exit, ClearClipboard, SelectAll, FlipHorizontal, FlipVertical,
   RotateLeft, RotateRight, CreateAnimatedCursor, ViewAnimatedCursor, About, SaveIconSet, SaveCursorSet,
+  ExportXCursor,
 };
 
 // Shift state bits of a key press.

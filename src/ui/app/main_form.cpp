@@ -363,6 +363,7 @@ void MainForm::buildMenus(QMainWindow* window) {
   animated->setObjectName("mnuOther");
   command(addItem(animated, "mnuAni", "&Create", QKeySequence(Qt::CTRL | Qt::Key_R)), Command::CreateAnimatedCursor);
   command(addItem(animated, "nmuAni", "&View", QKeySequence(Qt::CTRL | Qt::Key_W)), Command::ViewAnimatedCursor);
+  command(addItem(animated, "mnuExportXCursor", "E&xport as X Cursor..."), Command::ExportXCursor);
 
   auto* help = window->menuBar()->addMenu("&Help");
   help->setObjectName("mnuHelp");

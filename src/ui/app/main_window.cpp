@@ -19,6 +19,7 @@
 #include "ui/edit/selection_controller.h"
 #include "ui/io/file_controller.h"
 #include "ui/io/icon_set_controller.h"
+#include "ui/io/xcursor_controller.h"
 #include "ui/shell/language_controller.h"
 #include "ui/shell/shell_controller.h"
 #include "ui/shell/skin_panel.h"
@@ -54,6 +55,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   files_ = std::make_unique<FileController>(*ui_, this);
   iconSets_ = std::make_unique<IconSetController>(*ui_, this);
+  xcursors_ = std::make_unique<XCursorController>(*ui_, this);
   shell_ = std::make_unique<ShellController>(*ui_, this, dataDir_);
   router_.add(Command::Exit, this, [this] { close(); });
 

@@ -24,6 +24,7 @@ class SelectionController;
 class ShellController;
 class IconSizeController;
 class IconSetController;
+class XCursorController;
 class LanguageController;
 class PalettePanel;
 class SkinPanel;
@@ -54,6 +55,7 @@ class MainWindow : public QMainWindow {
   TextDialog* textDialog() const;
   SkinPanel* toolBar() const;
   SkinPanel* toolBox() const;
+  XCursorController* xcursorExport() const { return xcursors_.get(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -86,6 +88,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<IconSizeController> iconSize_;
   std::unique_ptr<FileController> files_;
   std::unique_ptr<IconSetController> iconSets_;
+  std::unique_ptr<XCursorController> xcursors_;
   std::unique_ptr<ShellController> shell_;
 };
 
