@@ -1,0 +1,46 @@
+#pragma once
+#include <QByteArray>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/io/icon_set.h"
+
+namespace quillet::cli {
+
+// Bigger files are refused before they are read.
+inline constexpr std::uintmax_t kMaxInputBytes = std::uintmax_t{512} * 1024 * 1024;
+
+// The whole file, or nothing and why.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path, std::string& error);
+// Writes `bytes` to `path` whole, or says why not.
+bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+
+// A picture read from any file the command line takes.
+struct InputPicture {
+  RgbaImage image;
+  // A cursor's own hot spot, in the picture's pixels.
+  bool hasHotSpot = false;
+  int hotX = 0;
+  int hotY = 0;
+  // An SVG drawing's bytes, so it can be drawn again at every size.
+  QByteArray svg;
+};
+
+struct PictureResult {
+  std::optional<InputPicture> picture;
+  std::string error;  // a short lower-case phrase when there is no picture
+};
+
+// Icons and cursors (their first readable image), animated cursors (their
+// first frame), programs (their icon), bitmaps, SVG drawings (at their own
+// size, the longer side at least 256) and whatever Qt's image readers know
+// (PNG, JPEG, GIF...: the first frame).
+PictureResult decodePicture(const std::vector<std::uint8_t>& bytes);
+
+// The SVG drawing rendered at exactly `width` x `height`, or nothing.
+std::optional<RgbaImage> renderSvg(const QByteArray& svg, int width, int height);
+
+}  // namespace quillet::cli
