@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -396,8 +397,21 @@ ImageRaster documentOf(const RgbaImage& image, const ConvertPlan& plan, ColorRef
   const PixelView view(pixels.data(), image.width, image.height, static_cast<std::size_t>(image.width));
   const PictureArea area{0, 0, image.width, image.height};
   if (!plan.size) return scaleArea(view, area, image.width, image.height, transparent);
-  return plan.fill ? fillPreview(view, area, *plan.size, transparent)
-                   : aspectPreview(view, area, *plan.size, transparent);
+  // Exactly the size asked for, up or down (the editor's import never goes
+  // above the picture's own size; a script asking for 48x48 wants 48x48).
+  if (plan.fill) return scaleArea(view, area, plan.size->width, plan.size->height, transparent);
+  // Proportions kept, as large as fits, at the top left like the import's
+  // "Aspect Ratio"; the rest transparent.
+  const double scale = std::min(static_cast<double>(plan.size->width) / image.width,
+                                static_cast<double>(plan.size->height) / image.height);
+  const int width = std::clamp(static_cast<int>(std::nearbyint(image.width * scale)), 1, plan.size->width);
+  const int height = std::clamp(static_cast<int>(std::nearbyint(image.height * scale)), 1, plan.size->height);
+  const ImageRaster fitted = scaleArea(view, area, width, height, transparent);
+  ImageRaster placed(plan.size->width, plan.size->height, transparent);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) placed.pset(x, y, static_cast<ColorRef>(fitted.point(x, y)));
+  }
+  return placed;
 }
 
 std::vector<std::uint8_t> pngOf(const ImageRaster& raster, ColorRef transparent) {
