@@ -485,6 +485,7 @@ int runConvert(const ConvertOptions& options) {
     if (code) throw UsageError("cannot make the folder " + options.output + ": " + code.message());
   }
   Failures failures;
+  FileBatch batch;
   for (const std::string& file : options.inputs) {
     std::string why;
     const auto bytes = readWholeFile(file, why);
@@ -505,8 +506,9 @@ int runConvert(const ConvertOptions& options) {
     const fs::path target = plan.intoFolder ? fs::path(options.output) / fs::path(file).stem().concat(
                                                                               std::string(".") + extensionOf(plan.format))
                                             : fs::path(options.output);
-    if (!writeWholeFile(target, *converted, why)) failures.report(file, why);
+    if (!batch.stage(target, *converted, file, why)) failures.report(file, why);
   }
+  for (const auto& [file, why] : batch.commit()) failures.report(file, why);
   return failures.exitCode();
 }
 

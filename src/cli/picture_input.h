@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/io/icon_set.h"
@@ -15,7 +16,34 @@ inline constexpr std::uintmax_t kMaxInputBytes = std::uintmax_t{512} * 1024 * 10
 
 // The whole file, or nothing and why.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path, std::string& error);
-// Writes `bytes` to `path` whole, or says why not.
+// Files written together, like every file Quillet writes: each goes to a
+// hidden file beside its place first, and replaces what is there only once
+// its bytes are on the disk, so a failure leaves an old file as it was.
+class FileBatch {
+ public:
+  FileBatch() = default;
+  FileBatch(const FileBatch&) = delete;
+  FileBatch& operator=(const FileBatch&) = delete;
+  ~FileBatch();  // removes the hidden files of a batch not committed
+
+  // Writes the hidden file; `tag` names it in commit's failures.
+  bool stage(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string tag,
+             std::string& error);
+  // Puts every staged file in its place; the tags and reasons of those that
+  // could not be.
+  std::vector<std::pair<std::string, std::string>> commit();
+
+ private:
+  struct Staged {
+    std::filesystem::path path;
+    std::string temporary;
+    std::string tag;
+    std::filesystem::path folder;
+  };
+  std::vector<Staged> staged_;
+};
+
+// One file, written as a batch of one.
 bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error);
 
 // A picture read from any file the command line takes.

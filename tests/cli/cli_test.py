@@ -131,6 +131,7 @@ with tempfile.TemporaryDirectory() as tmp:
     check("bad among good: names the bad file", "bad.png" in err and "a.png" not in err, err)
     check("bad among good: the others written",
           os.path.exists("many/a.ico") and os.path.exists("many/d.ico") and not os.path.exists("many/bad.ico"))
+    check("bad among good: no hidden file left behind", not [n for n in os.listdir("many") if n.startswith(".")])
 
     # Conversions read back by Quillet's own reader: (output, extra args, kind, width, height, bits, hot spot).
     convert_cases = [
