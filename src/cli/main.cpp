@@ -227,15 +227,25 @@ bool describe(const std::string& file, bool json, std::string& out, std::string&
     return true;
   }
   if (looksLikeProgram(*bytes)) {
-    const auto group = iconGroupFileFromProgram(*bytes, &why);
-    if (!group) return false;
-    auto facts = factsOfIconFile(listIconImages(*group));
-    if (json) {
-      out = name + ",\"kind\":\"program\",\"groups\":[{\"number\":1,\"images\":" + imagesJson(facts) + "}]}";
-    } else {
-      out = name + "program, icon group 1 with " + std::to_string(facts.size()) + " image(s)\n";
-      for (const auto& f : facts) out += imageLine(f);
+    const auto groups = iconGroupFilesFromProgram(*bytes, &why);
+    if (!groups) return false;
+    out = json ? name + ",\"kind\":\"program\",\"groups\":[" : name + "program, " + std::to_string(groups->size()) + " icon group(s)\n";
+    int number = 0;
+    for (const ProgramIconGroup& group : *groups) {
+      ++number;
+      const auto facts = group.icon ? factsOfIconFile(listIconImages(*group.icon)) : std::vector<ImageFacts>();
+      if (json) {
+        if (number > 1) out += ',';
+        out += "{\"number\":" + std::to_string(number);
+        out += group.icon ? ",\"images\":" + imagesJson(facts) : ",\"error\":" + jsonString(group.error);
+        out += '}';
+      } else {
+        out += " group " + std::to_string(number) + ": ";
+        out += group.icon ? std::to_string(facts.size()) + " image(s)\n" : group.error + "\n";
+        for (const auto& f : facts) out += " " + imageLine(f);
+      }
     }
+    if (json) out += "]}";
     return true;
   }
   const PictureResult picture = decodePicture(*bytes);
@@ -672,22 +682,29 @@ int runExtract(const ExtractOptions& options) {
       failures.report(file, why);
       continue;
     }
-    if (!looksLikeProgram(*bytes)) {
-      failures.report(file, "not a program file");
-      continue;
-    }
-    // The core reads the first icon group, the one the program shows.
-    if (options.group > 1) {
-      failures.report(file, "only icon group 1 (the program's own icon) can be extracted");
-      continue;
-    }
-    const auto icon = iconGroupFileFromProgram(*bytes, &why);
-    if (!icon) {
+    const auto groups = iconGroupFilesFromProgram(*bytes, &why);
+    if (!groups) {
       failures.report(file, why);
       continue;
     }
-    const fs::path target = fs::path(options.output) / fs::path(file).stem().concat("-1.ico");
-    if (!writeWholeFile(target, *icon, why)) failures.report(file, why);
+    const int wanted = options.group == 0 ? 1 : options.group;
+    if (!options.all && static_cast<std::size_t>(wanted) > groups->size()) {
+      failures.report(file, "the program has " + std::to_string(groups->size()) + " icon group(s), not " +
+                                std::to_string(wanted));
+      continue;
+    }
+    for (std::size_t i = 0; i < groups->size(); ++i) {
+      const int number = static_cast<int>(i) + 1;
+      if (!options.all && number != wanted) continue;
+      const ProgramIconGroup& group = (*groups)[i];
+      if (!group.icon) {
+        failures.report(file, "icon group " + std::to_string(number) + ": " + group.error);
+        continue;
+      }
+      const fs::path target =
+          fs::path(options.output) / fs::path(file).stem().concat("-" + std::to_string(number) + ".ico");
+      if (!writeWholeFile(target, *group.icon, why)) failures.report(file, why);
+    }
   }
   return failures.exitCode();
 }
@@ -757,10 +774,10 @@ int run(int argc, char** argv) {
   aniCommand->callback([&] { result = runAni(ani); });
 
   ExtractOptions extract;
-  auto* extractCommand = app.add_subcommand("extract", "Write a program's icon group as an icon file");
+  auto* extractCommand = app.add_subcommand("extract", "Write a program's icon groups as icon files NAME-N.ico");
   extractCommand->add_option("PROGRAM", extract.programs, "Windows programs (.exe, .dll...)")->required();
   extractCommand->add_option("-o,--output", extract.output, "Output folder")->required();
-  auto* group = extractCommand->add_option("--group", extract.group, "Icon group number, from 1")
+  auto* group = extractCommand->add_option("--group", extract.group, "Icon group number, from 1 (default 1)")
                     ->check(CLI::PositiveNumber);
   auto* all = extractCommand->add_flag("--all", extract.all, "Every icon group");
   group->excludes(all);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """quillet-cli from the outside: every command's main path, usage errors,
 one bad file among good ones, the --json shape, and round trips through
-Quillet's own reader. Usage: cli_test.py PATH/TO/quillet-cli"""
+Quillet's own reader. Usage: cli_test.py PATH/TO/quillet-cli PATH/TO/write_program"""
 import json
 import os
 import struct
@@ -11,6 +11,7 @@ import tempfile
 import zlib
 
 CLI = os.path.abspath(sys.argv[1])
+WRITE_PROGRAM = os.path.abspath(sys.argv[2])
 
 
 def png_bytes(width, height, pixel):
@@ -204,6 +205,25 @@ with tempfile.TemporaryDirectory() as tmp:
     check("ani one rate", described.get("rates") == [4, 4] and described.get("sequence") == [0, 1], f"{err}")
     code, _, err = run("ani", "-o", "z.ani", "c4.cur", "bad.png")
     check("ani with a bad frame writes nothing", code == 1 and "bad.png" in err and not os.path.exists("z.ani"))
+
+    # Programs: every icon group; the one that names a missing image fails alone.
+    subprocess.run([WRITE_PROGRAM, "prog.exe"], check=True)
+    described = info("prog.exe")
+    groups = [[i["width"] for i in g.get("images", [])] or "error" * ("error" in g) for g in described["groups"]]
+    check("info lists every icon group", described["kind"] == "program" and groups == [[16, 32], [24], "error"],
+          json.dumps(described))
+    extract_cases = [
+        ("first group by default", [], 0, ["prog-1.ico"]),
+        ("group 2", ["--group", "2"], 0, ["prog-2.ico"]),
+        ("group past the last", ["--group", "4"], 1, []),
+        ("all: the broken one named", ["--all"], 1, ["prog-1.ico", "prog-2.ico"]),
+    ]
+    for name, extra, expected, files in extract_cases:
+        folder = "ex-" + name.replace(" ", "-").replace(":", "")
+        code, _, err = run("extract", "prog.exe", "-o", folder, *extra)
+        check(f"extract {name}", code == expected and sorted(os.listdir(folder)) == files and
+              (expected == 0 or "prog.exe" in err), f"{code} {err} {os.listdir(folder)}")
+    check("extracted group reads back", [i["width"] for i in info("ex-group-2/prog-2.ico")["images"]] == [24])
 
     # --json: one array, an object per file, the failed one with its error.
     code, out, err = run("info", "--json", "c.ico", "bad.png", "a.png")
