@@ -165,6 +165,18 @@ with tempfile.TemporaryDirectory() as tmp:
             for y in range(12) for x in range(20))
         check("png round trip keeps the pixels", same)
 
+    # --size: --aspect keeps the proportions at the top left (20x12 -> 16x10 in
+    # 16x16), --fill stretches over all of it.
+    for way, clear_rows in (("--aspect", range(10, 16)), ("--fill", [])):
+        code, _, err = run("convert", "a.png", "-o", f"sized{way}.png", "--size", "16x16", way)
+        if code != 0:
+            check(f"size {way}", False, err)
+            continue
+        with open(f"sized{way}.png", "rb") as f:
+            width, height, rows = png_pixels(f.read())
+        clear = [y for y in range(height) if all(p[3] == 0 for p in rows[y])]
+        check(f"size {way}", (width, height) == (16, 16) and clear == list(clear_rows), f"{clear}")
+
     # --transparent makes that colour a hole.
     with open("keyed.png", "wb") as f:
         f.write(png_bytes(4, 4, lambda x, y: (255, 0, 255, 255) if x < 2 else (9, 9, 9, 255)))
