@@ -666,7 +666,7 @@ int runAni(const AniOptions& options) {
 struct ExtractOptions {
   std::vector<std::string> programs;
   std::string output;
-  int group = 0;  // 0: not given
+  int group = 0;  // 0: not given, every group
   bool all = false;
 };
 
@@ -687,15 +687,17 @@ int runExtract(const ExtractOptions& options) {
       failures.report(file, why);
       continue;
     }
-    const int wanted = options.group == 0 ? 1 : options.group;
-    if (!options.all && static_cast<std::size_t>(wanted) > groups->size()) {
+    // Every group unless one is asked for.
+    const bool every = options.all || options.group == 0;
+    const int wanted = options.group;
+    if (!every && static_cast<std::size_t>(wanted) > groups->size()) {
       failures.report(file, "the program has " + std::to_string(groups->size()) + " icon group(s), not " +
                                 std::to_string(wanted));
       continue;
     }
     for (std::size_t i = 0; i < groups->size(); ++i) {
       const int number = static_cast<int>(i) + 1;
-      if (!options.all && number != wanted) continue;
+      if (!every && number != wanted) continue;
       const ProgramIconGroup& group = (*groups)[i];
       if (!group.icon) {
         failures.report(file, "icon group " + std::to_string(number) + ": " + group.error);
@@ -777,9 +779,9 @@ int run(int argc, char** argv) {
   auto* extractCommand = app.add_subcommand("extract", "Write a program's icon groups as icon files NAME-N.ico");
   extractCommand->add_option("PROGRAM", extract.programs, "Windows programs (.exe, .dll...)")->required();
   extractCommand->add_option("-o,--output", extract.output, "Output folder")->required();
-  auto* group = extractCommand->add_option("--group", extract.group, "Icon group number, from 1 (default 1)")
+  auto* group = extractCommand->add_option("--group", extract.group, "Only the icon group N, from 1")
                     ->check(CLI::PositiveNumber);
-  auto* all = extractCommand->add_flag("--all", extract.all, "Every icon group");
+  auto* all = extractCommand->add_flag("--all", extract.all, "Every icon group (the default)");
   group->excludes(all);
   extractCommand->callback([&] { result = runExtract(extract); });
 

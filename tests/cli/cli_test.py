@@ -225,7 +225,8 @@ with tempfile.TemporaryDirectory() as tmp:
     check("info lists every icon group", described["kind"] == "program" and groups == [[16, 32], [24], "error"],
           json.dumps(described))
     extract_cases = [
-        ("first group by default", [], 0, ["prog-1.ico"]),
+        ("every group by default", [], 1, ["prog-1.ico", "prog-2.ico"]),
+        ("group 1", ["--group", "1"], 0, ["prog-1.ico"]),
         ("group 2", ["--group", "2"], 0, ["prog-2.ico"]),
         ("group past the last", ["--group", "4"], 1, []),
         ("all: the broken one named", ["--all"], 1, ["prog-1.ico", "prog-2.ico"]),
