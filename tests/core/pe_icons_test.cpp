@@ -365,3 +365,52 @@ TEST(ProgramIcons, AWholeGroupNeedsEveryImageItLists) {
   }
   EXPECT_TRUE(iconGroupFileFromProgram(p.bytes, nullptr));
 }
+
+TEST(ProgramIcons, EveryGroupInTheTreesOrderEachWhole) {
+  std::vector<ProgramResource> resources;
+  for (std::uint16_t id : {1, 2, 3}) {
+    resources.push_back({kResourceIcon, id, {}, {iconImage(8 + 8 * id, 8 + 8 * id, 8)}});
+  }
+  const auto group = [](std::vector<std::uint16_t> iconIds) {
+    std::vector<GroupImage> images;
+    for (const std::uint16_t id : iconIds) images.push_back(groupImage({8 + 8 * id, 8 + 8 * id, 8}, id));
+    return iconGroupBytes(images);
+  };
+  // A named group first, then IDs ascending; the group naming icon 9 lacks it.
+  resources.push_back({kResourceIconGroup, 4, {}, {group({9})}});
+  resources.push_back({kResourceIconGroup, 2, {}, {group({1, 3})}});
+  resources.push_back({kResourceIconGroup, 0, u"MAIN", {group({2})}});
+  ProgramLayout layout;
+  layout.resources = resources;
+  std::string error;
+  const auto groups = iconGroupFilesFromProgram(programFile(layout).bytes, &error);
+  ASSERT_TRUE(groups) << error;
+  ASSERT_EQ(groups->size(), 3u);
+  struct Expected {
+    std::vector<int> sides;  // empty: the group cannot be read
+  };
+  const Expected expected[] = {{{24}}, {{16, 32}}, {{}}};
+  for (std::size_t i = 0; i < groups->size(); ++i) {
+    SCOPED_TRACE(i);
+    const ProgramIconGroup& g = (*groups)[i];
+    if (expected[i].sides.empty()) {
+      EXPECT_FALSE(g.icon);
+      EXPECT_FALSE(g.error.empty());
+      continue;
+    }
+    ASSERT_TRUE(g.icon) << g.error;
+    std::vector<int> sides;
+    for (const IconImageInfo& image : listIconImages(*g.icon).images) sides.push_back(image.width);
+    EXPECT_EQ(sides, expected[i].sides);
+  }
+  // The first is the group the editor opens.
+  EXPECT_EQ((*groups)[0].icon, iconGroupFileFromProgram(programFile(layout).bytes, nullptr));
+
+  // Not a program, a cut-off one, one with icon images but no group.
+  ProgramLayout noGroup;
+  noGroup.resources = {{kResourceIcon, 1, {}, {iconImage(16, 16, 8)}}};
+  for (const Bytes& notOne : {Bytes(64, 0), Bytes{'M', 'Z'}, programFile(noGroup).bytes}) {
+    EXPECT_FALSE(iconGroupFilesFromProgram(notOne, &error));
+    EXPECT_FALSE(error.empty());
+  }
+}

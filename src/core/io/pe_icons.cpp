@@ -143,11 +143,13 @@ class ResourceTree {
 
   // The data of the resource of `type` with `id`, or of the first one in the
   // tree's order when `id` is not given; its first language in either case.
+  // `position` picks, when `id` is not given, the resource at that place of
+  // the type's directory instead of the first.
   std::optional<std::span<const std::uint8_t>> find(std::uint16_t type, std::optional<std::uint16_t> id,
-                                                    Failure& failure) const {
+                                                    Failure& failure, std::uint64_t position = 0) const {
     const auto typeEntry = entryOf(0, type, failure);
     if (!typeEntry) return std::nullopt;
-    const auto nameEntry = entryOf(directoryOf(*typeEntry, failure), id, failure);
+    const auto nameEntry = entryOf(directoryOf(*typeEntry, failure), id, failure, position);
     if (!nameEntry) return std::nullopt;
     const auto languageEntry = entryOf(directoryOf(*nameEntry, failure), std::nullopt, failure);
     if (!languageEntry) return std::nullopt;
@@ -179,7 +181,7 @@ class ResourceTree {
   // The entry with `id` in the directory at `offset` from the root, or its
   // first entry when `id` is not given.
   std::optional<DirectoryEntry> entryOf(std::optional<std::uint32_t> offset, std::optional<std::uint16_t> id,
-                                        Failure& failure) const {
+                                        Failure& failure, std::uint64_t position = 0) const {
     if (!offset) return std::nullopt;
     const std::uint64_t at = root_ + *offset;
     const auto header = image_.at(at, kDirectoryHeaderSize);
@@ -200,8 +202,9 @@ class ResourceTree {
       return DirectoryEntry{*list.u32(i * kDirectoryEntrySize), *list.u32(i * kDirectoryEntrySize + 4)};
     };
     if (!id) {
-      if (count > 0) return entry(0);
+      if (position < count) return entry(position);
       failure.why = "a resource directory is empty";
+      failure.missing = count > 0;
       return std::nullopt;
     }
     // Named entries come first; only the ones after them carry IDs.
@@ -215,6 +218,22 @@ class ResourceTree {
 
   const ProgramImage& image_;
   std::uint64_t root_;
+
+ public:
+  // How many resources of `type` the tree lists (each name or ID once).
+  std::optional<std::uint64_t> countOf(std::uint16_t type, Failure& failure) const {
+    const auto typeEntry = entryOf(0, type, failure);
+    if (!typeEntry) return std::nullopt;
+    const auto offset = directoryOf(*typeEntry, failure);
+    if (!offset) return std::nullopt;
+    const auto header = image_.at(root_ + *offset, kDirectoryHeaderSize);
+    if (!header) {
+      failure.why = "a resource directory lies outside the file";
+      return std::nullopt;
+    }
+    const ByteReader h(*header);
+    return std::uint64_t{*h.u16(12)} + *h.u16(14);
+  }
 };
 
 // One image of an icon group (GRPICONDIRENTRY): the fields of an icon file's
@@ -378,30 +397,80 @@ std::optional<std::vector<std::uint8_t>> iconFileFromProgram(std::span<const std
   });
 }
 
+namespace {
+
+// An icon file with every image of the group, each stored image unchanged.
+template <typename Tree>
+std::optional<std::vector<std::uint8_t>> wholeGroupFile(const Tree& tree, std::span<const std::uint8_t> group,
+                                                        Failure& failure, std::string& why) {
+  const auto entries = groupEntries(group, failure);
+  if (!entries) {
+    why = failure.why;
+    return std::nullopt;
+  }
+  std::vector<IconImageEntry> images;
+  images.reserve(entries->size());
+  for (const GroupEntry& entry : *entries) {
+    const auto picture = groupImage(tree, entry, failure, why);
+    if (!picture) return std::nullopt;
+    images.push_back({{entry.widthByte, entry.heightByte, entry.colorCount, 0, entry.planes, entry.bitCount},
+                      std::vector<std::uint8_t>(picture->begin(), picture->end())});
+  }
+  std::vector<std::uint8_t> icon = joinIconImages(IconFileType::Icon, images);
+  if (icon.empty()) {
+    why = "the program's icon group is too large for one file";
+    return std::nullopt;
+  }
+  return icon;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> iconGroupFileFromProgram(std::span<const std::uint8_t> bytes,
                                                                   std::string* error) {
   return withFirstIconGroup(bytes, error, [](const auto& tree, std::span<const std::uint8_t> group, Failure& failure,
-                                             std::string& why) -> std::optional<std::vector<std::uint8_t>> {
-    const auto entries = groupEntries(group, failure);
-    if (!entries) {
-      why = failure.why;
-      return std::nullopt;
+                                             std::string& why) { return wholeGroupFile(tree, group, failure, why); });
+}
+
+std::optional<std::vector<ProgramIconGroup>> iconGroupFilesFromProgram(std::span<const std::uint8_t> bytes,
+                                                                      std::string* error) {
+  const auto fail = [error](std::string why) -> std::optional<std::vector<ProgramIconGroup>> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (!looksLikeProgram(bytes)) return fail("not a program file");
+  const ByteReader in(bytes);
+  Failure failure;
+  const auto layout = readLayout(in, failure);
+  if (!layout) return fail(failure.why);
+  if (layout->resources == 0) return fail("the program has no resources");
+  const ProgramImage image(bytes, layout->sections);
+  const ResourceTree tree(image, layout->resources);
+  const auto count = tree.countOf(kIconGroupType, failure);
+  if (!count || *count == 0) {
+    return fail(failure.missing || (count && *count == 0) ? std::string("the program has no icons")
+                                                           : "the program's icons cannot be read: " + failure.why);
+  }
+  std::vector<ProgramIconGroup> groups;
+  for (std::uint64_t position = 0; position < *count; ++position) {
+    ProgramIconGroup result;
+    Failure groupFailure;
+    const auto group = tree.find(kIconGroupType, std::nullopt, groupFailure, position);
+    if (!group) {
+      result.error = "the icon group cannot be read: " + groupFailure.why;
+    } else {
+      result.icon = wholeGroupFile(tree, *group, groupFailure, result.error);
+      if (result.icon) {
+        const IconDecodeResult decoded = decodeIcon(*result.icon);
+        if (!decoded.icon) {
+          result.icon.reset();
+          result.error = "the icon cannot be read: " + decoded.error;
+        }
+      }
     }
-    std::vector<IconImageEntry> images;
-    images.reserve(entries->size());
-    for (const GroupEntry& entry : *entries) {
-      const auto picture = groupImage(tree, entry, failure, why);
-      if (!picture) return std::nullopt;
-      images.push_back({{entry.widthByte, entry.heightByte, entry.colorCount, 0, entry.planes, entry.bitCount},
-                        std::vector<std::uint8_t>(picture->begin(), picture->end())});
-    }
-    std::vector<std::uint8_t> icon = joinIconImages(IconFileType::Icon, images);
-    if (icon.empty()) {
-      why = "the program's icon group is too large for one file";
-      return std::nullopt;
-    }
-    return icon;
-  });
+    groups.push_back(std::move(result));
+  }
+  return groups;
 }
 
 }  // namespace quillet

@@ -30,4 +30,19 @@ std::optional<std::vector<std::uint8_t>> iconFileFromProgram(std::span<const std
 std::optional<std::vector<std::uint8_t>> iconGroupFileFromProgram(std::span<const std::uint8_t> bytes,
                                                                   std::string* error);
 
+// One icon group of a program: its icon file (as iconGroupFileFromProgram
+// makes it), or why it cannot be read.
+struct ProgramIconGroup {
+  std::optional<std::vector<std::uint8_t>> icon;
+  std::string error;
+};
+
+// Every icon group of the program, in the resources' own order (the first is
+// the one iconGroupFileFromProgram gives), each in its first language; a
+// group that cannot be read is listed with its reason. Nothing, and a reason,
+// when the file is not a program, has no icons or its resources cannot be
+// found.
+std::optional<std::vector<ProgramIconGroup>> iconGroupFilesFromProgram(std::span<const std::uint8_t> bytes,
+                                                                      std::string* error);
+
 }  // namespace quillet

@@ -1,0 +1,55 @@
+#!/bin/bash
+# quillet-cli beside the tools build pipelines use today, in one run, on the
+# same files: 500 small PNGs to ICO (one quillet-cli run against a loop of
+# ImageMagick `convert` and a loop of `icotool -c`), and a 7-size icon set
+# from a 1024 px PNG (against `convert -define icon:auto-resize=...`).
+# Prints each time and the ratios (other tool's time / quillet-cli's time).
+# Usage: bench/cli_compare.sh build/bin/quillet-cli [COUNT]
+set -eu
+cli=$(realpath "$1")
+count=${2:-500}
+for tool in convert icotool python3; do
+  command -v $tool > /dev/null || { echo "$tool is missing (Debian: imagemagick, icoutils)"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir in q im ico
+
+# The inputs: small RGBA PNGs of differing pixels, and one large picture.
+python3 - "$count" <<'PY'
+import struct, sys, zlib
+def png(w, h, px):
+    rows = b"".join(b"\0" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
+    c = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+    return (b"\x89PNG\r\n\x1a\n" + c(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            c(b"IDAT", zlib.compress(rows)) + c(b"IEND", b""))
+for i in range(int(sys.argv[1])):
+    with open(f"in/p{i:04}.png", "wb") as f:
+        f.write(png(32, 32, lambda x, y: ((x * 8 + i) & 255, (y * 8) & 255, (i * 3) & 255,
+                                          0 if (x - 16) ** 2 + (y - 16) ** 2 > 225 else 255)))
+with open("big.png", "wb") as f:
+    f.write(png(1024, 1024, lambda x, y: ((x >> 2) & 255, (y >> 2) & 255, ((x + y) >> 3) & 255,
+                                          0 if (x - 512) ** 2 + (y - 512) ** 2 > 500 ** 2 else 255)))
+PY
+
+now() { date +%s.%N; }
+seconds() { python3 -c "print(f'{$2 - $1:.3f}')"; }
+ratio() { python3 -c "print(f'{$1 / $2:.1f}')"; }
+
+t0=$(now); "$cli" convert in/*.png -o q --to ico; t1=$(now)
+for f in in/*.png; do convert "$f" "im/$(basename "$f" .png).ico"; done; t2=$(now)
+for f in in/*.png; do icotool -c -o "ico/$(basename "$f" .png).ico" "$f"; done; t3=$(now)
+[ "$(ls q | wc -l)" = "$count" ] || { echo "quillet-cli wrote $(ls q | wc -l) of $count icons"; exit 1; }
+
+sizes=16,24,32,48,64,128,256
+t4=$(now); "$cli" iconset big.png -o q-set.ico --sizes $sizes --png-above 64; t5=$(now)
+convert big.png -define icon:auto-resize=256,128,64,48,32,24,16 im-set.ico; t6=$(now)
+
+q=$(seconds $t0 $t1); im=$(seconds $t1 $t2); ic=$(seconds $t2 $t3)
+qs=$(seconds $t4 $t5); ims=$(seconds $t5 $t6)
+echo "$count PNGs to ICO: quillet-cli ${q}s, ImageMagick convert loop ${im}s, icotool -c loop ${ic}s"
+echo "  ratio convert/quillet-cli: $(ratio $im $q)x (goal >= 5)"
+echo "  ratio icotool/quillet-cli: $(ratio $ic $q)x (goal > 1)"
+echo "7-size icon set from a 1024 px PNG: quillet-cli ${qs}s, ImageMagick auto-resize ${ims}s"
+echo "  ratio convert/quillet-cli: $(ratio $ims $qs)x (goal > 1)"

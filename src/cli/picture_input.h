@@ -1,0 +1,74 @@
+#pragma once
+#include <QByteArray>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/io/icon_set.h"
+
+namespace quillet::cli {
+
+// Bigger files are refused before they are read.
+inline constexpr std::uintmax_t kMaxInputBytes = std::uintmax_t{512} * 1024 * 1024;
+
+// The whole file, or nothing and why.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path, std::string& error);
+// Files written together, like every file Quillet writes: each goes to a
+// hidden file beside its place first, and replaces what is there only once
+// its bytes are on the disk, so a failure leaves an old file as it was.
+class FileBatch {
+ public:
+  FileBatch() = default;
+  FileBatch(const FileBatch&) = delete;
+  FileBatch& operator=(const FileBatch&) = delete;
+  ~FileBatch();  // removes the hidden files of a batch not committed
+
+  // Writes the hidden file; `tag` names it in commit's failures.
+  bool stage(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string tag,
+             std::string& error);
+  // Puts every staged file in its place; the tags and reasons of those that
+  // could not be.
+  std::vector<std::pair<std::string, std::string>> commit();
+
+ private:
+  struct Staged {
+    std::filesystem::path path;
+    std::string temporary;
+    std::string tag;
+    std::filesystem::path folder;
+  };
+  std::vector<Staged> staged_;
+};
+
+// One file, written as a batch of one.
+bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+
+// A picture read from any file the command line takes.
+struct InputPicture {
+  RgbaImage image;
+  // A cursor's own hot spot, in the picture's pixels.
+  bool hasHotSpot = false;
+  int hotX = 0;
+  int hotY = 0;
+  // An SVG drawing's bytes, so it can be drawn again at every size.
+  QByteArray svg;
+};
+
+struct PictureResult {
+  std::optional<InputPicture> picture;
+  std::string error;  // a short lower-case phrase when there is no picture
+};
+
+// Icons and cursors (their first readable image), animated cursors (their
+// first frame), programs (their icon), bitmaps, SVG drawings (at their own
+// size, the longer side at least 256) and whatever Qt's image readers know
+// (PNG, JPEG, GIF...: the first frame).
+PictureResult decodePicture(const std::vector<std::uint8_t>& bytes);
+
+// The SVG drawing rendered at exactly `width` x `height`, or nothing.
+std::optional<RgbaImage> renderSvg(const QByteArray& svg, int width, int height);
+
+}  // namespace quillet::cli

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""quillet-cli from the outside: every command's main path, usage errors,
+one bad file among good ones, the --json shape, and round trips through
+Quillet's own reader. Usage: cli_test.py PATH/TO/quillet-cli PATH/TO/write_program"""
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+CLI = os.path.abspath(sys.argv[1])
+WRITE_PROGRAM = os.path.abspath(sys.argv[2])
+
+
+def png_bytes(width, height, pixel):
+    """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a)."""
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def png_pixels(data):
+    """(width, height, rows of RGBA tuples) of an 8-bit RGBA PNG, all filters."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    at, idat = 8, b""
+    while at < len(data):
+        length, tag = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if tag == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 6), "expected 8-bit RGBA"
+        elif tag == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw, stride, prev, rows = zlib.decompress(idat), width * 4, bytearray(width * 4), []
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if kind == 1: line[i] = (line[i] + a) & 255
+            elif kind == 2: line[i] = (line[i] + b) & 255
+            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+def picture(x, y):
+    # Opaque colours and a hole, so the round trip has both to keep.
+    if x == 0 and y == 0:
+        return (0, 0, 0, 0)
+    return ((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255, 255)
+
+
+def run(*args):
+    done = subprocess.run([CLI, *args], capture_output=True, text=True, timeout=60)
+    return done.returncode, done.stdout, done.stderr
+
+
+def info(path):
+    code, out, err = run("info", "--json", path)
+    assert code == 0, f"info {path}: {err}"
+    return json.loads(out)[0]
+
+
+failures = []
+
+
+def check(name, condition, detail=""):
+    print(("ok   " if condition else "FAIL ") + name + (f": {detail}" if detail and not condition else ""))
+    if not condition:
+        failures.append(name)
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    os.chdir(tmp)
+    with open("a.png", "wb") as f:
+        f.write(png_bytes(20, 12, picture))
+    with open("b.png", "wb") as f:
+        f.write(png_bytes(300, 200, lambda x, y: (200, 40, 40, 255)))
+    with open("bad.png", "wb") as f:
+        f.write(b"not a picture at all")
+    with open("d.svg", "w") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
+                '<rect x="0" y="0" width="8" height="8" fill="#0000ff"/></svg>')
+    os.mkdir("folder")
+
+    # Exit codes: (name, arguments, expected code, text expected on stderr).
+    exit_cases = [
+        ("version", ["--version"], 0, None),
+        ("help of convert", ["convert", "--help"], 0, None),
+        ("help of ani", ["ani", "--help"], 0, None),
+        ("no command", [], 2, None),
+        ("unknown command", ["paint"], 2, None),
+        ("convert without output", ["convert", "a.png"], 2, None),
+        ("depth not offered", ["convert", "a.png", "-o", "x.ico", "--depth", "7"], 2, None),
+        ("bmp at 8 bits", ["convert", "a.png", "-o", "x.bmp", "--depth", "8"], 2, None),
+        ("fill and aspect", ["convert", "a.png", "-o", "x.ico", "--size", "8x8", "--fill", "--aspect"], 2, None),
+        ("bad size", ["convert", "a.png", "-o", "x.ico", "--size", "8by8"], 2, None),
+        ("bad colour", ["convert", "a.png", "-o", "x.ico", "--transparent", "red"], 2, None),
+        ("hot spot for an icon", ["convert", "a.png", "-o", "x.ico", "--hotspot", "1,1"], 2, None),
+        ("set size too large", ["iconset", "a.png", "-o", "x.ico", "--sizes", "16,512"], 2, None),
+        ("rates and seq differ", ["ani", "-o", "x.ani", "a.png", "--rates", "1,2", "--seq", "0"], 2, None),
+        ("seq past the frames", ["ani", "-o", "x.ani", "a.png", "--seq", "0,1"], 2, None),
+        ("rate and rates", ["ani", "-o", "x.ani", "a.png", "--rate", "3", "--rates", "4"], 2, None),
+        ("missing input", ["info", "nowhere.ico"], 1, "nowhere.ico"),
+        ("icon larger than 256", ["convert", "b.png", "-o", "big.ico"], 1, "b.png"),
+        ("hot spot outside", ["convert", "a.png", "-o", "x.cur", "--hotspot", "20,0"], 1, "a.png"),
+        ("program that is not one", ["extract", "a.png", "-o", "ex"], 1, "a.png"),
+    ]
+    for name, args, expected, named in exit_cases:
+        code, out, err = run(*args)
+        check(f"exit {expected}: {name}", code == expected, f"got {code}, stderr {err!r}")
+        if named:
+            check(f"message names the file: {name}", named in err, err)
+
+    # One bad file among good ones: exit 1, the bad one named, the others written.
+    code, out, err = run("convert", "a.png", "bad.png", "d.svg", "-o", "many", "--size", "16x16", "--fill")
+    check("bad among good: exit 1", code == 1, err)
+    check("bad among good: names the bad file", "bad.png" in err and "a.png" not in err, err)
+    check("bad among good: the others written",
+          os.path.exists("many/a.ico") and os.path.exists("many/d.ico") and not os.path.exists("many/bad.ico"))
+    check("bad among good: no hidden file left behind", not [n for n in os.listdir("many") if n.startswith(".")])
+
+    # Conversions read back by Quillet's own reader: (output, extra args, kind, width, height, bits, hot spot).
+    convert_cases = [
+        ("c.ico", [], "icon", 20, 12, 32, None),
+        ("c8.ico", ["--depth", "8"], "icon", 20, 12, 8, None),
+        ("c1.ico", ["--depth", "1"], "icon", 20, 12, 1, None),
+        ("c4.cur", ["--depth", "4", "--hotspot", "3,5"], "cursor", 20, 12, 4, [3, 5]),
+        ("fill.ico", ["--size", "16x16", "--fill"], "icon", 16, 16, 32, None),
+        ("aspect.ico", ["--size", "16x16", "--aspect"], "icon", 16, 16, 32, None),
+    ]
+    for output, extra, kind, width, height, bits, hotspot in convert_cases:
+        code, _, err = run("convert", "a.png", "-o", output, *extra)
+        check(f"convert to {output}", code == 0, err)
+        if code != 0:
+            continue
+        described = info(output)
+        image = described["images"][0]
+        check(f"{output} reads back", described["kind"] == kind and image["width"] == width and
+              image["height"] == height and image["bits"] == bits and image.get("hotspot") == hotspot,
+              json.dumps(described))
+
+    # PNG -> ICO -> PNG keeps every opaque pixel and the hole.
+    code, _, err = run("convert", "c.ico", "-o", "back.png")
+    check("icon back to png", code == 0, err)
+    if code == 0:
+        with open("back.png", "rb") as f:
+            width, height, rows = png_pixels(f.read())
+        same = (width, height) == (20, 12) and all(
+            (rows[y][x][3] == 0) if picture(x, y)[3] == 0 else rows[y][x] == picture(x, y)
+            for y in range(12) for x in range(20))
+        check("png round trip keeps the pixels", same)
+
+    # --size: --aspect keeps the proportions at the top left (20x12 -> 16x10 in
+    # 16x16), --fill stretches over all of it.
+    for way, clear_rows in (("--aspect", range(10, 16)), ("--fill", [])):
+        code, _, err = run("convert", "a.png", "-o", f"sized{way}.png", "--size", "16x16", way)
+        if code != 0:
+            check(f"size {way}", False, err)
+            continue
+        with open(f"sized{way}.png", "rb") as f:
+            width, height, rows = png_pixels(f.read())
+        clear = [y for y in range(height) if all(p[3] == 0 for p in rows[y])]
+        check(f"size {way}", (width, height) == (16, 16) and clear == list(clear_rows), f"{clear}")
+
+    # --transparent makes that colour a hole.
+    with open("keyed.png", "wb") as f:
+        f.write(png_bytes(4, 4, lambda x, y: (255, 0, 255, 255) if x < 2 else (9, 9, 9, 255)))
+    code, _, err = run("convert", "keyed.png", "-o", "keyed-out.png", "--transparent", "FF00FF")
+    if code == 0:
+        with open("keyed-out.png", "rb") as f:
+            _, _, rows = png_pixels(f.read())
+        check("transparent colour becomes a hole", rows[0][0][3] == 0 and rows[0][3] == (9, 9, 9, 255))
+    else:
+        check("transparent colour becomes a hole", False, err)
+
+    code, _, err = run("convert", "a.png", "-o", "c.bmp")
+    with open("c.bmp", "rb") as f:
+        header = f.read(30)
+    check("convert to bmp", code == 0 and header[:2] == b"BM" and struct.unpack("<iiHH", header[18:30])[0:2] ==
+          (20, 12) and struct.unpack("<H", header[28:30])[0] == 24, err)
+
+    # Sets.
+    code, _, err = run("iconset", "b.png", "-o", "set.ico", "--sizes", "16,32,256", "--png-above", "64")
+    described = info("set.ico") if code == 0 else {}
+    sizes = [(i["width"], i["format"]) for i in described.get("images", [])]
+    check("iconset sizes and forms", sizes == [(16, "bitmap"), (32, "bitmap"), (256, "png")], f"{err} {sizes}")
+    code, _, err = run("cursorset", "d.svg", "-o", "set.cur", "--sizes", "16,32", "--hotspot", "128,64")
+    described = info("set.cur") if code == 0 else {}
+    spots = [(i["width"], i.get("hotspot")) for i in described.get("images", [])]
+    check("cursorset from SVG scales the hot spot", spots == [(16, [8, 4]), (32, [16, 8])], f"{err} {spots}")
+    code, _, err = run("iconset", "a.png", "-o", "pix.ico", "--sizes", "48", "--pixel-art")
+    check("iconset pixel art", code == 0 and info("pix.ico")["images"][0]["width"] == 48, err)
+
+    # Animated cursor with its own steps.
+    code, _, err = run("ani", "-o", "x.ani", "c4.cur", "a.png", "--rates", "5,7,9", "--seq", "1,0,1")
+    described = info("x.ani") if code == 0 else {}
+    check("ani steps read back", described.get("kind") == "animated cursor" and
+          len(described.get("frames", [])) == 2 and described.get("sequence") == [1, 0, 1] and
+          described.get("rates") == [5, 7, 9] and described["frames"][0]["hotspot"] == [3, 5], f"{err} {described}")
+    code, _, err = run("ani", "-o", "y.ani", "c4.cur", "c4.cur", "--rate", "4")
+    described = info("y.ani") if code == 0 else {}
+    check("ani one rate", described.get("rates") == [4, 4] and described.get("sequence") == [0, 1], f"{err}")
+    code, _, err = run("ani", "-o", "z.ani", "c4.cur", "bad.png")
+    check("ani with a bad frame writes nothing", code == 1 and "bad.png" in err and not os.path.exists("z.ani"))
+
+    # Programs: every icon group; the one that names a missing image fails alone.
+    subprocess.run([WRITE_PROGRAM, "prog.exe"], check=True)
+    described = info("prog.exe")
+    groups = [[i["width"] for i in g.get("images", [])] or "error" * ("error" in g) for g in described["groups"]]
+    check("info lists every icon group", described["kind"] == "program" and groups == [[16, 32], [24], "error"],
+          json.dumps(described))
+    extract_cases = [
+        ("every group by default", [], 1, ["prog-1.ico", "prog-2.ico"]),
+        ("group 1", ["--group", "1"], 0, ["prog-1.ico"]),
+        ("group 2", ["--group", "2"], 0, ["prog-2.ico"]),
+        ("group past the last", ["--group", "4"], 1, []),
+        ("all: the broken one named", ["--all"], 1, ["prog-1.ico", "prog-2.ico"]),
+    ]
+    for name, extra, expected, files in extract_cases:
+        folder = "ex-" + name.replace(" ", "-").replace(":", "")
+        code, _, err = run("extract", "prog.exe", "-o", folder, *extra)
+        check(f"extract {name}", code == expected and sorted(os.listdir(folder)) == files and
+              (expected == 0 or "prog.exe" in err), f"{code} {err} {os.listdir(folder)}")
+    check("extracted group reads back", [i["width"] for i in info("ex-group-2/prog-2.ico")["images"]] == [24])
+
+    # --json: one array, an object per file, the failed one with its error.
+    code, out, err = run("info", "--json", "c.ico", "bad.png", "a.png")
+    try:
+        parsed = json.loads(out)
+    except ValueError:
+        parsed = None
+    check("json: exit 1 with a bad file", code == 1)
+    check("json: shape", isinstance(parsed, list) and [o.get("kind", "error" if "error" in o else None)
+                                                       for o in parsed] == ["icon", "error", "picture"] and
+          set(parsed[0]["images"][0]) == {"number", "width", "height", "bits", "format", "bytes"}, out)
+
+sys.exit(1 if failures else 0)
