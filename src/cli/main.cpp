@@ -3,6 +3,7 @@
 // stderr, the others still done), 2 for a usage error.
 #include <CLI/CLI.hpp>
 #include <QCoreApplication>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -26,6 +28,7 @@
 #include "core/io/icon_set.h"
 #include "core/io/pe_icons.h"
 #include "core/io/png_writer.h"
+#include "xcursor/xcursor_file.h"
 
 namespace fs = std::filesystem;
 
@@ -711,6 +714,49 @@ int runExtract(const ExtractOptions& options) {
   return failures.exitCode();
 }
 
+// ---------------------------------------------------------------- xcursor
+
+struct XCursorOptions {
+  std::string input;
+  std::string output;
+};
+
+// A cursor file's PNG image as straight-alpha pixels, through Qt's reader.
+std::optional<XCursorPixels> pixelsOfPng(std::span<const std::uint8_t> png) {
+  QImage image;
+  if (!image.loadFromData(png.data(), static_cast<int>(png.size()), "PNG")) return std::nullopt;
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  XCursorPixels pixels{image.width(), image.height(), {}};
+  pixels.argb.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    pixels.argb.insert(pixels.argb.end(), row, row + image.width());
+  }
+  return pixels;
+}
+
+int runXCursor(const XCursorOptions& options) {
+  Failures failures;
+  std::string why;
+  const auto bytes = readWholeFile(options.input, why);
+  if (!bytes) {
+    failures.report(options.input, why);
+    return failures.exitCode();
+  }
+  const XCursorFramesResult frames = xcursorFramesFromFile(*bytes, pixelsOfPng);
+  if (frames.frames.empty()) {
+    failures.report(options.input, frames.error);
+    return failures.exitCode();
+  }
+  const auto file = encodeXCursor(frames.frames, &why);
+  if (!file) {
+    failures.report(options.input, why);
+  } else if (!writeWholeFile(options.output, *file, why)) {
+    failures.report(options.output, why);
+  }
+  return failures.exitCode();
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -785,7 +831,12 @@ int run(int argc, char** argv) {
   group->excludes(all);
   extractCommand->callback([&] { result = runExtract(extract); });
 
-  // The X cursor export registers its "xcursor" subcommand here.
+  XCursorOptions xcursor;
+  auto* xcursorCommand =
+      app.add_subcommand("xcursor", "Write a cursor or animated cursor as an X cursor file for Linux desktops");
+  xcursorCommand->add_option("IN", xcursor.input, "Cursor (.cur) or animated cursor (.ani)")->required();
+  xcursorCommand->add_option("-o,--output", xcursor.output, "Output X cursor file")->required();
+  xcursorCommand->callback([&] { result = runXCursor(xcursor); });
 
   try {
     app.parse(argc, argv);

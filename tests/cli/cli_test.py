@@ -215,6 +215,33 @@ with tempfile.TemporaryDirectory() as tmp:
     code, _, err = run("ani", "-o", "y.ani", "c4.cur", "c4.cur", "--rate", "4")
     described = info("y.ani") if code == 0 else {}
     check("ani one rate", described.get("rates") == [4, 4] and described.get("sequence") == [0, 1], f"{err}")
+    # X cursors: every step of an animated cursor with its hot spot and its
+    # delay in milliseconds (a jiffy is 1/60 s), a cursor as one still image.
+    def xcursor_images(path):
+        with open(path, "rb") as f:
+            data = f.read()
+        if data[:4] != b"Xcur":
+            return None
+        count = struct.unpack_from("<I", data, 12)[0]
+        images = []
+        for i in range(count):
+            kind, _, at = struct.unpack_from("<III", data, 16 + 12 * i)
+            if kind == 0xFFFD0002:
+                w, h, hx, hy, delay = struct.unpack_from("<IIIII", data, at + 16)
+                images.append((w, h, hx, hy, delay))
+        return images
+    xcursor_cases = [
+        ("an animated cursor", "x.ani", [(20, 12, 0, 0, 83), (20, 12, 3, 5, 117), (20, 12, 0, 0, 150)]),
+        ("a cursor", "c4.cur", [(20, 12, 3, 5, 0)]),
+    ]
+    for name, source, expected in xcursor_cases:
+        code, _, err = run("xcursor", source, "-o", "pointer")
+        found = xcursor_images("pointer") if code == 0 else None
+        check(f"xcursor of {name}", found == expected, f"{err} {found}")
+    code, _, err = run("xcursor", "a.png", "-o", "pointer2")
+    check("xcursor of a picture is refused, naming it", code == 1 and "a.png" in err and
+          not os.path.exists("pointer2"), err)
+
     code, _, err = run("ani", "-o", "z.ani", "c4.cur", "bad.png")
     check("ani with a bad frame writes nothing", code == 1 and "bad.png" in err and not os.path.exists("z.ani"))
 
