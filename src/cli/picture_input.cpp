@@ -19,6 +19,7 @@
 #include "core/io/dib_decoder.h"
 #include "core/io/icon_file.h"
 #include "core/io/pe_icons.h"
+#include "platform/qt/metafile_loader.h"
 
 namespace quillet::cli {
 
@@ -262,6 +263,17 @@ PictureResult decodePicture(const std::vector<std::uint8_t>& bytes) {
     return {std::move(picture), {}};
   }
   const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  // Metafiles are drawn by the editor's metafile module, loaded only now.
+  const bool windowsMetafile = platform::looksLikeWindowsMetafile(bytes);
+  if (windowsMetafile || platform::looksLikeEnhancedMetafile(bytes)) {
+    const platform::MetafilePicture drawn =
+        platform::drawMetafile(windowsMetafile ? platform::MetafileKind::Windows : platform::MetafileKind::Enhanced,
+                               data, platform::metafileModulePath());
+    if (drawn.image.isNull()) return fail(drawn.error.isEmpty() ? "the metafile cannot be read" : drawn.error.toStdString());
+    InputPicture picture;
+    picture.image = fromQImage(drawn.image);
+    return {std::move(picture), {}};
+  }
   if (looksLikeSvgBytes(bytes)) {
     QByteArray copy = data;
     QBuffer buffer(&copy);

@@ -215,6 +215,27 @@ with tempfile.TemporaryDirectory() as tmp:
     code, _, err = run("ani", "-o", "y.ani", "c4.cur", "c4.cur", "--rate", "4")
     described = info("y.ani") if code == 0 else {}
     check("ani one rate", described.get("rates") == [4, 4] and described.get("sequence") == [0, 1], f"{err}")
+    # A Windows metafile (a placeable one, 16 x 16 pixels at 96 dpi, one red
+    # rectangle over all of it) goes through the editor's metafile module.
+    def words(*values):
+        return struct.pack("<%dH" % len(values), *values)
+    placeable = struct.pack("<IhhhhhHI", 0x9AC6CDD7, 0, 0, 0, 16, 16, 96, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", placeable):
+        checksum ^= word
+    records = (struct.pack("<IHHIH", 7, 0x02FC, 0, 0x000000FF, 0) +  # a solid red brush
+               struct.pack("<IHH", 4, 0x012D, 0) +                   # selected
+               struct.pack("<IHhhhh", 7, 0x041B, 16, 16, 0, 0) +     # the rectangle
+               struct.pack("<IH", 3, 0))                             # the end
+    header = words(1, 9, 0x0300) + struct.pack("<I", 9 + len(records) // 2) + words(1) + \
+        struct.pack("<I", 7) + words(0)
+    with open("m.wmf", "wb") as f:
+        f.write(placeable + words(checksum) + header + records)
+    code, _, err = run("convert", "m.wmf", "-o", "m.png")
+    drawn = png_pixels(open("m.png", "rb").read()) if code == 0 else None
+    check("a metafile converts", drawn is not None and drawn[:2] == (16, 16) and
+          drawn[2][8][8] == (255, 0, 0, 255), f"{err} {drawn and drawn[:2]} {drawn and drawn[2][8][8]}")
+
     # X cursors: every step of an animated cursor with its hot spot and its
     # delay in milliseconds (a jiffy is 1/60 s), a cursor as one still image.
     def xcursor_images(path):
