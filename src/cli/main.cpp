@@ -55,6 +55,13 @@ struct Failures {
   int exitCode() const { return count == 0 ? 0 : kExitSomeFailed; }
 };
 
+// The output folder, made when missing; a usage error when it cannot be.
+void makeFolder(const std::string& folder) {
+  std::error_code code;
+  fs::create_directories(folder, code);
+  if (code) throw UsageError("cannot make the folder " + folder + ": " + code.message());
+}
+
 std::string lowerExtension(const fs::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -493,9 +500,7 @@ std::optional<std::vector<std::uint8_t>> convertOne(const InputPicture& input, c
 int runConvert(const ConvertOptions& options) {
   const ConvertPlan plan = planConvert(options);
   if (plan.intoFolder) {
-    std::error_code code;
-    fs::create_directories(options.output, code);
-    if (code) throw UsageError("cannot make the folder " + options.output + ": " + code.message());
+    makeFolder(options.output);
   }
   Failures failures;
   FileBatch batch;
@@ -674,9 +679,7 @@ struct ExtractOptions {
 };
 
 int runExtract(const ExtractOptions& options) {
-  std::error_code code;
-  fs::create_directories(options.output, code);
-  if (code) throw UsageError("cannot make the folder " + options.output + ": " + code.message());
+  makeFolder(options.output);
   Failures failures;
   for (const std::string& file : options.programs) {
     std::string why;

@@ -336,25 +336,11 @@ bool looksLikeProgram(std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-// Finds the first icon group (in the resources' own order, its first
-// language) and hands it to `use`, which makes the icon file; what comes back
-// must open.
-template <typename WithGroup>
-std::optional<std::vector<std::uint8_t>> withFirstIconGroup(std::span<const std::uint8_t> bytes, std::string* error,
-                                                            WithGroup use) {
-  const auto fail = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
-  if (!looksLikeProgram(bytes)) return fail("not a program file");
-  const ByteReader in(bytes);
+// The first icon group (in the resources' own order, its first language),
+// made into an icon file by `use`; what comes back must open.
+template <typename Fail, typename WithGroup>
+std::optional<std::vector<std::uint8_t>> firstIconGroupOf(const ResourceTree& tree, Fail fail, WithGroup use) {
   Failure failure;
-  const auto layout = readLayout(in, failure);
-  if (!layout) return fail(failure.why);
-  if (layout->resources == 0) return fail("the program has no resources");
-
-  const ProgramImage image(bytes, layout->sections);
-  const ResourceTree tree(image, layout->resources);
   const auto group = tree.find(kIconGroupType, std::nullopt, failure);
   if (!group) {
     return fail(failure.missing ? std::string("the program has no icons")
@@ -367,6 +353,32 @@ std::optional<std::vector<std::uint8_t>> withFirstIconGroup(std::span<const std:
   const IconDecodeResult decoded = decodeIcon(*icon);
   if (!decoded.icon) return fail("the program's icon cannot be read: " + decoded.error);
   return icon;
+}
+
+// Opens the program's resource tree and hands it to `use`; what `fail` makes
+// of the reason when there is none.
+template <typename Fail, typename Use>
+auto withResourceTree(std::span<const std::uint8_t> bytes, Fail fail, Use use) -> decltype(fail(std::string())) {
+  if (!looksLikeProgram(bytes)) return fail("not a program file");
+  const ByteReader in(bytes);
+  Failure failure;
+  const auto layout = readLayout(in, failure);
+  if (!layout) return fail(failure.why);
+  if (layout->resources == 0) return fail("the program has no resources");
+  const ProgramImage image(bytes, layout->sections);
+  const ResourceTree tree(image, layout->resources);
+  return use(tree);
+}
+
+// The first icon group of a program as an icon file, or why there is none.
+template <typename WithGroup>
+std::optional<std::vector<std::uint8_t>> withFirstIconGroup(std::span<const std::uint8_t> bytes, std::string* error,
+                                                            WithGroup use) {
+  const auto fail = [error](std::string why) -> std::optional<std::vector<std::uint8_t>> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  return withResourceTree(bytes, fail, [&](const ResourceTree& tree) { return firstIconGroupOf(tree, fail, use); });
 }
 
 // The stored image a group entry names, or why there is none.
@@ -432,20 +444,11 @@ std::optional<std::vector<std::uint8_t>> iconGroupFileFromProgram(std::span<cons
                                              std::string& why) { return wholeGroupFile(tree, group, failure, why); });
 }
 
-std::optional<std::vector<ProgramIconGroup>> iconGroupFilesFromProgram(std::span<const std::uint8_t> bytes,
-                                                                      std::string* error) {
-  const auto fail = [error](std::string why) -> std::optional<std::vector<ProgramIconGroup>> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
-  };
-  if (!looksLikeProgram(bytes)) return fail("not a program file");
-  const ByteReader in(bytes);
+namespace {
+
+template <typename Fail>
+std::optional<std::vector<ProgramIconGroup>> everyIconGroupOf(const ResourceTree& tree, Fail fail) {
   Failure failure;
-  const auto layout = readLayout(in, failure);
-  if (!layout) return fail(failure.why);
-  if (layout->resources == 0) return fail("the program has no resources");
-  const ProgramImage image(bytes, layout->sections);
-  const ResourceTree tree(image, layout->resources);
   const auto count = tree.countOf(kIconGroupType, failure);
   if (!count || *count == 0) {
     return fail(failure.missing || (count && *count == 0) ? std::string("the program has no icons")
@@ -471,6 +474,17 @@ std::optional<std::vector<ProgramIconGroup>> iconGroupFilesFromProgram(std::span
     groups.push_back(std::move(result));
   }
   return groups;
+}
+
+}  // namespace
+
+std::optional<std::vector<ProgramIconGroup>> iconGroupFilesFromProgram(std::span<const std::uint8_t> bytes,
+                                                                      std::string* error) {
+  const auto fail = [error](std::string why) -> std::optional<std::vector<ProgramIconGroup>> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  return withResourceTree(bytes, fail, [&](const ResourceTree& tree) { return everyIconGroupOf(tree, fail); });
 }
 
 }  // namespace quillet
