@@ -90,6 +90,22 @@ class TranslatorTest : public QObject {
     QCOMPARE(ok->text(), QString("Gut"));
   }
 
+  void spokenNamesSetInCodeFollowTheFile() {
+    Sample w;
+    w.get<QComboBox>("cmbSizes")->setAccessibleName("Sizes");
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmbSizes.Name=Gr\xC3\xB6\xC3\x9F" "en\ncmdOK.Name=x\n"),
+                        "frmSize");
+    QCOMPARE(w.get<QComboBox>("cmbSizes")->accessibleName(), QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "en"));
+    // A control whose name comes from its caption gets none from the file.
+    QCOMPARE(w.get<QPushButton>("cmdOK")->accessibleName(), QString());
+    // Missing key, then no section at all: the built-in name comes back.
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmdOK=Fine\n"), "frmSize");
+    QCOMPARE(w.get<QComboBox>("cmbSizes")->accessibleName(), QString("Sizes"));
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmbSizes.Name=Zwei\n"), "frmSize");
+    ui::translateWindow(&w, ProfileFile::parse("[Other]\n"), "frmSize");
+    QCOMPARE(w.get<QComboBox>("cmbSizes")->accessibleName(), QString("Sizes"));
+  }
+
   void valuesAreReadAsUtf8() {
     Sample w;
     ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmdOK=Gr\xC3\xB6\xC3\x9F" "e\n"), "frmSize");

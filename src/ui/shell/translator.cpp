@@ -15,6 +15,7 @@ namespace quillet::ui {
 namespace {
 
 constexpr const char* kBuiltinProperty = "quilletBuiltinText";
+constexpr const char* kBuiltinNameProperty = "quilletBuiltinName";
 
 // Reads or writes the text a language file addresses; false for objects of a
 // kind that is not translated (pictures, lists, combo boxes, ...).
@@ -42,11 +43,22 @@ void setTextOf(QObject* o, const QString& text) {
   if (auto* p = qobject_cast<QPlainTextEdit*>(o)) return p->setPlainText(text);
 }
 
-QString builtinOf(QObject* o, const QString& current) {
-  const QVariant stored = o->property(kBuiltinProperty);
+QString builtinOf(QObject* o, const QString& current, const char* property = kBuiltinProperty) {
+  const QVariant stored = o->property(property);
   if (stored.isValid()) return stored.toString();
-  o->setProperty(kBuiltinProperty, current);
+  o->setProperty(property, current);
   return current;
+}
+
+// A control given a spoken name of its own (one its caption or its label
+// does not give) is read out in the file's language too, from the key
+// "<name>.Name".
+void translateSpokenName(QWidget* w, const ProfileFile& file, const std::string& section, bool present) {
+  const QString builtin = builtinOf(w, w->accessibleName(), kBuiltinNameProperty);
+  if (builtin.isEmpty()) return;
+  const std::string key = w->objectName().toStdString() + ".Name";
+  w->setAccessibleName(present ? QString::fromStdString(file.getString(section, key, builtin.toStdString()))
+                               : builtin);
 }
 
 // True when `o` lies in `window` itself, not inside one of the windows it
@@ -78,6 +90,7 @@ void translateWindow(QWidget* window, const ProfileFile& file, const QString& se
     if (!o) continue;
     const QString name = o->objectName();
     if (name.isEmpty() || name.startsWith("qt_")) continue;
+    if (auto* w = qobject_cast<QWidget*>(o.data())) translateSpokenName(w, file, sec, present);
     QString current;
     if (!textOf(o, &current)) continue;
     const QString builtin = builtinOf(o, current);

@@ -13,7 +13,8 @@ namespace quillet::ui {
 // ("name_index" for control arrays). A key missing from the file keeps the
 // control's built-in caption, and a file without the window's section leaves
 // them all, so a broken language file never blanks a window; an empty value
-// does empty the control. Windows owned by this one are left to their own
+// does empty the control. A control with a spoken (accessible) name set in
+// code gets it from the key "<name>.Name" the same way. Windows owned by this one are left to their own
 // sections.
 void translateWindow(QWidget* window, const ProfileFile& file, const QString& section);
 
