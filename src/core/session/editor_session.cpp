@@ -240,6 +240,16 @@ void EditorSession::release(double gridX, double gridY, int button) {
   }
 }
 
+void EditorSession::abortPress() {
+  if (const auto* floating = std::get_if<drag::FloatingBlock>(&drag_)) {
+    if (floating->moving) selection_.release();
+    return;
+  }
+  if (std::holds_alternative<drag::Stroke>(drag_) || std::holds_alternative<drag::ColorChange>(drag_) ||
+      std::holds_alternative<drag::Shape>(drag_) || std::holds_alternative<drag::Selecting>(drag_))
+    endDrag();
+}
+
 void EditorSession::paintStroke(PixelPos from, PixelPos to, ColorRef c) {
   const auto pixels = doc_.edit([&](ImageRaster& r) { return paintBrushLine(r, from, to, brushRadius_, c); });
   if (pixels.empty()) return;

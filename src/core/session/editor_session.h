@@ -11,6 +11,7 @@
 #include "core/edit/selection.h"
 #include "core/io/icon_set.h"
 #include "core/session/drag_state.h"
+#include "core/session/keyboard_cursor.h"
 #include "core/session/region_selection.h"
 #include "core/session/session_observer.h"
 #include "core/tools/commands.h"
@@ -128,6 +129,16 @@ class EditorSession : private RegionSelection::Host {
   // The readouts alone (the mouse moved without a tool acting).
   void hover(double gridX, double gridY);
   void clearReadouts();
+  // Ends what a press started and no release finished: a stroke or a colour
+  // change is recorded as it stands, a shape or a selection being dragged is
+  // dropped, a grabbed floating block is dropped where it is. A finished
+  // selection, a resting block and a text waiting for its words stay.
+  void abortPress();
+
+  // The grid's keyboard cell cursor, which drives the press / move / release
+  // above from the keys.
+  KeyboardCursor& keyboard() { return keyboard_; }
+  const KeyboardCursor& keyboard() const { return keyboard_; }
 
   // Answers textRequested: draws the text (nullopt: cancelled) and records.
   void finishText(const std::optional<TextStamp>& text);
@@ -219,6 +230,7 @@ class EditorSession : private RegionSelection::Host {
   std::optional<SourceIconFile> sourceIconFile_;
   std::optional<SourcePicture> sourcePicture_;
   RegionSelection selection_{doc_, drag_, *this};
+  KeyboardCursor keyboard_{*this};
   int shownWidth_ = 0;  // the size the grid was last drawn at
   int shownHeight_ = 0;
   SessionObserver* observer_ = nullptr;
