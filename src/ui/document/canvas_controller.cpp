@@ -17,12 +17,35 @@ namespace quillet::ui {
 CanvasController::CanvasController(UiContext& ui) : ui_(ui) {
   EditorSession& session = ui.session;
   GridView* grid = ui.form.grid;
-  connect(grid, &GridView::mousePressedOnGrid, this,
-          [&session](double x, double y, Qt::MouseButton b) { session.press(x, y, mouseButtonNumber(b)); });
-  connect(grid, &GridView::mouseMovedOnGrid, this,
-          [&session](double x, double y, Qt::MouseButtons b) { session.move(x, y, mouseButtonsNumber(b)); });
-  connect(grid, &GridView::mouseReleasedOnGrid, this,
-          [&session](double x, double y, Qt::MouseButton b) { session.release(x, y, mouseButtonNumber(b)); });
+  KeyboardCursor& keys = session.keyboard();
+  connect(grid, &GridView::mousePressedOnGrid, this, [this, &session, &keys](double x, double y, Qt::MouseButton b) {
+    keys.yieldToMouse();
+    session.press(x, y, mouseButtonNumber(b));
+    keys.placeAtGrid(x, y);
+    showCellCursor();
+  });
+  // While the keys hold a press or a shape, the mouse's moves and release
+  // are not the drag's: the keys end what they started.
+  connect(grid, &GridView::mouseMovedOnGrid, this, [&session, &keys](double x, double y, Qt::MouseButtons b) {
+    if (!keys.busy()) session.move(x, y, mouseButtonsNumber(b));
+  });
+  connect(grid, &GridView::mouseReleasedOnGrid, this, [this, &session, &keys](double x, double y, Qt::MouseButton b) {
+    if (keys.busy()) return;
+    session.release(x, y, mouseButtonNumber(b));
+    keys.placeAtGrid(x, y);
+    showCellCursor();
+  });
+  grid->setKeyHandler([this, &keys](GridKey key, bool down, bool shift, bool ctrl, bool autoRepeat) {
+    const bool handled = down ? keys.keyDown(key, shift, ctrl, autoRepeat) : keys.keyUp(key, autoRepeat);
+    if (handled) showCellCursor();
+    return handled;
+  });
+  connect(grid, &GridView::focusEntered, this, [this, &keys](bool byKeyboard) {
+    // Tabbing onto the grid tells where the keys will act.
+    if (byKeyboard) keys.showReadouts();
+    showCellCursor();
+  });
+  connect(grid, &GridView::focusLeft, this, [&keys](bool comingBack) { keys.focusLost(comingBack); });
 
   connect(&ui.events, &SessionSignals::cellsChanged, this, &CanvasController::repaintCells);
   connect(&ui.events, &SessionSignals::gridChanged, this, &CanvasController::repaintAll);
@@ -32,6 +55,7 @@ CanvasController::CanvasController(UiContext& ui) : ui_(ui) {
   connect(&ui.texts, &Localization::changed, this, [this] {
     showSizeText();
     showReadouts();
+    showCellCursor();
   });
 
   // The bare window background empties the readouts.
@@ -56,6 +80,17 @@ void CanvasController::followSize() {
   // The red frame stands two pixels out from the preview on every side.
   ui_.form.previewFrame->setGeometry(preview->geometry().adjusted(-2, -2, 2, 2));
   showSizeText();
+  showCellCursor();
+}
+
+void CanvasController::showCellCursor() {
+  const Document& doc = ui_.session.document();
+  const PixelPos at = ui_.session.keyboard().cell();
+  GridView* grid = ui_.form.grid;
+  // One pixel out from the grid lines around the cell.
+  const QRect outline = grid->cellsRect(at.x, at.y, at.x, at.y, doc.cellWidth(), doc.cellHeight());
+  grid->setCellCursor(outline,
+                      ui_.texts.text("Form1", "picContainer.Cell", "Cell %1, %2").arg(at.x + 1).arg(at.y + 1));
 }
 
 void CanvasController::showSizeText() {
@@ -63,6 +98,8 @@ void CanvasController::showSizeText() {
   const MessageTable& m = ui_.texts.messages();
   ui_.form.sizeReadout->setText(
       QString::fromStdString(sizeText(doc.width(), doc.height(), m.text(msg::WidthWord), m.text(msg::HeightWord))));
+  ui_.form.grid->setSpokenName(
+      ui_.texts.text("Form1", "picContainer.Name", "Grid, %1 x %2").arg(doc.width()).arg(doc.height()));
 }
 
 void CanvasController::showReadouts() {

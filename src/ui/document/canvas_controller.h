@@ -5,9 +5,10 @@
 
 namespace quillet::ui {
 
-// The grid and the 1:1 preview: the grid's mouse goes to the session, and
-// what the session reports changed is repainted there, cells or whole; the
-// readouts and the size text follow.
+// The grid and the 1:1 preview: the grid's mouse and keys go to the session
+// (the keys through its keyboard cursor), and what the session reports
+// changed is repainted there, cells or whole; the readouts, the size text,
+// the grid's spoken name and its cell cursor follow.
 class CanvasController : public QObject {
   Q_OBJECT
  public:
@@ -22,6 +23,7 @@ class CanvasController : public QObject {
   void followSize();
   void showReadouts();
   void showSizeText();
+  void showCellCursor();
 
   UiContext& ui_;
 };

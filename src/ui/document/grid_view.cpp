@@ -1,6 +1,10 @@
 #include "ui/document/grid_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -10,12 +14,81 @@
 
 namespace quillet::ui {
 
+namespace {
+
+// The grid as assistive technology sees it: a canvas named by its size,
+// whose description tells the keyboard cursor's cell.
+class GridAccessible : public QAccessibleWidget {
+ public:
+  explicit GridAccessible(GridView* grid) : QAccessibleWidget(grid, QAccessible::Canvas) {}
+  QString text(QAccessible::Text t) const override {
+    const auto* grid = static_cast<const GridView*>(widget());
+    if (t == QAccessible::Name && !grid->spokenName().isEmpty()) return grid->spokenName();
+    if (t == QAccessible::Description) return grid->cellCursorText();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* gridAccessible(const QString&, QObject* object) {
+  if (auto* grid = qobject_cast<GridView*>(object)) return new GridAccessible(grid);
+  return nullptr;
+}
+
+// Shows that the grid has the keyboard focus: a ring in the desktop's
+// highlight colour on the border around the grid, so the grid's own lines
+// and cells stay as they are.
+class FocusFrame : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), kWidth, Qt::SolidLine, Qt::SquareCap,
+                  Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+  }
+
+ public:
+  static constexpr int kWidth = 2;
+};
+
+std::optional<GridKey> gridKeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Left: return GridKey::Left;
+    case Qt::Key_Right: return GridKey::Right;
+    case Qt::Key_Up: return GridKey::Up;
+    case Qt::Key_Down: return GridKey::Down;
+    case Qt::Key_Home: return GridKey::Home;
+    case Qt::Key_End: return GridKey::End;
+    case Qt::Key_PageUp: return GridKey::PageUp;
+    case Qt::Key_PageDown: return GridKey::PageDown;
+    case Qt::Key_Space: return GridKey::Space;
+    case Qt::Key_Escape: return GridKey::Escape;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 GridView::GridView(const GridPicture& picture, QWidget* parent) : QWidget(parent), picture_(picture) {
+  static const bool accessible = (QAccessible::installFactory(gridAccessible), true);
+  (void)accessible;
   setObjectName("picContainer");
   setFixedSize(kGridDevicePixels, kGridDevicePixels);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::ClickFocus);
+  // Tab reaches it too: every tool works from the keys.
+  setFocusPolicy(Qt::StrongFocus);
+  if (parent) {
+    focusFrame_ = new FocusFrame(parent);
+    focusFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    focusFrame_->hide();
+    focusFrame_->stackUnder(this);
+    focusFrame_->setGeometry(geometry().adjusted(-FocusFrame::kWidth, -FocusFrame::kWidth, FocusFrame::kWidth,
+                                                 FocusFrame::kWidth));
+  }
 }
 
 QPointF GridView::toGrid(const QPointF& p) const {
@@ -102,7 +175,11 @@ void GridView::paintEvent(QPaintEvent*) {
     p.drawImage(QPointF(0, 0), screenPicture(ratio));
   }
   drawSelection(p);
-  if (!band_ || !band_->visible) return;
+  if (band_ && band_->visible) drawBand(p);
+  drawCellCursor(p);
+}
+
+void GridView::drawBand(QPainter& p) const {
   const double sx = double(kGridDevicePixels) / picture_.unitsWide();
   const double sy = double(kGridDevicePixels) / picture_.unitsHigh();
   const QColor color = QColor::fromRgb(toDisplayRgb(band_->color));
@@ -117,6 +194,44 @@ void GridView::paintEvent(QPaintEvent*) {
     case RubberBand::Kind::Rect: p.drawRect(box); break;
     case RubberBand::Kind::Oval: p.drawEllipse(box); break;
   }
+}
+
+void GridView::drawCellCursor(QPainter& p) const {
+  if (!cellCursorShown() || cellOutline_.isNull()) return;
+  // White on the grid lines around the cell and black one pixel further
+  // out: it shows on any colour and leaves the cell's own pixels in view.
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, 0));
+  p.drawRect(cellOutline_.adjusted(0, 0, -1, -1));
+  p.setPen(QPen(Qt::white, 0));
+  p.drawRect(cellOutline_.adjusted(1, 1, -2, -2));
+  p.restore();
+}
+
+void GridView::setCellCursor(const QRect& outline, const QString& where) {
+  if (outline != cellOutline_) {
+    if (cellCursorShown()) update(cellOutline_);
+    cellOutline_ = outline;
+    if (cellCursorShown()) update(cellOutline_);
+  }
+  if (where != cellText_) {
+    cellText_ = where;
+    tellAccessibility(QAccessible::DescriptionChanged);
+  }
+}
+
+void GridView::setSpokenName(const QString& name) {
+  if (name == spokenName_) return;
+  spokenName_ = name;
+  tellAccessibility(QAccessible::NameChanged);
+}
+
+void GridView::tellAccessibility(int event) const {
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent e(const_cast<GridView*>(this), static_cast<QAccessible::Event>(event));
+  QAccessible::updateAccessibility(&e);
 }
 
 void GridView::setMarquee(const std::optional<QRectF>& marquee, bool dashDot) {
@@ -161,6 +276,11 @@ void GridView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void GridView::mousePressEvent(QMouseEvent* e) {
+  if (keysInUse_) {
+    // The mouse is drawing now: the cell cursor waits for the next key.
+    keysInUse_ = false;
+    update(cellOutline_);
+  }
   const QPointF g = toGrid(e->position());
   emit mousePressedOnGrid(g.x(), g.y(), e->button());
 }
@@ -168,6 +288,60 @@ void GridView::mousePressEvent(QMouseEvent* e) {
 void GridView::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF g = toGrid(e->position());
   emit mouseReleasedOnGrid(g.x(), g.y(), e->button());
+}
+
+bool GridView::handleKey(QKeyEvent* e, bool down) {
+  const std::optional<GridKey> key = gridKeyOf(e->key());
+  if (!key || !keyHandler_) return false;
+  const Qt::KeyboardModifiers m = e->modifiers();
+  if (m & (Qt::AltModifier | Qt::MetaModifier)) return false;
+  const bool handled =
+      keyHandler_(*key, down, m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier), e->isAutoRepeat());
+  if (handled && down && !keysInUse_) {
+    keysInUse_ = true;
+    update(cellOutline_);
+  }
+  return handled;
+}
+
+void GridView::keyPressEvent(QKeyEvent* e) {
+  if (handleKey(e, true))
+    e->accept();
+  else
+    QWidget::keyPressEvent(e);
+}
+
+void GridView::keyReleaseEvent(QKeyEvent* e) {
+  if (handleKey(e, false))
+    e->accept();
+  else
+    QWidget::keyReleaseEvent(e);
+}
+
+void GridView::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  const Qt::FocusReason reason = e->reason();
+  const bool byKeyboard =
+      reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+  if (byKeyboard) keysInUse_ = true;
+  if (focusFrame_) focusFrame_->show();
+  update(cellOutline_);
+  emit focusEntered(byKeyboard);
+}
+
+void GridView::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  const Qt::FocusReason reason = e->reason();
+  if (focusFrame_) focusFrame_->hide();
+  update(cellOutline_);
+  emit focusLeft(reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason);
+}
+
+void GridView::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (focusFrame_)
+    focusFrame_->setGeometry(geometry().adjusted(-FocusFrame::kWidth, -FocusFrame::kWidth, FocusFrame::kWidth,
+                                                 FocusFrame::kWidth));
 }
 
 }  // namespace quillet::ui
