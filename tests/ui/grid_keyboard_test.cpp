@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <memory>
 
@@ -136,6 +137,48 @@ class GridKeyboardTest : public QObject {
     QCOMPARE(e.px(3, 1), kRed);
     QCOMPARE(e.px(3, 2), kGrey);
     QCOMPARE(e.window->session().history().undoDepth(), 2u);
+  }
+
+  void spaceWithTheTextToolAsksForTheText() {
+    KeyEditor e;
+    QVERIFY(e.ok);
+    e.key(Qt::Key_T);
+    e.keys(Qt::Key_Right, 8);
+    e.keys(Qt::Key_Down, 8);
+    PixelPos asked{-1, -1};
+    whenTextDialogShown(e.window.get(), [&](TextDialog* dlg) {
+      if (const auto* p = std::get_if<drag::TextPlacement>(&e.window->session().dragState())) asked = p->at;
+      dlg->textBox()->setText("H");
+      QTest::keyClick(dlg->textBox(), Qt::Key_Return);
+    });
+    // The dialog takes the focus between the press and the release of Space.
+    QTest::keyPress(e.grid, Qt::Key_Space);
+    QVERIFY(QTest::qWaitFor([&] { return std::holds_alternative<drag::Idle>(e.window->session().dragState()); }));
+    QTest::keyRelease(e.grid, Qt::Key_Space);
+    QCOMPARE(asked, (PixelPos{8, 8}));
+    QVERIFY(e.painted() > 0);
+    QVERIFY(!e.cursor().busy());
+  }
+
+  void mouseAndKeysTakeTurns() {
+    KeyEditor e;
+    QVERIFY(e.ok);
+    const auto device = [&](int x, int y) { return e.grid->toDevice((x + 0.5) * 10, (y + 0.5) * 10); };
+    QTest::keyPress(e.grid, Qt::Key_Space);
+    e.key(Qt::Key_Right);
+    // The pointer passing over the grid leaves the keys' stroke and readouts alone.
+    QTest::mouseMove(e.grid, device(20, 20));
+    QCOMPARE(e.readout("lblMsePos"), QString("Pixel (X,Y) is 2,1"));
+    // A mouse press ends the keys' press: their stroke is recorded first.
+    QTest::mouseClick(e.grid, Qt::LeftButton, {}, device(5, 5));
+    QTest::keyRelease(e.grid, Qt::Key_Space);
+    QCOMPARE(e.painted(), 3);
+    QCOMPARE(e.px(1, 0), kRed);
+    QCOMPARE(e.px(5, 5), kRed);
+    QCOMPARE(e.window->session().history().undoDepth(), 3u);
+    // The keys go on from where the mouse was.
+    e.key(Qt::Key_Down);
+    QCOMPARE(e.cursor().cell(), (PixelPos{5, 6}));
   }
 
   void shiftSpaceUsesTheRightColour() {
