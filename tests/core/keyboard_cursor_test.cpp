@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ struct KeyCase {
   std::vector<std::string> painted;  // pixels in reading order
   std::size_t newEntries;            // history entries the keys recorded
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::string> row(int y, int fromX, int toX) {
   std::vector<std::string> out;
