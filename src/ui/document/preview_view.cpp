@@ -9,6 +9,7 @@ namespace quillet::ui {
 
 PreviewView::PreviewView(const Document& document, QWidget* parent) : QWidget(parent), document_(document) {
   setObjectName("picReal");
+  setAccessibleName("Preview");
   setAttribute(Qt::WA_OpaquePaintEvent);
   syncSize();
 }
