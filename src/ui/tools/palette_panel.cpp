@@ -42,7 +42,6 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 }  // namespace
 
 PalettePanel::PalettePanel(UiContext& ui) : ui_(ui) {
-  installPaletteAccessibility();
   MainForm& f = ui.form;
   // Every swatch reports presses and moves here.
   QList<QWidget*> watched{f.transparentSwatch, f.leftColorSwatch, f.rightColorSwatch, f.paletteBox};
