@@ -23,11 +23,21 @@ int SwatchFocusMark::indexOf(const QObject* swatch) const {
 
 void SwatchFocusMark::setCurrent(int i) {
   i = std::clamp(i, 0, kCount - 1);
-  const bool moved = i != current_;
+  const int old = current_;
   current_ = i;
   setGeometry(swatch(i)->geometry());
   raise();
-  if (moved && parentWidget()->hasFocus()) tellFocus();
+  if (old == i || !QAccessible::isActive()) return;
+  // The swatch left and the one reached change their selected state (and
+  // their focused one while the palette has the focus).
+  QAccessible::State changed;
+  changed.selected = true;
+  changed.focused = parentWidget()->hasFocus();
+  for (int k : {old, i}) {
+    QAccessibleStateChangeEvent event(swatch(k), changed);
+    QAccessible::updateAccessibility(&event);
+  }
+  if (parentWidget()->hasFocus()) tellFocus();
 }
 
 int SwatchFocusMark::stepped(int dx, int dy) const {
