@@ -317,7 +317,10 @@ class PaletteKeyboardTest : public QObject {
     QCOMPARE(accessible(w.more)->actionInterface()->localizedActionName(kRightColorAction), rightAction);
 
     const char* named[] = {"PicMseColor", "PicMseColorR", "picTransparent", "picReal"};
-    for (int i = 0; i < 4; ++i) QCOMPARE(accessible(w.find(named[i]))->text(QAccessible::Name), swatches[i]);
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(accessible(w.find(named[i]))->text(QAccessible::Name), swatches[i]);
+      QCOMPARE(accessible(w.find(named[i]))->role(), QAccessible::Graphic);
+    }
   }
 
   void theFocusedColourIsTold() {

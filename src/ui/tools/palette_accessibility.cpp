@@ -146,6 +146,11 @@ QAccessibleInterface* paletteInterface(const QString&, QObject* object) {
   if (name.startsWith(kSwatchPrefix) && w->parentWidget() && w->parentWidget()->objectName() == kPaletteName &&
       swatchIndex(w) >= 0)
     return new SwatchAccessible(w);
+  // The swatches that show the paint colours and the transparent colour are
+  // pictures of one colour, whose numbers are their description.
+  if (name == QLatin1String("PicMseColor") || name == QLatin1String("PicMseColorR") ||
+      name == QLatin1String("picTransparent"))
+    return new QAccessibleWidget(w, QAccessible::Graphic);
   if (name == kMoreColorsName)
     if (auto* button = qobject_cast<QPushButton*>(w)) return new MoreColorsAccessible(button);
   return nullptr;
