@@ -65,8 +65,8 @@ PalettePanel::PalettePanel(UiContext& ui) : ui_(ui) {
   f.rightColorSwatch->setAccessibleName("Right paint color");
   f.transparentSwatch->setAccessibleName("Transparent color");
 
-  // Keys and clicks that reach the button without a mouse press (an
-  // assistive tool's press) choose the left colour, as Space does.
+  // A click that comes neither from a mouse press nor from Space or Enter
+  // (click() from code) chooses the left colour, as Space does.
   connect(f.moreColorsButton, &QPushButton::clicked, this, [this] { moreColors(kLeftButton); });
   f.moreColorsButton->installEventFilter(this);
   connect(f.changeTransparentButton, &QPushButton::clicked, this, &PalettePanel::changeTransparentColor);
