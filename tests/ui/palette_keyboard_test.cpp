@@ -77,8 +77,8 @@ class PaletteKeyboardTest : public QObject {
         << Keys{{Qt::Key_Space, kShift}} << 0 << kStartLeft << palette(0);
     QTest::newRow("Right moves one colour along the row")
         << Keys{{Qt::Key_Right}, {Qt::Key_Space}} << 1 << palette(1) << kStartRight;
-    QTest::newRow("Down moves one row")
-        << Keys{{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Space, kShift}} << 8 << kStartLeft << palette(8);
+    QTest::newRow("Down moves one row") << Keys{{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Space, kShift}} << 8
+                                        << kStartLeft << palette(8);
     QTest::newRow("Left and Up come back")
         << Keys{{Qt::Key_Down}, {Qt::Key_Right}, {Qt::Key_Up}, {Qt::Key_Left}, {Qt::Key_Space}} << 0 << palette(0)
         << kStartRight;
@@ -88,8 +88,8 @@ class PaletteKeyboardTest : public QObject {
     QTest::newRow("the top stops Up and the start stops Left")
         << Keys{{Qt::Key_Up}, {Qt::Key_Left}, {Qt::Key_Space}} << 0 << palette(0) << kStartRight;
     QTest::newRow("the bottom stops Down")
-        << Keys{{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Space}}
-        << 13 << palette(13) << kStartRight;
+        << Keys{{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Space}} << 13
+        << palette(13) << kStartRight;
     QTest::newRow("End goes to white, Home back to black")
         << Keys{{Qt::Key_End}, {Qt::Key_Space, kShift}, {Qt::Key_Home}, {Qt::Key_Space}} << 0 << palette(0)
         << palette(15);
@@ -170,7 +170,9 @@ class PaletteKeyboardTest : public QObject {
       const QRect r = w.mark->geometry();
       const QColor swatch = QColor::fromRgb(toDisplayRgb(palette(i)));
       // Some pixel of the ring on every side differs clearly from the colour.
-      const QPoint sides[] = {{r.center().x(), r.top()}, {r.left(), r.center().y()}, {r.right(), r.center().y()},
+      const QPoint sides[] = {{r.center().x(), r.top()},
+                              {r.left(), r.center().y()},
+                              {r.right(), r.center().y()},
                               {r.center().x(), r.bottom()}};
       const QPoint inward[] = {{0, 1}, {1, 0}, {-1, 0}, {0, -1}};
       for (int s = 0; s < 4; ++s) {
@@ -272,17 +274,30 @@ class PaletteKeyboardTest : public QObject {
     QTest::addColumn<QStringList>("colours");
     QTest::addColumn<QStringList>("swatches");  // left, right, transparent, preview
     QTest::addColumn<QString>("rightAction");
-    QTest::newRow("English") << "English" << "Palette"
-                             << QStringList{"Black", "Dark blue", "Dark green", "Dark cyan", "Dark red",
-                                            "Dark magenta", "Olive", "Light gray", "Gray", "Blue", "Green", "Cyan",
-                                            "Red", "Magenta", "Yellow", "White"}
+    QTest::newRow("English") << "English"
+                             << "Palette" << QStringList{"Black",    "Dark blue",    "Dark green", "Dark cyan",
+                                                         "Dark red", "Dark magenta", "Olive",      "Light gray",
+                                                         "Gray",     "Blue",         "Green",      "Cyan",
+                                                         "Red",      "Magenta",      "Yellow",     "White"}
                              << QStringList{"Left paint color", "Right paint color", "Transparent color", "Preview"}
                              << "Set right paint color";
-    QTest::newRow("German") << "German" << "Palette"
-                            << QStringList{"Schwarz", "Dunkelblau", QString::fromUtf8("Dunkelgrün"),
-                                           QString::fromUtf8("Dunkeltürkis"), "Dunkelrot", "Dunkelmagenta", "Oliv",
-                                           "Hellgrau", "Grau", "Blau", QString::fromUtf8("Grün"),
-                                           QString::fromUtf8("Türkis"), "Rot", "Magenta", "Gelb",
+    QTest::newRow("German") << "German"
+                            << "Palette"
+                            << QStringList{"Schwarz",
+                                           "Dunkelblau",
+                                           QString::fromUtf8("Dunkelgrün"),
+                                           QString::fromUtf8("Dunkeltürkis"),
+                                           "Dunkelrot",
+                                           "Dunkelmagenta",
+                                           "Oliv",
+                                           "Hellgrau",
+                                           "Grau",
+                                           "Blau",
+                                           QString::fromUtf8("Grün"),
+                                           QString::fromUtf8("Türkis"),
+                                           "Rot",
+                                           "Magenta",
+                                           "Gelb",
                                            QString::fromUtf8("Weiß")}
                             << QStringList{"Linke Malfarbe", "Rechte Malfarbe", "Transparente Farbe", "Vorschau"}
                             << "Als rechte Malfarbe setzen";
