@@ -18,6 +18,7 @@
 #include "ui/app/twips.h"
 #include "ui/document/grid_view.h"
 #include "ui/document/preview_view.h"
+#include "ui/tools/palette_accessibility.h"
 #include "ui/shell/localization.h"
 #include "ui/shell/skin_panel.h"
 
@@ -226,6 +227,9 @@ void MainForm::buildDrawingArea(const EditorSession& session) {
 // The transparent colour, the paint colours, the palette, More Colors and the
 // colour readout.
 void MainForm::buildColors(const EditorSession& session) {
+  // Before the controls exist: changing a control already makes Qt build and
+  // keep its accessible interface.
+  installPaletteAccessibility();
   transparentCaption = makeLabel(surface, "Label5", twipsRect(6870, 1170, 1350, 780), kStartTransparentWords);
   transparentSwatch = makeBox(surface, "picTransparent", twipsRect(6930, 2010, 420, 300), kStartTransparentColor);
   changeTransparentButton = makeButton(surface, "cmdChangeTC", twipsRect(7470, 2010, 720, 330), "Change");
@@ -259,7 +263,10 @@ void MainForm::buildColors(const EditorSession& session) {
     swatches[i]->setFrameShape(QFrame::Box);
   }
   // Widened about its centre, under the palette, for longer captions.
-  moreColorsButton = makeButton(surface, "cmdMore", twipsRect(6975, 5070, 1260, 300), "More Colors");
+  // Named before it gets its caption: the caption's change asks Qt for its
+  // accessible interface, which is chosen by the name and then kept.
+  moreColorsButton = makeButton(surface, "cmdMore", twipsRect(6975, 5070, 1260, 300), QString());
+  moreColorsButton->setText("More Colors");
   setPixelSize(moreColorsButton, kNarrowPixels);  // longer captions of other languages still fit
 
   // As wide as the language chooser: an eight-digit colour number fits beside
