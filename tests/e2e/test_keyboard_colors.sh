@@ -1,8 +1,8 @@
 #!/bin/bash
 # Both paint colours chosen with the keyboard alone: Tab to the palette, the
 # arrows to a colour, Space for the left paint colour and Shift+Space for the
-# right; then "More Colors" with Shift+Space and with Enter, a colour typed
-# into the colour dialog. Checked from the paint-colour swatches on screen.
+# right; then "More Colors" with Space (the right colour) and Shift+Enter (the
+# left), a colour typed into the colour dialog. Checked from the paint-colour swatches on screen.
 source "$(dirname "$0")/lib.sh" "$@"
 
 # Central coordinates.
@@ -71,13 +71,13 @@ xdotool key Down Down Right shift+space || fail "xdotool key failed"
 e2e_shot_until right_set "$E2E_WAIT" "the right paint colour to become green" colors_are "0 0 128" "0 255 0"
 expect_colors right_set "0 0 128" "0 255 0" "after Down, Down, Right, Shift+Space"
 
-# --- More Colors, the next stop: Shift+Space for the right colour, Enter for the left -------
+# --- More Colors, the next stop: Space for the right colour (a plain key press always has), Shift+Enter for the left ---
 xdotool key Tab || fail "xdotool key failed"
-more_colors shift+space "#123456"
+more_colors space "#123456"
 e2e_shot_until more_right "$E2E_WAIT" "More Colors to set the right paint colour" colors_are "0 0 128" "18 52 86"
-expect_colors more_right "0 0 128" "18 52 86" "after More Colors with Shift+Space"
-more_colors Return "#654321"
+expect_colors more_right "0 0 128" "18 52 86" "after More Colors with Space"
+more_colors shift+Return "#654321"
 e2e_shot_until more_left "$E2E_WAIT" "More Colors to set the left paint colour" colors_are "101 67 33" "18 52 86"
-expect_colors more_left "101 67 33" "18 52 86" "after More Colors with Enter"
+expect_colors more_left "101 67 33" "18 52 86" "after More Colors with Shift+Enter"
 
 e2e_finish

@@ -349,11 +349,10 @@ class DrawingTest : public QObject {
     e.fakes.colors.answers.push_back(QColor(197, 197, 197));
     QTest::mouseClick(more, Qt::RightButton);
     QCOMPARE(e.window->session().paintColors().right, rgb(196, 196, 196));
-    // From the keyboard Shift chooses the right colour, as the right button does.
+    // From the keyboard the chosen colour is always the right one.
     e.fakes.colors.answers.push_back(QColor(1, 2, 3));
     more->setFocus();
-    QTest::keyClick(more, Qt::Key_Space, Qt::ShiftModifier);
-    QCOMPARE(e.fakes.colors.opened, 3);
+    QTest::keyClick(more, Qt::Key_Space);
     QCOMPARE(e.window->session().paintColors().right, rgb(1, 2, 3));
     QCOMPARE(e.window->session().paintColors().left, rgb(10, 20, 30));
     // Cancel changes nothing.

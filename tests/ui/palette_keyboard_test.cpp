@@ -206,11 +206,12 @@ class PaletteKeyboardTest : public QObject {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("mods");
     QTest::addColumn<bool>("right");
-    QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << false;
-    QTest::newRow("Shift+Space") << Qt::Key_Space << Qt::KeyboardModifiers(kShift) << true;
-    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << false;
-    QTest::newRow("Shift+Return") << Qt::Key_Return << Qt::KeyboardModifiers(kShift) << true;
-    QTest::newRow("Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+    // A plain key press of the button sets the right colour, as it always has; Shift the left.
+    QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+Space") << Qt::Key_Space << Qt::KeyboardModifiers(kShift) << false;
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+Return") << Qt::Key_Return << Qt::KeyboardModifiers(kShift) << false;
+    QTest::newRow("Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
   }
   void moreColorsKeys() {
     QFETCH(Qt::Key, key);

@@ -123,8 +123,8 @@ class MoreColorsAccessible : public QAccessibleWidget {
     return action == kRightColorAction ? rightActionText(widget()) : QAccessibleWidget::localizedActionName(action);
   }
   QStringList keyBindingsForAction(const QString& action) const override {
-    if (action == pressAction()) return {QStringLiteral("Space")};
-    if (action == kRightColorAction) return {QStringLiteral("Shift+Space")};
+    if (action == pressAction()) return {QStringLiteral("Shift+Space")};
+    if (action == kRightColorAction) return {QStringLiteral("Space")};
     return QAccessibleWidget::keyBindingsForAction(action);
   }
   void doAction(const QString& action) override {

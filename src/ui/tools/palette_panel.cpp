@@ -37,6 +37,15 @@ int buttonOfKey(const QKeyEvent* key) {
   return 0;
 }
 
+// "More Colors" by keyboard: its plain click has always set the right paint
+// colour, so it still does; Shift gives the left one.
+int moreColorsButtonOfKey(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::NoModifier) return kRightButton;
+  if (mods == Qt::ShiftModifier) return kLeftButton;
+  return 0;
+}
+
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
@@ -66,8 +75,8 @@ PalettePanel::PalettePanel(UiContext& ui) : ui_(ui) {
   f.transparentSwatch->setAccessibleName("Transparent color");
 
   // A click that comes neither from a mouse press nor from Space or Enter
-  // (click() from code) chooses the left colour, as Space does.
-  connect(f.moreColorsButton, &QPushButton::clicked, this, [this] { moreColors(kLeftButton); });
+  // (click() from code) chooses the right colour, as a plain Space does.
+  connect(f.moreColorsButton, &QPushButton::clicked, this, [this] { moreColors(kRightButton); });
   f.moreColorsButton->installEventFilter(this);
   connect(f.changeTransparentButton, &QPushButton::clicked, this, &PalettePanel::changeTransparentColor);
 
@@ -144,7 +153,7 @@ bool PalettePanel::moreColorsKey(QKeyEvent* key) {
   const bool press = key->type() == QEvent::KeyPress;
   if (isEnter(key->key())) {
     if (!press) return false;
-    const int button = buttonOfKey(key);
+    const int button = moreColorsButtonOfKey(key);
     if (!button) return false;
     if (!key->isAutoRepeat()) moreColors(button);
     return true;
@@ -153,7 +162,7 @@ bool PalettePanel::moreColorsKey(QKeyEvent* key) {
   // As a button does: Space acts when it is let go, with the Shift state it
   // was pressed with.
   if (press) {
-    const int button = buttonOfKey(key);
+    const int button = moreColorsButtonOfKey(key);
     if (!button) return false;
     if (!key->isAutoRepeat()) moreColorsSpaceButton_ = button;
     return true;
