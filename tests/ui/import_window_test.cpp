@@ -577,6 +577,13 @@ class ImportWindowTest : public QObject {
 
   void opensWithTheFocusOnThePictureShown() {
     Fixture f;
+    // Aspect Ratio chosen the last time: the next window starts at Fill, and
+    // Tab into the options lands there.
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QTest::mouseClick(child<QRadioButton>(d, "OptRatio"), Qt::LeftButton);
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(640, 480));
     QStringList tabStops;
     QImage focused, unfocused;
     whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {

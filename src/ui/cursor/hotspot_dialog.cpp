@@ -4,8 +4,8 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -154,18 +154,14 @@ namespace {
 
 
 // Shows the pixel under the pointer; a column or row can be typed too.
-QLineEdit* makeReadout(QWidget* parent, const char* name, const QRect& rect, QLabel* caption) {
+QLineEdit* makeReadout(QWidget* parent, const char* name, const QRect& rect, QLabel* caption,
+                       PixelIndexValidator* range) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
   box->setGeometry(rect);
-  box->setValidator(new PixelIndexValidator(box));
+  box->setValidator(range);
   caption->setBuddy(box);  // read out as "X" or "Y"
   return box;
-}
-
-void setLastIndex(QLineEdit* box, int last) {
-  // The validator is the box's own, made with it.
-  static_cast<PixelIndexValidator*>(const_cast<QValidator*>(box->validator()))->setLast(last);
 }
 
 }  // namespace
@@ -183,10 +179,12 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   small.setPixelSize(11);
   setFont(small);
 
+  columns_ = new PixelIndexValidator(this);
+  rows_ = new PixelIndexValidator(this);
   xBox_ = makeReadout(this, "txtX", twipsRect(1485, 90, 420, 285),
-                      makeDialogLabel(this, "lblX", "X", twipsRect(1200, 120, 195, 240)));
+                      makeDialogLabel(this, "lblX", "X", twipsRect(1200, 120, 195, 240)), columns_);
   yBox_ = makeReadout(this, "txtY", twipsRect(1485, 450, 420, 285),
-                      makeDialogLabel(this, "lblY", "Y", twipsRect(1200, 450, 195, 270)));
+                      makeDialogLabel(this, "lblY", "Y", twipsRect(1200, 450, 195, 270)), rows_);
   pointerPreview_ = makeDialogLabel(this, "picCur", "", twipsRect(2520, 180, 480, 480));
   pointerPreview_->hide();
   // Made after the readouts: a picture 64 pixels wide reaches under "X" and
@@ -271,8 +269,8 @@ HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writ
   testArea_->clear();
   pointerPreview_->clear();
   pictureBox_->setPicture(picture);
-  setLastIndex(xBox_, std::max(0, picture.width() - 1));
-  setLastIndex(yBox_, std::max(0, picture.height() - 1));
+  columns_->setLast(std::max(0, picture.width() - 1));
+  rows_->setLast(std::max(0, picture.height() - 1));
   prepareDialog(this, "Form3", texts_, skin_);
   pictureBox_->setFocus();
   const QScreen* screen =

@@ -20,6 +20,7 @@ namespace quillet::ui {
 class Localization;
 class HotspotPicture;
 class HotspotTestArea;
+class PixelIndexValidator;
 
 // "Set Cursor Hotspots" (Form3): the picture at 1:1; each mouse release on
 // it writes the cursor with the hot spot under the pointer, and the test area
@@ -72,6 +73,8 @@ class HotspotDialog : public QDialog {
   HotspotPicture* pictureBox_;
   QLineEdit* xBox_;
   QLineEdit* yBox_;
+  PixelIndexValidator* columns_;
+  PixelIndexValidator* rows_;
   QLabel* pointerPreview_;
   HotspotTestArea* testArea_;
   QCheckBox* keepImagesBox_;

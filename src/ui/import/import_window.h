@@ -76,7 +76,7 @@ class ImportWindow : public QDialog {
   QWidget* scrollPart_;
   QFrame* pictureFrame_;
   QWidget* view_;  // picOuter's inner area: clips the picture inside its border
-  ImportPicture* pictureView_;
+  ImportPicture* pictureView_ = nullptr;
   QWidget* areaOutline_;
   QScrollBar* verticalBar_;
   QScrollBar* horizontalBar_;
