@@ -220,11 +220,12 @@ e2e_start_quillet "$BIG"
 e2e_wait_window "$E2E_LAST_PID"
 IMPORT_TITLE="Click and Drag to Select area- Doubl Click to select all"
 e2e_wait_dialog "$E2E_LAST_PID" "$IMPORT_TITLE"
-((DW == 453 && DH == 413)) || e2e_check_fail "the import window is ${DW}x$DH, expected 453x413"
+((DW == 453 && DH == 442)) || e2e_check_fail "the import window is ${DW}x$DH, expected 453x442"
 # The picture, larger than the view, starts at the view's corner inside a
 # 2-pixel sunken frame; the choices lie 311 pixels down: in "Check Image to
 # Import" (6,1 inside them) the in-proportion preview at 140,16 (64x64) and
-# "Aspect Ratio" at 122,81; "Import" at 264,70 (88x25) beside it.
+# "Aspect Ratio" at 122,81; "Import" at 264,70 (88x25) beside it, and
+# "Whole Picture" in a row of its own below.
 CHOICES_Y=311
 RATIO_X=$((6 + 140)) RATIO_Y=$((CHOICES_Y + 1 + 16))
 

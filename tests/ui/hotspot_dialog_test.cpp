@@ -2,6 +2,8 @@
 // area wears it, OK wants a hot spot, and each opening starts afresh.
 #include "ui/cursor/hotspot_dialog.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -273,6 +275,158 @@ class HotspotDialogTest : public QObject {
     QCOMPARE(shown.size(), QSize(24, 16));
     QCOMPARE(shown.pixelColor(3, 4), QColor(0, 128, 0));
     QCOMPARE(shown.pixelColor(4, 4), QColor(Qt::white));
+  }
+
+  void aTypedHotspotIsWrittenWhenTheTypingEnds_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter in Y") << "enter" << int(Result::Ok);
+    QTest::newRow("keypad Enter in Y") << "keypad" << int(Result::Ok);
+    QTest::newRow("OK clicked") << "ok" << int(Result::Ok);
+    QTest::newRow("Tab to Cancel, Enter") << "cancel" << int(Result::Cancelled);
+  }
+  void aTypedHotspotIsWrittenWhenTheTypingEnds() {
+    QFETCH(QString, ending);
+    QFETCH(int, result);
+    Fixture f;
+    QList<QPoint> writtenWhileTyping;
+    QPoint hotSpot;
+    whenShown<HotspotDialog>("Form3", [&](HotspotDialog* d) {
+      auto* x = d->findChild<QLineEdit*>("txtX");
+      auto* y = d->findChild<QLineEdit*>("txtY");
+      x->setFocus();
+      QTest::keyClicks(x, "5");
+      y->setFocus();  // the typing in X ends: (5, 0) is written
+      QTest::keyClicks(y, "17");
+      writtenWhileTyping = f.written;
+      if (ending == "enter") QTest::keyClick(y, Qt::Key_Return);
+      if (ending == "keypad") QTest::keyClick(y, Qt::Key_Enter, Qt::KeypadModifier);
+      if (ending == "ok") click(d, "cmdOK");
+      if (ending == "cancel") {
+        auto* cancel = d->findChild<QPushButton*>("cmdCancel");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+      }
+      hotSpot = testArea(d)->cursor().hotSpot();
+    });
+    QCOMPARE(int(f.run()), result);
+    QCOMPARE(writtenWhileTyping, (QList<QPoint>{{5, 0}}));
+    QCOMPARE(f.written, (QList<QPoint>{{5, 0}, {5, 17}}));
+    QCOMPARE(hotSpot, QPoint(5, 17));
+    QVERIFY(f.fakes.messages.shown.isEmpty());
+  }
+
+  void onlyPixelsOfThePictureCanBeTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("keptX");  // columns 0 to 39
+    QTest::addColumn<QString>("keptY");  // rows 0 to 23
+    QTest::newRow("in the picture") << "23" << "23" << "23";
+    QTest::newRow("last column") << "39" << "39" << "3";
+    QTest::newRow("past the right edge") << "40" << "4" << "4";
+    QTest::newRow("digits past it") << "3912" << "39" << "3";
+    QTest::newRow("letters and signs") << "a-1.5" << "15" << "15";
+  }
+  void onlyPixelsOfThePictureCanBeTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QString, keptX);
+    QFETCH(QString, keptY);
+    Fixture f;
+    f.picture = QImage(40, 24, QImage::Format_ARGB32);
+    f.picture.fill(Qt::white);
+    QString shownX, shownY;
+    whenShown<HotspotDialog>("Form3", [&](HotspotDialog* d) {
+      auto* x = d->findChild<QLineEdit*>("txtX");
+      auto* y = d->findChild<QLineEdit*>("txtY");
+      QTest::keyClick(picture(d), Qt::Key_Tab);
+      QTest::keyClicks(x, typed);
+      shownX = x->text();
+      QTest::keyClick(x, Qt::Key_Tab);  // Tab selects what Y shows: the typing replaces it
+      QTest::keyClicks(y, typed);
+      shownY = y->text();
+      click(d, "cmdCancel");
+    });
+    f.run();
+    QCOMPARE(shownX, keptX);
+    QCOMPARE(shownY, keptY);
+    QCOMPARE(f.written.first(), QPoint(keptX.toInt(), 0));
+  }
+
+  void arrowsOnThePictureMoveTheHotspot() {
+    Fixture f;
+    QString shown;
+    bool startsOnThePicture = false;
+    whenShown<HotspotDialog>("Form3", [&](HotspotDialog* d) {
+      startsOnThePicture = QTest::qWaitFor([d] { return QApplication::focusWidget() == picture(d); });
+      QWidget* p = picture(d);
+      QTest::keyClick(p, Qt::Key_Space);                    // (0, 0): where nothing was set yet
+      QTest::keyClick(p, Qt::Key_Left);                     // stays at the edge
+      QTest::keyClick(p, Qt::Key_Right);                    // (1, 0)
+      QTest::keyClick(p, Qt::Key_Down, Qt::ShiftModifier);  // (1, 4)
+      QTest::keyClick(p, Qt::Key_Down);                     // (1, 5)
+      for (int i = 0; i < 9; ++i) QTest::keyClick(p, Qt::Key_Right, Qt::ShiftModifier);  // to the last column
+      QTest::keyClick(p, Qt::Key_Up);                       // (31, 4)
+      shown = readouts(d);
+      QTest::keyClick(p, Qt::Key_Return);
+    });
+    QCOMPARE(f.run(), Result::Ok);
+    QVERIFY(startsOnThePicture);
+    QCOMPARE(shown, QString("31,4"));
+    QCOMPARE(f.written.first(), QPoint(0, 0));
+    QCOMPARE(f.written.mid(2, 3), (QList<QPoint>{{1, 0}, {1, 4}, {1, 5}}));
+    QCOMPARE(f.written.last(), QPoint(31, 4));
+    QVERIFY(f.fakes.messages.shown.isEmpty());
+  }
+
+  void theHotspotIsMarkedBesideThePictureAndTheFocusShown() {
+    Fixture f;
+    QImage focused, unfocused;
+    QRect place;
+    whenShown<HotspotDialog>("Form3", [&](HotspotDialog* d) {
+      place = picture(d)->geometry();
+      auto* x = d->findChild<QLineEdit*>("txtX");
+      auto* y = d->findChild<QLineEdit*>("txtY");
+      x->setFocus();
+      QTest::keyClicks(x, "10");
+      y->setFocus();
+      QTest::keyClicks(y, "4");  // marked while it is typed, before it is written
+      unfocused = d->grab().toImage();
+      picture(d)->setFocus();
+      QVERIFY(QTest::qWaitFor([d] { return picture(d)->hasFocus(); }));
+      focused = d->grab().toImage();
+      click(d, "cmdCancel");
+    });
+    f.run();
+    const QColor mark = f.dialog.palette().color(QPalette::WindowText);
+    const QColor ring = f.dialog.palette().color(QPalette::Highlight);
+    const int above = place.top() - 6;
+    const int before = place.left() - 6;
+    QCOMPARE(unfocused.pixelColor(place.left() + 10, above), mark);
+    QVERIFY(unfocused.pixelColor(place.left() + 15, above) != mark);
+    QCOMPARE(unfocused.pixelColor(before, place.top() + 4), mark);
+    QVERIFY(unfocused.pixelColor(before, place.top() + 9) != mark);
+    QVERIFY(unfocused.pixelColor(place.left() - 2, place.top() + 20) != ring);
+    QCOMPARE(focused.pixelColor(place.left() - 2, place.top() + 20), ring);
+    QCOMPARE(focused.pixelColor(place.right() + 2, place.top() + 20), ring);
+  }
+
+  void controlsAreNamed_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("German") << "German";
+  }
+  void controlsAreNamed() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    QStringList names;
+    whenShown<HotspotDialog>("Form3", [&](HotspotDialog* d) {
+      for (const char* name : {"picIco", "txtX", "txtY", "picTestArea"})
+        names << QAccessible::queryAccessibleInterface(d->findChild<QWidget*>(name))->text(QAccessible::Name);
+      click(d, "cmdCancel");
+    });
+    f.run();
+    const QString testArea = f.look.entry("Form3", "Label3").replace("&&", "&");
+    QCOMPARE(names, (QStringList{f.look.entry("Form3", "picIco.Name"), "X", "Y", testArea}));
+    QCOMPARE(names.first(), language == "English" ? QString("Image") : QString("Bild"));
   }
 
   void translatedWithItsOwnSection() {

@@ -1,6 +1,8 @@
 // The icon size dialog: presets, the custom size's checks with their
 // messages, what it keeps between uses, and the command on a real window.
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +17,8 @@ using namespace quillet;
 using namespace quillet::ui;
 using namespace quillet::ui::testing;
 using quillet::platform::Buttons;
+
+Q_DECLARE_METATYPE(std::optional<quillet::IconSize>)
 
 namespace {
 
@@ -165,6 +169,100 @@ class IconSizeTest : public QObject {
     QCOMPARE(kept, QString("1 8x12"));
     QCOMPARE(f.dialog.windowTitle(), f.look.entry("frmSize", "frmSize"));
     QCOMPARE(f.dialog.findChild<QLabel*>("Label2")->text(), f.look.entry("frmSize", "Label2"));
+  }
+
+  void enterPressesTheFocusedButtonElseOk_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("custom");
+    QTest::addColumn<std::optional<IconSize>>("size");
+    QTest::newRow("on a preset") << "optSize_1" << false << std::optional<IconSize>(IconSize{24, 24});
+    QTest::newRow("in the width box") << "lblW" << true << std::optional<IconSize>(IconSize{20, 12});
+    QTest::newRow("in the height box") << "lblH" << true << std::optional<IconSize>(IconSize{20, 12});
+    QTest::newRow("on OK") << "cmdOK" << false << std::optional<IconSize>(IconSize{24, 24});
+    QTest::newRow("on Cancel") << "cmdCancel" << false << std::optional<IconSize>();
+  }
+  void enterPressesTheFocusedButtonElseOk() {
+    QFETCH(QString, focus);
+    QFETCH(bool, custom);
+    QFETCH(std::optional<IconSize>, size);
+    Fixture f;
+    bool reachedTheFocus = false;
+    whenShown<QDialog>("frmSize", [&](QDialog* d) {
+      if (custom)
+        typeCustom(d, "20", "12");
+      else
+        QTest::mouseClick(option(d, 1), Qt::LeftButton);
+      QWidget* target = d->findChild<QWidget*>(focus);
+      target->setFocus();
+      reachedTheFocus = QTest::qWaitFor([target] { return QApplication::focusWidget() == target; });
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(f.dialog.ask(), size);
+    QVERIFY(reachedTheFocus);
+    QVERIFY(f.fakes.messages.shown.isEmpty());
+  }
+
+  void enterOnARefusedSizeKeepsTheDialogOpen() {
+    Fixture f;
+    bool openAfterEnter = false;
+    whenShown<QDialog>("frmSize", [&](QDialog* d) {
+      typeCustom(d, "30", "30");
+      box(d, "lblW")->setFocus();
+      QTest::keyClick(box(d, "lblW"), Qt::Key_Enter, Qt::KeypadModifier);
+      openAfterEnter = d->isVisible();
+      click(d, "cmdCancel");
+    });
+    QCOMPARE(f.dialog.ask(), std::nullopt);
+    QVERIFY(openAfterEnter);
+    QCOMPARE(f.fakes.messages.shown.size(), 1);
+  }
+
+  void opensWithTheFocusOnTheChosenSize() {
+    Fixture f;
+    QStringList focusOnOpen;
+    auto note = [&](QDialog* d) {
+      QVERIFY(QTest::qWaitFor([d] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == d; }));
+      focusOnOpen << QApplication::focusWidget()->objectName();
+    };
+    whenShown<QDialog>("frmSize", [&](QDialog* d) {
+      note(d);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // the arrows step through the sizes
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // onto OK: its choice stays
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(f.dialog.ask(), std::optional<IconSize>(IconSize{24, 24}));
+    QStringList tabStops;
+    whenShown<QDialog>("frmSize", [&](QDialog* d) {
+      note(d);
+      for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabStops << QApplication::focusWidget()->objectName();
+      }
+      click(d, "cmdCancel");
+    });
+    f.dialog.ask();
+    QCOMPARE(focusOnOpen, (QStringList{"optSize_2", "optSize_1"}));
+    QCOMPARE(tabStops, (QStringList{"cmdOK", "cmdCancel", "optSize_1"}));
+  }
+
+  void sizeBoxesAreNamedByTheirCaptions_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("German") << "German";
+  }
+  void sizeBoxesAreNamedByTheirCaptions() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    QStringList names;
+    whenShown<QDialog>("frmSize", [&](QDialog* d) {
+      for (const char* name : {"lblW", "lblH"})
+        names << QAccessible::queryAccessibleInterface(box(d, name))->text(QAccessible::Name);
+      click(d, "cmdCancel");
+    });
+    f.dialog.ask();
+    QCOMPARE(names, (QStringList{f.look.entry("frmSize", "lblW.Name"), f.look.entry("frmSize", "lblH.Name")}));
+    const QStringList plain = language == "English" ? QStringList{"Width", "Height"} : QStringList{"Breite", u"Höhe"_qs};
+    QCOMPARE(names, plain);
   }
 
   void iconSizeCommandStretchesTheImageOnce() {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -441,6 +443,189 @@ class ImportWindowTest : public QObject {
     });
     f.choose(pictureOf(200, 100), {32, 48}, rgb(1, 2, 250));
     QCOMPARE(label2, QString("Transparent Color - RGB (1, 2, 250)"));
+  }
+
+  void theWholePictureByKeyOrButton_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+A") << "ctrl+a";
+    QTest::newRow("Ctrl+A on a button") << "ctrl+a on cancel";
+    QTest::newRow("Whole Picture, Space") << "space";
+    QTest::newRow("Whole Picture, Enter") << "enter";
+    QTest::newRow("Whole Picture clicked") << "click";
+  }
+  void theWholePictureByKeyOrButton() {
+    QFETCH(QString, how);
+    Fixture f;
+    const QImage picture = pictureOf(100, 80);
+    QRect outline;
+    bool openAfter = false;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QVERIFY(QTest::qWaitForWindowActive(d));  // Ctrl+A is the active window's
+      drag(d, QPoint(10, 10), QPoint(30, 40));
+      auto* whole = child<QPushButton>(d, "cmdWhole");
+      if (how == "ctrl+a") QTest::keyClick(picInner(d), Qt::Key_A, Qt::ControlModifier);
+      if (how == "ctrl+a on cancel") {
+        child<QPushButton>(d, "Command2")->setFocus();
+        QTest::keyClick(child<QPushButton>(d, "Command2"), Qt::Key_A, Qt::ControlModifier);
+      }
+      if (how == "space" || how == "enter") {
+        whole->setFocus();
+        QTest::keyClick(whole, how == "space" ? Qt::Key_Space : Qt::Key_Return);
+      }
+      if (how == "click") click(d, "cmdWhole");
+      outline = child<QWidget>(d, "shRect")->geometry();
+      openAfter = d->isVisible();
+      click(d, "Command1");
+    });
+    const ImageRaster all = rasterFromPicture(picture, kHole);
+    QCOMPARE(f.choose(picture), std::optional<ImageRaster>(fillPreview(all, {0, 0, 100, 80}, {64, 64}, kHole)));
+    QCOMPARE(outline, QRect(0, 0, 100, 80));
+    QVERIFY(openAfter);  // Enter on "Whole Picture" presses it, not Import
+    QCOMPARE(f.window.chosenArea(), QRect(0, 0, 100, 80));
+  }
+
+  void arrowsMoveTheAreaAndCtrlArrowsItsEdges() {
+    Fixture f;
+    const QImage picture = pictureOf(200, 100);
+    QStringList areas;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QWidget* p = picInner(d);
+      auto keys = [p](Qt::Key key, Qt::KeyboardModifiers mods, int times) {
+        for (int i = 0; i < times; ++i) QTest::keyClick(p, key, mods);
+      };
+      auto note = [&] {
+        const QRect r = child<QWidget>(d, "shRect")->geometry();
+        areas << QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+      };
+      QVERIFY(QTest::qWaitForWindowActive(d));  // Ctrl+A is the active window's
+      keys(Qt::Key_Right, {}, 1);  // no area yet: nothing to move
+      keys(Qt::Key_A, Qt::ControlModifier, 1);
+      keys(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 15);
+      keys(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, 5);
+      note();
+      keys(Qt::Key_Right, {}, 3);
+      keys(Qt::Key_Down, Qt::ShiftModifier, 2);
+      note();
+      keys(Qt::Key_Right, Qt::ShiftModifier, 20);  // stops at the right edge
+      note();
+      keys(Qt::Key_Left, {}, 1);
+      keys(Qt::Key_Right, Qt::ControlModifier, 5);  // the edge stops at the picture's too
+      note();
+      keys(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, 10);  // two pixels high at least
+      keys(Qt::Key_Down, Qt::ControlModifier, 1);
+      note();
+      QTest::keyClick(p, Qt::Key_Return);
+    });
+    const std::optional<ImageRaster> result = f.choose(picture);
+    QCOMPARE(areas, (QStringList{"0,0 50x50", "3,20 50x50", "150,20 50x50", "149,20 51x50", "149,20 51x3"}));
+    QCOMPARE(f.window.chosenArea(), QRect(149, 20, 51, 3));
+    const ImageRaster all = rasterFromPicture(picture, kHole);
+    QCOMPARE(result, std::optional<ImageRaster>(fillPreview(all, {149, 20, 51, 3}, {64, 64}, kHole)));
+  }
+
+  void theMovedAreaStaysInSight() {
+    Fixture f;
+    QString failure = "not shown";
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QVERIFY(QTest::qWaitForWindowActive(d));  // Ctrl+A is the active window's
+      QWidget* p = picInner(d);
+      QTest::keyClick(p, Qt::Key_A, Qt::ControlModifier);
+      for (int i = 0; i < 60; ++i) QTest::keyClick(p, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+      for (int i = 0; i < 44; ++i) QTest::keyClick(p, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+      for (int i = 0; i < 55; ++i) QTest::keyClick(p, Qt::Key_Right, Qt::ShiftModifier);
+      for (int i = 0; i < 40; ++i) QTest::keyClick(p, Qt::Key_Down, Qt::ShiftModifier);
+      const QRect view(QPoint(0, 0), picOuter(d)->contentsRect().size());
+      QCOMPARE(child<QWidget>(d, "shRect")->geometry(), QRect(550, 400, 40, 40));
+      QVERIFY(view.contains(inView(d, QPoint(550, 400))));
+      QVERIFY(view.contains(inView(d, QPoint(589, 439))));
+      // Back to the corner: the view follows.
+      for (int i = 0; i < 60; ++i) QTest::keyClick(p, Qt::Key_Left, Qt::ShiftModifier);
+      for (int i = 0; i < 60; ++i) QTest::keyClick(p, Qt::Key_Up, Qt::ShiftModifier);
+      QCOMPARE(inView(d, QPoint(0, 0)), QPoint(0, 0));
+      failure.clear();
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(640, 480));
+    QCOMPARE(failure, QString());
+  }
+
+  void enterPressesTheFocusedButtonElseImport_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("on the picture") << "picInner" << true;
+    QTest::newRow("on an option") << "OptRatio" << true;
+    QTest::newRow("on Import") << "Command1" << true;
+    QTest::newRow("on Cancel") << "Command2" << false;
+  }
+  void enterPressesTheFocusedButtonElseImport() {
+    QFETCH(QString, focus);
+    QFETCH(bool, imported);
+    Fixture f;
+    bool reachedTheFocus = false;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      drag(d, QPoint(10, 10), QPoint(30, 40));
+      QWidget* target = child<QWidget>(d, qPrintable(focus));
+      target->setFocus();
+      reachedTheFocus = QTest::qWaitFor([target] { return QApplication::focusWidget() == target; });
+      QTest::keyClick(target, Qt::Key_Return);
+    });
+    const std::optional<ImageRaster> result = f.choose(pictureOf(100, 80));
+    QVERIFY(reachedTheFocus);
+    QCOMPARE(result.has_value(), imported);
+    QVERIFY(f.fakes.messages.shown.isEmpty());
+  }
+
+  void opensWithTheFocusOnThePictureShown() {
+    Fixture f;
+    // Aspect Ratio chosen the last time: the next window starts at Fill, and
+    // Tab into the options lands there.
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QTest::mouseClick(child<QRadioButton>(d, "OptRatio"), Qt::LeftButton);
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(640, 480));
+    QStringList tabStops;
+    QImage focused, unfocused;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      QVERIFY(QTest::qWaitFor([d] { return QApplication::focusWidget() == picInner(d); }));
+      focused = picOuter(d)->grab().toImage();
+      for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabStops << QApplication::focusWidget()->objectName();
+        if (i == 0) unfocused = picOuter(d)->grab().toImage();
+      }
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(640, 480));
+    QCOMPARE(tabStops, (QStringList{"OptFill", "cmdWhole", "Command1", "Command2", "picInner"}));
+    const QColor ring = f.window.palette().color(QPalette::Highlight);
+    for (QPoint at : {QPoint(0, 100), QPoint(100, 1), QPoint(focused.width() - 1, 100)}) {
+      QCOMPARE(focused.pixelColor(at), ring);
+      QVERIFY(unfocused.pixelColor(at) != ring);
+    }
+  }
+
+  void picturesAndTheNewButtonAreNamed_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "English";
+    QTest::newRow("German") << "German";
+  }
+  void picturesAndTheNewButtonAreNamed() {
+    QFETCH(QString, language);
+    Fixture f(language);
+    QStringList names;
+    whenShown<ImportWindow>("MDIForm1", [&](ImportWindow* d) {
+      for (const char* name : {"picInner", "picFill", "picRatio", "cmdWhole"})
+        names << QAccessible::queryAccessibleInterface(child<QWidget>(d, name))->text(QAccessible::Name);
+      click(d, "Command2");
+    });
+    f.choose(pictureOf(200, 100));
+    QCOMPARE(names, (QStringList{f.look.entry("frmScroll", "picInner.Name"), f.look.entry("frmSelect", "OptFill"),
+                                 f.look.entry("frmSelect", "OptRatio"), f.look.entry("frmSelect", "cmdWhole")}));
+    const QStringList plain = language == "English"
+                                  ? QStringList{"Picture", "Fill", "Aspect Ratio", "Whole Picture"}
+                                  : QStringList{"Bild", u"Füllen"_qs, u"Seitenverhältnis"_qs, "Ganzes Bild"};
+    QCOMPARE(names, plain);
   }
 
   void captionsComeFromTheLanguageFile_data() {

@@ -1,5 +1,6 @@
 // The bit-depth question of Save As: what each option gives, what is kept
 // for the next time and what is forgotten.
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,27 +106,63 @@ class SaveOptionsTest : public QObject {
     QCOMPARE(answer, std::optional<int>(8));
   }
 
-  void enterIsOkWhereverTheFocusIs_data() {
+  void enterPressesTheFocusedButtonElseOk_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
-    QTest::newRow("option, Return") << "opt1Bit" << int(Qt::Key_Return);
-    QTest::newRow("option, keypad Enter") << "opt1Bit" << int(Qt::Key_Enter);
-    QTest::newRow("Cancel button, Return") << "cmdCancel" << int(Qt::Key_Return);
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("option, Return") << "opt1Bit" << int(Qt::Key_Return) << true;
+    QTest::newRow("option, keypad Enter") << "opt1Bit" << int(Qt::Key_Enter) << true;
+    QTest::newRow("OK button, Return") << "cmdOK" << int(Qt::Key_Return) << true;
+    QTest::newRow("Cancel button, Return") << "cmdCancel" << int(Qt::Key_Return) << false;
+    QTest::newRow("Cancel button, keypad Enter") << "cmdCancel" << int(Qt::Key_Enter) << false;
   }
-  void enterIsOkWhereverTheFocusIs() {
+  void enterPressesTheFocusedButtonElseOk() {
     QFETCH(QString, focus);
     QFETCH(int, key);
+    QFETCH(bool, saved);
     ShippedLook look;
     SaveOptions options(look.texts, look.skin);
     QString checked;
+    bool reachedTheFocus = false;
     const auto answer = askAndAnswer(options, &checked, [&](QDialog* d) {
       QTest::mouseClick(option(d, "opt1Bit"), Qt::LeftButton);
       QWidget* target = d->findChild<QWidget*>(focus);
       target->setFocus();
-      QTest::keyClick(target, Qt::Key(key));
+      reachedTheFocus = QTest::qWaitFor([target] { return QApplication::focusWidget() == target; });
+      const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), keypad);
     });
-    QCOMPARE(answer, std::optional<int>(1));
-    QVERIFY(options.dialog());  // kept, as after OK
+    QVERIFY(reachedTheFocus);
+    QCOMPARE(answer, saved ? std::optional<int>(1) : std::nullopt);
+    QCOMPARE(bool(options.dialog()), saved);  // kept after OK, dropped after Cancel
+  }
+
+  void opensWithTheFocusOnTheChosenDepth() {
+    ShippedLook look;
+    SaveOptions options(look.texts, look.skin);
+    QString checked;
+    QStringList focusOnOpen;
+    QStringList tabStops;
+    auto note = [&](QDialog* d) {
+      QVERIFY(QTest::qWaitFor([d] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == d; }));
+      focusOnOpen << QApplication::focusWidget()->objectName();
+    };
+    askAndAnswer(options, &checked, [&](QDialog* d) {
+      note(d);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // the arrows step through the depths
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    askAndAnswer(options, &checked, [&](QDialog* d) {
+      note(d);
+      // Tab leaves the group and comes back to its chosen option only.
+      for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        tabStops << QApplication::focusWidget()->objectName();
+      }
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QCOMPARE(focusOnOpen, (QStringList{"opt8Bit", "opt24Bit"}));
+    QCOMPARE(tabStops, (QStringList{"cmdOK", "cmdCancel", "opt24Bit"}));
   }
 
   void translatedAndCentredOnTheScreen() {

@@ -4,11 +4,14 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
+#include <algorithm>
 
 #include "core/shell/message_table.h"
 #include "ui/app/form_widgets.h"
@@ -21,13 +24,24 @@ namespace quillet::ui {
 
 // The picture at 1:1 on white. Moves report the pixel under the pointer
 // (nothing once it is off the picture); a release of any button, wherever
-// the pointer is by then, asks for the hot spot to be written.
+// the pointer is by then, asks for the hot spot to be written. From the
+// keyboard the arrows move the hot spot a pixel (Shift: four) and Space
+// sets it where it is marked.
 class HotspotPicture : public QWidget {
  public:
-  HotspotPicture(QWidget* parent, std::function<void(std::optional<QPoint>)> pointed, std::function<void()> released)
-      : QWidget(parent), pointed_(std::move(pointed)), released_(std::move(released)) {
+  struct Handlers {
+    std::function<void(std::optional<QPoint>)> pointed;
+    std::function<void()> released;
+    std::function<void(QPoint)> stepped;
+    std::function<void()> spaced;
+    std::function<void()> focusChanged;
+  };
+
+  HotspotPicture(QWidget* parent, Handlers handlers) : QWidget(parent), handlers_(std::move(handlers)) {
     setObjectName("picIco");
+    setAccessibleName("Image");
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
   }
 
   void setPicture(const QImage& picture) {
@@ -46,7 +60,32 @@ class HotspotPicture : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override { point(e); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     point(e);
-    released_();
+    handlers_.released();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const int step = e->modifiers() & Qt::ShiftModifier ? 4 : 1;
+    const Qt::KeyboardModifiers other = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    QPoint by;
+    switch (e->key()) {
+      case Qt::Key_Left: by = QPoint(-step, 0); break;
+      case Qt::Key_Right: by = QPoint(step, 0); break;
+      case Qt::Key_Up: by = QPoint(0, -step); break;
+      case Qt::Key_Down: by = QPoint(0, step); break;
+      case Qt::Key_Space:
+        if (other == Qt::NoModifier && !e->isAutoRepeat()) return handlers_.spaced();
+        return QWidget::keyPressEvent(e);
+      default: return QWidget::keyPressEvent(e);
+    }
+    if (other != Qt::NoModifier) return QWidget::keyPressEvent(e);
+    handlers_.stepped(by);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    handlers_.focusChanged();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    handlers_.focusChanged();
   }
 
  private:
@@ -54,12 +93,28 @@ class HotspotPicture : public QWidget {
   // arrive here too; off the picture counts as the dialog's background.
   void point(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    pointed_(rect().contains(at) ? std::optional<QPoint>(at) : std::nullopt);
+    handlers_.pointed(rect().contains(at) ? std::optional<QPoint>(at) : std::nullopt);
   }
 
+  Handlers handlers_;
   QImage picture_;
-  std::function<void(std::optional<QPoint>)> pointed_;
-  std::function<void()> released_;
+};
+
+// A column or row of the picture: a whole number from 0 to the last one.
+// Anything else is kept from being typed; an empty box counts as 0.
+class PixelIndexValidator : public QValidator {
+ public:
+  explicit PixelIndexValidator(QObject* parent) : QValidator(parent) {}
+  void setLast(int last) { last_ = last; }
+  State validate(QString& input, int&) const override {
+    if (input.size() > 4) return Invalid;
+    for (QChar c : input)
+      if (c < u'0' || c > u'9') return Invalid;
+    return input.isEmpty() || input.toInt() <= last_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int last_ = 0;
 };
 
 // White, with blue marks where the held mouse moves: they show where the
@@ -98,12 +153,14 @@ class HotspotTestArea : public QWidget {
 namespace {
 
 
-QLineEdit* makeReadout(QWidget* parent, const char* name, const QRect& rect) {
+// Shows the pixel under the pointer; a column or row can be typed too.
+QLineEdit* makeReadout(QWidget* parent, const char* name, const QRect& rect, QLabel* caption,
+                       PixelIndexValidator* range) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(name);
   box->setGeometry(rect);
-  box->setReadOnly(true);
-  box->setFocusPolicy(Qt::NoFocus);
+  box->setValidator(range);
+  caption->setBuddy(box);  // read out as "X" or "Y"
   return box;
 }
 
@@ -122,17 +179,30 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   small.setPixelSize(11);
   setFont(small);
 
-  makeDialogLabel(this, "lblX", "X", twipsRect(1200, 120, 195, 240));
-  xBox_ = makeReadout(this, "txtX", twipsRect(1485, 90, 420, 285));
-  makeDialogLabel(this, "lblY", "Y", twipsRect(1200, 450, 195, 270));
-  yBox_ = makeReadout(this, "txtY", twipsRect(1485, 450, 420, 285));
+  columns_ = new PixelIndexValidator(this);
+  rows_ = new PixelIndexValidator(this);
+  xBox_ = makeReadout(this, "txtX", twipsRect(1485, 90, 420, 285),
+                      makeDialogLabel(this, "lblX", "X", twipsRect(1200, 120, 195, 240)), columns_);
+  yBox_ = makeReadout(this, "txtY", twipsRect(1485, 450, 420, 285),
+                      makeDialogLabel(this, "lblY", "Y", twipsRect(1200, 450, 195, 270)), rows_);
   pointerPreview_ = makeDialogLabel(this, "picCur", "", twipsRect(2520, 180, 480, 480));
   pointerPreview_->hide();
   // Made after the readouts: a picture 64 pixels wide reaches under "X" and
   // "Y", and every one of its pixels must take clicks.
-  pictureBox_ = new HotspotPicture(
-      this, [this](std::optional<QPoint> pixel) { showPixel(pixel); }, [this] { writeHotspot(); });
+  pictureBox_ = new HotspotPicture(this, {[this](std::optional<QPoint> pixel) { showPixel(pixel); },
+                                          [this] { writeHotspot(); }, [this](QPoint by) { stepHotspot(by); },
+                                          [this] { writeHotspotAt(mark_.value_or(QPoint(0, 0))); },
+                                          [this] { update(pictureBox_->geometry().adjusted(-8, -8, 8, 8)); }});
   pictureBox_->move(px(405), px(180));
+  for (QLineEdit* box : {xBox_, yBox_}) {
+    // A typed hot spot is marked at once and written when the typing ends
+    // (Enter, or the focus leaving the box).
+    connect(box, &QLineEdit::textEdited, this, [this] {
+      typedPending_ = true;
+      markHotspot(typedHotspot());
+    });
+    connect(box, &QLineEdit::editingFinished, this, &HotspotDialog::commitTyped);
+  }
 
   makeDialogLabel(this, "Label2", "Click On Image To Set X,Y Hotspots", twipsRect(390, 1170, 3390, 285));
   auto* line = new QFrame(this);
@@ -151,18 +221,21 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("cmdCancel");
   cancel->setGeometry(twipsRect(2250, 3990, 1005, 375));
-  for (QPushButton* b : {okButton, cancel}) b->setAutoDefault(false);
+  makeOkTheDefault(okButton);
 
   keepImagesBox_ = new QCheckBox("Keep the other images of the file", this);
   keepImagesBox_->setObjectName("chkKeepImages");
   keepImagesBox_->hide();
   connect(keepImagesBox_, &QCheckBox::toggled, this, [this] {
     // The file on disk follows the box: OK takes what it says.
-    if (hotspotSet_ && writeCursor_) {
-      showPixel(lastHotspot_);
-      writeHotspot();
-    }
+    if (hotspotSet_ && writeCursor_) writeHotspotAt(lastHotspot_);
   });
+
+  setTabOrder(pictureBox_, xBox_);
+  setTabOrder(xBox_, yBox_);
+  setTabOrder(yBox_, okButton);
+  setTabOrder(okButton, cancel);
+  setTabOrder(cancel, keepImagesBox_);
 
   connect(okButton, &QPushButton::clicked, this, &HotspotDialog::ok);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -191,10 +264,15 @@ HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writ
   writeCursor_ = std::move(writeCursor);
   hotspotSet_ = false;
   writeFailed_ = false;
+  typedPending_ = false;
+  mark_.reset();
   testArea_->clear();
   pointerPreview_->clear();
   pictureBox_->setPicture(picture);
+  columns_->setLast(std::max(0, picture.width() - 1));
+  rows_->setLast(std::max(0, picture.height() - 1));
   prepareDialog(this, "Form3", texts_, skin_);
+  pictureBox_->setFocus();
   const QScreen* screen =
       parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (screen) move(screen->availableGeometry().center() - rect().center());
@@ -208,15 +286,67 @@ void HotspotDialog::mouseMoveEvent(QMouseEvent* e) {
   QDialog::mouseMoveEvent(e);
 }
 
+void HotspotDialog::paintEvent(QPaintEvent* e) {
+  QDialog::paintEvent(e);
+  QPainter p(this);
+  const QRect picture = pictureBox_->geometry();
+  if (pictureBox_->hasFocus()) {
+    p.setPen(palette().color(QPalette::Highlight));
+    p.drawRect(picture.adjusted(-2, -2, 1, 1));
+  }
+  if (!mark_) return;
+  // Pointers above and left of the picture at the hot spot's column and
+  // row: the picture itself stays pixel for pixel.
+  p.setPen(Qt::NoPen);
+  p.setBrush(palette().color(QPalette::WindowText));
+  const int x = picture.left() + mark_->x();
+  const int y = picture.top() + mark_->y();
+  const int above = picture.top() - 8;
+  const int before = picture.left() - 8;
+  p.drawPolygon(QPolygon({QPoint(x - 3, above), QPoint(x + 4, above), QPoint(x, above + 4)}));
+  p.drawPolygon(QPolygon({QPoint(before, y - 3), QPoint(before, y + 4), QPoint(before + 4, y)}));
+}
+
 void HotspotDialog::showPixel(std::optional<QPoint> pixel) {
+  // What is being typed stays: the pointer passing by does not wipe it.
+  if (xBox_->hasFocus() || yBox_->hasFocus()) return;
+  typedPending_ = false;
   xBox_->setText(pixel ? QString::number(pixel->x()) : QString());
   yBox_->setText(pixel ? QString::number(pixel->y()) : QString());
 }
 
-void HotspotDialog::writeHotspot() {
+QPoint HotspotDialog::typedHotspot() const {
+  // An empty box is 0; the validators let nothing past the picture through.
+  return QPoint(xBox_->text().toInt(), yBox_->text().toInt());
+}
+
+void HotspotDialog::markHotspot(QPoint at) {
+  mark_ = at;
+  update(pictureBox_->geometry().adjusted(-8, -8, 8, 8));
+}
+
+void HotspotDialog::stepHotspot(QPoint by) {
+  const QPoint from = mark_.value_or(QPoint(0, 0));
+  const QPoint to(std::clamp(from.x() + by.x(), 0, pictureBox_->width() - 1),
+                  std::clamp(from.y() + by.y(), 0, pictureBox_->height() - 1));
+  writeHotspotAt(to);
+}
+
+void HotspotDialog::commitTyped() {
+  if (!typedPending_) return;
+  typedPending_ = false;
+  writeHotspotAt(typedHotspot());
+}
+
+// The readouts say where the hot spot goes; an empty one is 0.
+void HotspotDialog::writeHotspot() { writeHotspotAt(typedHotspot()); }
+
+void HotspotDialog::writeHotspotAt(QPoint at) {
   if (!writeCursor_) return;
-  // The readouts say where the hot spot goes; an empty one is 0.
-  lastHotspot_ = QPoint(xBox_->text().toInt(), yBox_->text().toInt());
+  xBox_->setText(QString::number(at.x()));
+  yBox_->setText(QString::number(at.y()));
+  markHotspot(at);
+  lastHotspot_ = at;
   const std::optional<QCursor> cursor = writeCursor_(lastHotspot_.x(), lastHotspot_.y());
   // The file no longer holds a cursor the dialog showed: OK must not take it.
   writeFailed_ = !cursor;
@@ -230,6 +360,7 @@ void HotspotDialog::writeHotspot() {
 }
 
 void HotspotDialog::ok() {
+  commitTyped();
   if (hotspotSet_) {
     accept();
     return;

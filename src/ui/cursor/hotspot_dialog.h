@@ -20,11 +20,13 @@ namespace quillet::ui {
 class Localization;
 class HotspotPicture;
 class HotspotTestArea;
+class PixelIndexValidator;
 
 // "Set Cursor Hotspots" (Form3): the picture at 1:1; each mouse release on
 // it writes the cursor with the hot spot under the pointer, and the test area
-// below then wears the new pointer. The dialog knows no file format: writing
-// the cursor is the caller's.
+// below then wears the new pointer. From the keyboard the hot spot is typed
+// into X and Y or moved with the arrows on the picture, and written the same
+// way. The dialog knows no file format: writing the cursor is the caller's.
 class HotspotDialog : public QDialog {
   Q_OBJECT
  public:
@@ -53,10 +55,16 @@ class HotspotDialog : public QDialog {
 
  protected:
   void mouseMoveEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   void showPixel(std::optional<QPoint> pixel);
+  QPoint typedHotspot() const;
+  void markHotspot(QPoint at);
+  void stepHotspot(QPoint by);
+  void commitTyped();
   void writeHotspot();
+  void writeHotspotAt(QPoint at);
   void ok();
 
   platform::MessageBoxes* messages_;
@@ -65,11 +73,18 @@ class HotspotDialog : public QDialog {
   HotspotPicture* pictureBox_;
   QLineEdit* xBox_;
   QLineEdit* yBox_;
+  PixelIndexValidator* columns_;
+  PixelIndexValidator* rows_;
   QLabel* pointerPreview_;
   HotspotTestArea* testArea_;
   QCheckBox* keepImagesBox_;
   WriteCursor writeCursor_;
   QPoint lastHotspot_;
+  // Where the hot spot is marked on the picture: the last one written or
+  // typed; the arrows move it from there.
+  std::optional<QPoint> mark_;
+  // X or Y was typed into and not yet written.
+  bool typedPending_ = false;
   bool hotspotSet_ = false;
   // The last click's cursor could not be written: OK says so rather than
   // asking for a click.

@@ -68,11 +68,17 @@ IconSizeDialog::IconSizeDialog(platform::MessageBoxes* messages, const Localizat
     sizeOptions_[static_cast<std::size_t>(i)] = option;
   }
   const int heightTop = 18 + 4 * kRow + 6;
-  makeCaption(frame, "Label2", "Height:", QRect(26, heightTop, 52, kBoxHeight));
+  QLabel* heightCaption = makeCaption(frame, "Label2", "Height:", QRect(26, heightTop, 52, kBoxHeight));
   heightBox_ = makeSizeBox(frame, "lblH", QRect(82, heightTop, 40, kBoxHeight));
   const int widthTop = heightTop + kBoxHeight + 4;
-  makeCaption(frame, "Label1", "Width:", QRect(26, widthTop, 52, kBoxHeight));
+  QLabel* widthCaption = makeCaption(frame, "Label1", "Width:", QRect(26, widthTop, 52, kBoxHeight));
   widthBox_ = makeSizeBox(frame, "lblW", QRect(82, widthTop, 40, kBoxHeight));
+  // Each box is read out by its own caption, not by the frame's title (and
+  // without the caption's colon).
+  heightCaption->setBuddy(heightBox_);
+  widthCaption->setBuddy(widthBox_);
+  heightBox_->setAccessibleName("Height");
+  widthBox_->setAccessibleName("Width");
   sizeOptions_[2]->setChecked(true);
   showCustomBoxes();
 
@@ -83,7 +89,7 @@ IconSizeDialog::IconSizeDialog(platform::MessageBoxes* messages, const Localizat
   auto* cancel = new QPushButton("Cancel", content_);
   cancel->setObjectName("cmdCancel");
   cancel->setGeometry(kClientWidth - 12 - 66, buttonsTop, 66, 24);
-  for (QPushButton* b : {okButton, cancel}) b->setAutoDefault(false);
+  makeOkTheDefault(okButton);
   content_->setGeometry(0, 0, kClientWidth, buttonsTop + 24 + 6);
   fitTitle();
 
@@ -104,6 +110,7 @@ std::optional<IconSize> IconSizeDialog::ask() {
     heightBox_->setText(height);
   }
   shownBefore_ = true;
+  if (QRadioButton* chosen = tabToChosenOptions(this)) chosen->setFocus();
   chosen_.reset();
   exec();
   return chosen_;

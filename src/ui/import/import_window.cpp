@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -32,7 +34,9 @@ namespace quillet::ui {
 namespace {
 
 constexpr ColorRef kBackground = 0x00513E3B;
-constexpr int kSelectHeight = px(1530);
+// The choices' part as laid out, and a row below it for "Whole Picture".
+constexpr int kWholeRow = 29;
+constexpr int kSelectHeight = px(1530) + kWholeRow;
 constexpr const char* kBuiltinTitle = "Click and Drag to Select area- Doubl Click to select all";
 
 QPoint pixelAt(const QMouseEvent* e) {
@@ -51,7 +55,8 @@ void paintBackground(QWidget* w, ColorRef color) {
 // The picture at 1:1, its transparent pixels in the transparent colour so
 // it looks the way it will be imported. It reports the mouse in picture
 // pixels; while a button is held the moves keep coming when the pointer
-// leaves it.
+// leaves it. From the keyboard the arrows move the area (Shift: ten pixels)
+// and Ctrl with the arrows moves its right or bottom edge.
 class ImportPicture : public QWidget {
  public:
   struct Handlers {
@@ -59,11 +64,15 @@ class ImportPicture : public QWidget {
     std::function<void(QPoint)> moved;
     std::function<void()> released;
     std::function<void()> doubleClicked;
+    std::function<void(QPoint by, bool edge)> nudged;
+    std::function<void()> focusChanged;
   };
 
   ImportPicture(QWidget* parent, Handlers handlers) : QWidget(parent), handlers_(std::move(handlers)) {
     setObjectName("picInner");
+    setAccessibleName("Picture");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
   }
 
   // `editorColors` is drawn as it is: its clear pixels already hold the
@@ -87,6 +96,27 @@ class ImportPicture : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override { handlers_.moved(pixelAt(e)); }
   void mouseReleaseEvent(QMouseEvent*) override { handlers_.released(); }
   void mouseDoubleClickEvent(QMouseEvent*) override { handlers_.doubleClicked(); }
+  void keyPressEvent(QKeyEvent* e) override {
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const int step = mods & Qt::ShiftModifier ? 10 : 1;
+    const bool edge = mods & Qt::ControlModifier;
+    if (mods & ~(Qt::ShiftModifier | Qt::ControlModifier)) return QWidget::keyPressEvent(e);
+    switch (e->key()) {
+      case Qt::Key_Left: return handlers_.nudged(QPoint(-step, 0), edge);
+      case Qt::Key_Right: return handlers_.nudged(QPoint(step, 0), edge);
+      case Qt::Key_Up: return handlers_.nudged(QPoint(0, -step), edge);
+      case Qt::Key_Down: return handlers_.nudged(QPoint(0, step), edge);
+      default: return QWidget::keyPressEvent(e);
+    }
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QWidget::focusInEvent(e);
+    handlers_.focusChanged();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    handlers_.focusChanged();
+  }
 
  private:
   Handlers handlers_;
@@ -141,6 +171,27 @@ class ImportPreview : public QWidget {
 
 namespace {
 
+// The view's sunken frame, drawn in the highlight colour while the picture
+// has the keyboard focus.
+class ViewFrame : public QFrame {
+ public:
+  ViewFrame(QWidget* parent, std::function<bool()> focused) : QFrame(parent), focused_(std::move(focused)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);
+    if (!focused_()) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), frameWidth()));
+    p.setBrush(Qt::NoBrush);
+    const int inset = frameWidth() / 2;
+    p.drawRect(rect().adjusted(inset, inset, -inset - frameWidth() % 2, -inset - frameWidth() % 2));
+  }
+
+ private:
+  std::function<bool()> focused_;
+};
+
 // The area's red outline, over the picture; clicks go through to it.
 class AreaOutline : public QWidget {
  public:
@@ -192,7 +243,7 @@ void ImportWindow::buildScrollPart() {
   scrollPart_->setGeometry(twipsRect(0, 0, 6795, 4665));
   paintBackground(scrollPart_, kBackground);
 
-  pictureFrame_ = new QFrame(scrollPart_);
+  pictureFrame_ = new ViewFrame(scrollPart_, [this] { return pictureView_ && pictureView_->hasFocus(); });
   pictureFrame_->setObjectName("picOuter");
   pictureFrame_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pictureFrame_->setLineWidth(2);
@@ -200,7 +251,9 @@ void ImportWindow::buildScrollPart() {
   view_ = new QWidget(pictureFrame_);
   paintBackground(view_, kBackground);
   pictureView_ = new ImportPicture(view_, {[this](QPoint at) { pressed(at); }, [this](QPoint at) { moved(at); },
-                                           [this] { released(); }, [this] { doubleClicked(); }});
+                                           [this] { released(); }, [this] { doubleClicked(); },
+                                           [this](QPoint by, bool edge) { nudgeArea(by, edge); },
+                                           [this] { pictureFrame_->update(); }});
   areaOutline_ = new AreaOutline(pictureView_);
   areaOutline_->hide();
   verticalBar_ = new QScrollBar(Qt::Vertical, scrollPart_);
@@ -229,9 +282,12 @@ void ImportWindow::buildChoicePart() {
 
   auto* frame = new QGroupBox("Check Image to Import", choicePart_);
   frame->setObjectName("Frame1");
-  frame->setGeometry(6, 1, 250, kSelectHeight - 2);
+  frame->setGeometry(6, 1, 250, kSelectHeight - kWholeRow - 2);
   fillPreview_ = new ImportPreview(frame, "picFill", QRect(24, 16, 64, 64));
   aspectPreview_ = new ImportPreview(frame, "picRatio", QRect(140, 16, 64, 64));
+  // Read out by the words of the options under them.
+  fillPreview_->setAccessibleName("Fill");
+  aspectPreview_->setAccessibleName("Aspect Ratio");
   fillOption_ = new QRadioButton("Fill", frame);
   fillOption_->setObjectName("OptFill");
   fillOption_->setGeometry(8, 81, 110, 16);
@@ -248,9 +304,18 @@ void ImportWindow::buildChoicePart() {
   auto* cancel = new QPushButton("Cancel", choicePart_);
   cancel->setObjectName("Command2");
   cancel->setGeometry(360, 70, 88, 25);
-  for (QPushButton* b : {importButton, cancel}) b->setAutoDefault(false);
+  // Under them, as wide as both: the whole picture as the area, the same
+  // as a double click on it or Ctrl+A.
+  auto* whole = new QPushButton("Whole Picture", choicePart_);
+  whole->setObjectName("cmdWhole");
+  whole->setGeometry(264, 99, 184, 25);
+  setTabOrder(aspectOption_, whole);
+  makeOkTheDefault(importButton);
   connect(importButton, &QPushButton::clicked, this, &ImportWindow::import);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(whole, &QPushButton::clicked, this, &ImportWindow::doubleClicked);
+  auto* selectAll = new QShortcut(QKeySequence::SelectAll, this);
+  connect(selectAll, &QShortcut::activated, this, &ImportWindow::doubleClicked);
 }
 
 std::optional<ImageRaster> ImportWindow::choose(QImage picture, IconSize target, ColorRef transparent) {
@@ -286,6 +351,8 @@ std::optional<ImageRaster> ImportWindow::choose(QImage picture, IconSize target,
                         QString::number(target.height) + " " + texts_.message(msg::ImportPixels));
   transparentCaption_->setText(texts_.transparentColorText(transparent));
   layOutScroll();
+  tabToChosenOptions(this);
+  pictureView_->setFocus();  // the arrows and Ctrl+A work on it at once
 
   QRect place = geometry();
   if (const QWidget* owner = parentWidget())
@@ -414,6 +481,40 @@ void ImportWindow::takeArea() {
 }
 
 void ImportWindow::showRectangle() { areaOutline_->setGeometry(rectangle_); }
+
+// The arrows move the area over the picture, or with `edge` its right or
+// bottom edge; it stays inside the picture and at least 2 pixels each way.
+// Before there is an area there is nothing to move.
+void ImportWindow::nudgeArea(QPoint by, bool edge) {
+  if (dragging_ || area_.isEmpty()) return;
+  QRect moved = area_;
+  if (edge) {
+    moved.setWidth(std::clamp(area_.width() + by.x(), std::min(2, area_.width()), pixels_.width - area_.x()));
+    moved.setHeight(std::clamp(area_.height() + by.y(), std::min(2, area_.height()), pixels_.height - area_.y()));
+  } else {
+    moved.moveTo(std::clamp(area_.x() + by.x(), 0, pixels_.width - area_.width()),
+                 std::clamp(area_.y() + by.y(), 0, pixels_.height - area_.height()));
+  }
+  if (moved == area_) return;
+  rectangle_ = moved;
+  showRectangle();
+  areaOutline_->show();
+  takeArea();
+  // What moved stays in sight: the area, or the edge being moved.
+  keepInView(edge ? QRect(moved.bottomRight(), QSize(1, 1)) : moved);
+}
+
+// Scrolls as little as needed for `part` of the picture to be seen; a part
+// larger than the view shows its top-left corner.
+void ImportWindow::keepInView(const QRect& part) {
+  auto follow = [](QScrollBar* bar, int low, int high, int view) {
+    if (bar->isHidden()) return;
+    if (high >= bar->value() + view) bar->setValue(high - view + 1);
+    if (low < bar->value()) bar->setValue(low);
+  };
+  follow(horizontalBar_, part.left(), part.right(), view_->width());
+  follow(verticalBar_, part.top(), part.bottom(), view_->height());
+}
 
 void ImportWindow::import() {
   if (!fill_ || !aspect_) {

@@ -29,7 +29,9 @@ class ImportPreview;
 // The window that brings a picture larger than the icon into it (MDIForm1):
 // the picture at 1:1 in a scrolled view (frmScroll) where the user drags out
 // an area or double-clicks for all of it, and below (frmSelect) the two ways
-// the area can be scaled, "Fill" and "Aspect Ratio", side by side.
+// the area can be scaled, "Fill" and "Aspect Ratio", side by side. By
+// keyboard: Ctrl+A or "Whole Picture" takes all of it, the arrows on the
+// picture move the area and Ctrl+arrows its edges, Enter imports.
 class ImportWindow : public QDialog {
   Q_OBJECT
  public:
@@ -63,6 +65,8 @@ class ImportWindow : public QDialog {
   void doubleClicked();
   void takeArea();
   void showRectangle();
+  void nudgeArea(QPoint by, bool edge);
+  void keepInView(const QRect& part);
   void import();
 
   platform::MessageBoxes* messages_;
@@ -72,7 +76,7 @@ class ImportWindow : public QDialog {
   QWidget* scrollPart_;
   QFrame* pictureFrame_;
   QWidget* view_;  // picOuter's inner area: clips the picture inside its border
-  ImportPicture* pictureView_;
+  ImportPicture* pictureView_ = nullptr;
   QWidget* areaOutline_;
   QScrollBar* verticalBar_;
   QScrollBar* horizontalBar_;

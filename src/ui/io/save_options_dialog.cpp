@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -62,8 +61,7 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* owner) : QDialog(owner, kFixedDial
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("cmdCancel");
   cancel->setGeometry(kClientWidth / 2 + kGap / 2, buttonsTop, kButtonWidth, kButtonHeight);
-  // Enter is OK wherever the focus is, never a click of the focused button.
-  for (QPushButton* b : {okButton, cancel}) b->setAutoDefault(false);
+  makeOkTheDefault(okButton);
   setFixedSize(kClientWidth, buttonsTop + kButtonHeight + kGap);
 
   connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -100,14 +98,6 @@ void SaveOptionsDialog::offerKeepImages(std::optional<bool> keep) {
 
 bool SaveOptionsDialog::keepImages() const { return !keepImagesBox_->isHidden() && keepImagesBox_->isChecked(); }
 
-void SaveOptionsDialog::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    accept();
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}
-
 SaveOptions::SaveOptions(const Localization& texts, const Skin& skin) : texts_(texts), skin_(skin) {}
 
 SaveOptions::~SaveOptions() { close(); }
@@ -117,6 +107,7 @@ std::optional<int> SaveOptions::ask(QWidget* owner, bool* keepImages) {
   prepareDialog(dialog_, "Form2", texts_, skin_);
   // After the texts: the box is as wide as its language's caption.
   dialog_->offerKeepImages(keepImages ? std::optional<bool>(*keepImages) : std::nullopt);
+  if (QRadioButton* chosen = tabToChosenOptions(dialog_)) chosen->setFocus();
   const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen) dialog_->move(screen->availableGeometry().center() - dialog_->rect().center());
   const bool accepted = dialog_->exec() == QDialog::Accepted;

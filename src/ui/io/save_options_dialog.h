@@ -16,7 +16,7 @@ namespace quillet::ui {
 class Localization;
 
 // "Save As" (Form2): the bits per pixel of an icon. OK hides it with the
-// choice made; Enter anywhere in it is OK.
+// choice made; Enter is OK unless another button has the focus.
 class SaveOptionsDialog : public QDialog {
   Q_OBJECT
  public:
@@ -29,9 +29,6 @@ class SaveOptionsDialog : public QDialog {
   // document came from a file of several images; hidden otherwise.
   void offerKeepImages(std::optional<bool> keep);
   bool keepImages() const;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QRadioButton* oneBitOption_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
@@ -38,6 +39,33 @@ void prepareDialog(QWidget* dialog, const QString& section, const Localization& 
   translateWindow(dialog, texts.profile(), section);
   dialog->setAutoFillBackground(true);
   setBoxColor(dialog, skin.color("window", 0xE4E4E4));
+}
+
+void makeOkTheDefault(QPushButton* ok) {
+  // An auto-default button becomes the default while it has the focus and
+  // hands the part back to `ok` when the focus leaves it.
+  for (QPushButton* b : ok->window()->findChildren<QPushButton*>()) b->setAutoDefault(true);
+  ok->setDefault(true);
+}
+
+QRadioButton* tabToChosenOptions(QWidget* dialog) {
+  // Options that exclude one another share a parent: each parent is a group.
+  QList<QWidget*> groups;
+  for (QRadioButton* option : dialog->findChildren<QRadioButton*>())
+    if (option->autoExclusive() && !groups.contains(option->parentWidget())) groups.append(option->parentWidget());
+  QRadioButton* first = nullptr;
+  for (QWidget* group : groups) {
+    const QList<QRadioButton*> options = group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    const auto chosen = std::find_if(options.begin(), options.end(), [](QRadioButton* o) { return o->isChecked(); });
+    if (chosen == options.end()) continue;
+    for (QRadioButton* o : options) {
+      if (!o->autoExclusive()) continue;
+      o->setFocusPolicy(o == *chosen ? Qt::FocusPolicy(o->focusPolicy() | Qt::TabFocus)
+                                     : Qt::FocusPolicy(o->focusPolicy() & ~Qt::TabFocus));
+    }
+    if (!first) first = *chosen;
+  }
+  return first;
 }
 
 }  // namespace quillet::ui

@@ -3,6 +3,7 @@
 #include <Qt>
 
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace quillet {
@@ -30,5 +31,15 @@ int buttonWidthFor(const QPushButton* button);
 // What every dialog does each time it is shown: the current language's
 // texts from its own section, and the skin's look.
 void prepareDialog(QWidget* dialog, const QString& section, const Localization& texts, const Skin& skin);
+
+// Enter presses the focused push button, and `ok` wherever else the focus
+// is in its dialog, as the desktop's dialogs do.
+void makeOkTheDefault(QPushButton* ok);
+
+// Tab into a group of options lands on its chosen one, as the desktop's
+// dialogs do. Called each time the dialog opens, after its choices are set;
+// gives back the chosen option of the dialog's first group (where a dialog
+// that opens on its options starts), or nullptr when no group has one.
+QRadioButton* tabToChosenOptions(QWidget* dialog);
 
 }  // namespace quillet::ui
