@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "core/shell/language.h"
 #include "core/shell/settings_keys.h"
 #include "file_bytes.h"
+#include "platform/qt/qt_services.h"
 #include "platform/testing/fakes.h"
 #include "ui/app/main_window.h"
 #include "ui/document/grid_view.h"
@@ -88,7 +90,8 @@ bool scrolledOut(QAccessibleInterface* element) {
 
 // One line per element a user could reach and not be told what it is, or
 // could reach although it is not shown.
-void walk(QAccessibleInterface* element, const QString& path, int depth, bool insideClosedPopup,
+// `reached` counts the shown elements a user can reach.
+void walk(QAccessibleInterface* element, const QString& path, int depth, bool insideClosedPopup, int& reached,
           QStringList& problems) {
   if (depth > kDeepest) {
     problems << path + ": deeper than " + QString::number(kDeepest) + " levels";
@@ -101,6 +104,7 @@ void walk(QAccessibleInterface* element, const QString& path, int depth, bool in
   if (state.invisible && !popupClosed && !scrolledOut(element) && (focusable || canPress))
     problems << QString("%1 (%2): hidden, yet offered as %3").arg(path, what, focusable ? "focusable" : "pressable");
   else if (!state.invisible && (focusable || canPress)) {
+    ++reached;
     if (element->text(QAccessible::Name).trimmed().isEmpty()) problems << QString("%1 (%2): no name").arg(path, what);
     if (!hasRole(element)) problems << QString("%1 (%2): no role").arg(path, what);
   }
@@ -110,7 +114,7 @@ void walk(QAccessibleInterface* element, const QString& path, int depth, bool in
       problems << QString("%1: child %2 has no interface").arg(path).arg(i);
       continue;
     }
-    walk(child, path + "/" + step(child, i), depth + 1, popupClosed, problems);
+    walk(child, path + "/" + step(child, i), depth + 1, popupClosed, reached, problems);
   }
 }
 
@@ -118,7 +122,12 @@ QStringList problemsOf(QWidget* window) {
   QStringList problems;
   QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
   if (!root) return {window->objectName() + ": no accessible interface"};
-  walk(root, window->objectName(), 0, false, problems);
+  const QString name = window->objectName();
+  const QString path = name.isEmpty() ? QString(window->metaObject()->className()) : name;
+  int reached = 0;
+  walk(root, path, 0, false, reached, problems);
+  // Every window has a button at least: none means the walk saw nothing.
+  if (reached == 0) problems << path + ": no element to reach";
   return problems;
 }
 
@@ -145,16 +154,33 @@ bool pendingMatch(const PendingPart& part, const QString& window, const QString&
 
 // ---- the program, in one language ----------------------------------------------------
 
+// The scripted message boxes, or for one opening the toolkit's own.
+class MessageBoxesInUse final : public platform::MessageBoxes {
+ public:
+  explicit MessageBoxesInUse(platform::MessageBoxes* scripted) : scripted_(scripted) {}
+  platform::Answer show(QWidget* parent, const QString& text, const QString& title, platform::Buttons buttons,
+                        platform::Icon icon) override {
+    return (real ? static_cast<platform::MessageBoxes*>(&qt_) : scripted_)->show(parent, text, title, buttons, icon);
+  }
+  bool real = false;
+
+ private:
+  platform::MessageBoxes* scripted_;
+  platform::QtMessageBoxes qt_;
+};
+
 struct Program {
   explicit Program(const QString& language) {
     fakes.settings.save(settings::kDialogSection, settings::kLang, language);
     platform::Services services = fakes.services();
     services.imageChooser = nullptr;  // the editor's own choice of image
+    services.messages = &messages;
     window = std::make_unique<MainWindow>(services, kShippedData);
     ok = window->startUp() && QTest::qWaitForWindowExposed(window.get());
   }
   QAction* action(const char* name) const { return window->findChild<QAction*>(name); }
   platform::testing::FakeServices fakes;
+  MessageBoxesInUse messages{&fakes.messages};
   std::unique_ptr<MainWindow> window;
   bool ok = false;
 };
@@ -177,7 +203,7 @@ Bytes twoImageIcon() {
 // command the user gives.
 struct Opening {
   const char* how;     // the command, in words
-  const char* dialog;  // its object name
+  const char* dialog;  // its object name (a message box has none)
   std::function<bool(Program&, const QTemporaryDir&)> open;
 };
 
@@ -217,6 +243,18 @@ const std::vector<Opening>& openings() {
          p.fakes.files.queue(path);
          return trigger(p, "mnuOpen");
        }},
+      {"Open a file that is no picture", "",
+       [](Program& p, const QTemporaryDir& dir) {
+         const QString path = dir.filePath("junk.ico");
+         if (!writeAll(path, QByteArray(64, 'x'))) return false;
+         p.fakes.files.queue(path);
+         p.messages.real = true;
+         const bool given = trigger(p, "mnuOpen");
+         p.messages.real = false;
+         return given;
+       }},
+      // After every opening that opens a file: a text, even a cancelled one,
+      // is an edit, and Open would first ask about it.
       {"Text tool", "Form4",
        [](Program& p, const QTemporaryDir&) {
          auto* grid = p.window->findChild<GridView*>("picContainer");
@@ -250,15 +288,16 @@ const std::vector<Opening>& openings() {
 
 // Runs `look` on the next modal dialog to come up, whichever it is, then
 // closes it: a command that opens another dialog than expected fails the
-// test instead of leaving it waiting in exec().
-void whenModal(std::function<void(QDialog*)> look, int triesLeft = 500) {
-  QTimer::singleShot(10, qApp, [look, triesLeft] {
+// test instead of leaving it waiting in exec(). Nothing runs once `watcher`
+// is gone.
+void whenModal(QObject* watcher, std::function<void(QDialog*)> look, int triesLeft = 500) {
+  QTimer::singleShot(10, watcher, [watcher, look, triesLeft] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (d && d->isVisible()) {
       look(d);
       d->reject();
     } else if (triesLeft > 0) {
-      whenModal(look, triesLeft - 1);
+      whenModal(watcher, look, triesLeft - 1);
     }
   });
 }
@@ -267,14 +306,16 @@ void whenModal(std::function<void(QDialog*)> look, int triesLeft = 500) {
 // while it is shown: empty, or what went wrong.
 QString whileShown(Program& p, const QTemporaryDir& dir, const Opening& opening,
                    const std::function<void(QDialog*)>& look) {
-  QString shown;
-  whenModal([&](QDialog* d) {
+  std::optional<QString> shown;
+  QObject watcher;
+  whenModal(&watcher, [&](QDialog* d) {
     shown = d->objectName();
     look(d);
   });
   if (!opening.open(p, dir)) return QString("%1: could not be given").arg(opening.how);
-  if (!QTest::qWaitFor([&] { return !shown.isEmpty(); })) return QString("%1: no dialog came up").arg(opening.how);
-  if (shown != opening.dialog) return QString("%1: %2 came up, not %3").arg(opening.how, shown, opening.dialog);
+  if (!QTest::qWaitFor([&] { return shown.has_value(); })) return QString("%1: no dialog came up").arg(opening.how);
+  if (*shown != opening.dialog)
+    return QString("%1: \"%2\" came up, not \"%3\"").arg(opening.how, *shown, opening.dialog);
   return {};
 }
 
