@@ -273,6 +273,9 @@ const std::vector<Opening>& openings() {
       {"View Animated Cursor", "ViewAni", [](Program& p, const QTemporaryDir&) { return trigger(p, "nmuAni"); }},
       {"Save Icon Set", "frmIconSet", [](Program& p, const QTemporaryDir&) { return trigger(p, "mnuSaveIconSet"); }},
       {"Save Cursor Set", "frmIconSet", [](Program& p, const QTemporaryDir&) { return trigger(p, "mnuSaveCursorSet"); }},
+      // The same dialog again, its hot spot part hidden once more.
+      {"Save Icon Set after a cursor set", "frmIconSet",
+       [](Program& p, const QTemporaryDir&) { return trigger(p, "mnuSaveIconSet"); }},
       {"Export as X Cursor", "frmXCursor",
        [](Program& p, const QTemporaryDir& dir) {
          const Bytes icon = encodeIcon(ImageRaster(16, 16, rgb(255, 0, 0)), kStartTransparentColor, 24);
