@@ -251,8 +251,9 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   auto* removeAll = makeButton(files.box, "cmdDeleteAll", "<<<-", files.place(2070, 2160, 735, 285));
   frameList_ = makeList(files.box, "lstFiles", files.place(2850, 420, 2055, 2010));
   // What a screen reader says for the controls without a caption of their
-  // own (the frames' captions are empty, the arrows are pictures of words).
-  // The place chooser speaks the place it shows, as combo boxes do here.
+  // own: the frames' captions are empty, and the arrow buttons' captions are
+  // arrows drawn in characters. The place chooser speaks the place it shows,
+  // as combo boxes do on this desktop.
   folderTree_->setAccessibleName("Folders");
   fileList_->setAccessibleName("Cursor files");
   frameList_->setAccessibleName("Frames");
