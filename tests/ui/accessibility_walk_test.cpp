@@ -148,6 +148,21 @@ const PendingPart kPending[] = {
     {"Form3", "Form3/chkKeepImages", "Set Cursor Hotspots: the hidden keep-images box, helper D's dialog"},
 };
 
+// The toolkit's own dialogs as they come: parts Quillet does not build and
+// the toolkit leaves unnamed or hidden yet focusable. Listed so that any
+// other problem, or one of these gone, shows.
+const PendingPart kToolkitOwn[] = {
+    {"QColorDialog", "QColorDialog/Client[0] (Client): no role", "the basic colours' grid"},
+    {"QColorDialog", "QColorDialog/Client[4] (Client): no role", "the custom colours' grid"},
+    {"QColorDialog", "QColorDialog/Client[9]/SpinBox[13]", "the alpha box, hidden"},
+    {"QFontDialog", "QFontDialog/EditableText[0]", "the family field, its caption labels the list"},
+    {"QFontDialog", "QFontDialog/List[1]", "the family list"},
+    {"QFontDialog", "QFontDialog/EditableText[3]", "the style field"},
+    {"QFontDialog", "QFontDialog/List[4]", "the style list"},
+    {"QFontDialog", "QFontDialog/List[7]", "the size list"},
+    {"QFileDialog", "QFileDialog/splitter/frame/stackedWidget/page/listView", "the list view, hidden behind the details"},
+};
+
 bool pendingMatch(const PendingPart& part, const QString& window, const QString& problem) {
   return window == part.window && problem.startsWith(QString(part.pathPrefix));
 }
@@ -364,7 +379,9 @@ void addLanguageRows() {
 
 // The problems of `window`, less those of parts still pending elsewhere;
 // `matched` collects the pending entries that were seen.
-QStringList unexpected(const QString& window, const QStringList& problems, std::vector<bool>& matched) {
+template <std::size_t N>
+QStringList unexpected(const QString& window, const QStringList& problems, const PendingPart (&kPending)[N],
+                       std::vector<bool>& matched) {
   QStringList out;
   for (const QString& problem : problems) {
     bool pending = false;
@@ -382,6 +399,7 @@ class AccessibilityWalkTest : public QObject {
  private slots:
   void everyReachableElementIsNamed_data() { addLanguageRows(); }
   void everyReachableElementIsNamed();
+  void toolkitDialogsAreNamed();
   void controlsWithoutCaptionsAreNamed_data();
   void controlsWithoutCaptionsAreNamed();
 };
@@ -396,13 +414,13 @@ void AccessibilityWalkTest::everyReachableElementIsNamed() {
   Program p(language);
   QVERIFY(p.ok);
   QCOMPARE(p.window->texts().language(), language);
-  problems << unexpected(p.window->objectName(), problemsOf(p.window.get()), matched);
+  problems << unexpected(p.window->objectName(), problemsOf(p.window.get()), kPending, matched);
 
   for (const Opening& opening : openings()) {
     QStringList found;
     const QString failed = whileShown(p, dir, opening, [&](QDialog* d) { found = problemsOf(d); });
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    problems << unexpected(opening.dialog, found, matched);
+    problems << unexpected(opening.dialog, found, kPending, matched);
   }
 
   for (std::size_t i = 0; i < std::size(kPending); ++i)
@@ -411,6 +429,44 @@ void AccessibilityWalkTest::everyReachableElementIsNamed() {
                       .arg(kPending[i].window, kPending[i].pathPrefix, kPending[i].reason);
   // One line each: a long list would be cut in the failure's message.
   for (const QString& problem : problems) qInfo().noquote() << language + ": " + problem;
+  QVERIFY2(problems.isEmpty(), qPrintable(QString("%1 problems, listed above").arg(problems.size())));
+}
+
+// The toolkit's own dialogs, made as the program makes them (the editor's
+// commands meet them through the platform's seams, which tests replace).
+void AccessibilityWalkTest::toolkitDialogsAreNamed() {
+  QWidget owner;
+  owner.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&owner));
+  platform::QtColorDialog colors;
+  platform::QtFontDialog fonts;
+  platform::QtFileDialog files;
+  // An empty folder: what a folder lists depends on the machine.
+  QTemporaryDir empty;
+  QVERIFY(empty.isValid());
+  platform::FileRequest request;
+  request.folder = empty.path();
+  request.filters = {{"Icons (*.ico)", "*.ico"}};
+  const std::pair<const char*, std::function<void()>> dialogs[] = {
+      {"colour", [&] { colors.chooseColor(&owner); }},
+      {"font", [&] { fonts.chooseFont(&owner, QFont()); }},
+      {"open file", [&] { files.openFile(&owner, request); }},
+  };
+  QStringList problems;
+  std::vector<bool> matched(std::size(kToolkitOwn), false);
+  for (const auto& [what, open] : dialogs) {
+    bool shown = false;
+    QObject watcher;
+    whenModal(&watcher, [&](QDialog* d) {
+      shown = true;
+      problems << unexpected(d->metaObject()->className(), problemsOf(d), kToolkitOwn, matched);
+    });
+    open();
+    QVERIFY2(shown, what);
+  }
+  for (std::size_t i = 0; i < std::size(kToolkitOwn); ++i)
+    if (!matched[i]) problems << QString("\"%1\" (%2) is no longer found: delete it").arg(kToolkitOwn[i].pathPrefix, kToolkitOwn[i].reason);
+  for (const QString& problem : problems) qInfo().noquote() << problem;
   QVERIFY2(problems.isEmpty(), qPrintable(QString("%1 problems, listed above").arg(problems.size())));
 }
 
