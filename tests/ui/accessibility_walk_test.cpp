@@ -155,11 +155,7 @@ const PendingPart kToolkitOwn[] = {
     {"QColorDialog", "QColorDialog/Client[0] (Client): no role", "the basic colours' grid"},
     {"QColorDialog", "QColorDialog/Client[4] (Client): no role", "the custom colours' grid"},
     {"QColorDialog", "QColorDialog/Client[9]/SpinBox[13]", "the alpha box, hidden"},
-    {"QFontDialog", "QFontDialog/EditableText[0]", "the family field, its caption labels the list"},
-    {"QFontDialog", "QFontDialog/List[1]", "the family list"},
-    {"QFontDialog", "QFontDialog/EditableText[3]", "the style field"},
-    {"QFontDialog", "QFontDialog/List[4]", "the style list"},
-    {"QFontDialog", "QFontDialog/List[7]", "the size list"},
+    {"QFontDialog", "QFontDialog/List[7]", "the size list: its caption labels the size field"},
     {"QFileDialog", "QFileDialog/splitter/frame/stackedWidget/page/listView", "the list view, hidden behind the details"},
 };
 
