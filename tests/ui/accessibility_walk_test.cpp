@@ -89,8 +89,8 @@ bool scrolledOut(QAccessibleInterface* element) {
 }
 
 // One line per element a user could reach and not be told what it is, or
-// could reach although it is not shown.
-// `reached` counts the shown elements a user can reach.
+// could reach although it is not shown; `reached` counts the shown elements
+// a user can reach.
 void walk(QAccessibleInterface* element, const QString& path, int depth, bool insideClosedPopup, int& reached,
           QStringList& problems) {
   if (depth > kDeepest) {
@@ -136,12 +136,12 @@ QStringList problemsOf(QWidget* window) {
 // each entry is a window and a path prefix, with whose part it is. An entry
 // that matches nothing any more fails the test, so it is deleted once the
 // work is in.
-struct PendingPart {
+struct KnownProblem {
   const char* window;
   const char* pathPrefix;
   const char* reason;
 };
-const PendingPart kPending[] = {
+const KnownProblem kPending[] = {
     {"Form1", "Form1/formSurface/cmd", "main window: the hidden buttons, helper A's part"},
     {"Form1", "Form1/formSurface/picContainer", "main window: the grid's name and role, helper C's part"},
     {"Form2", "Form2/chkKeepImages", "Save As: the hidden keep-images box, helper D's dialog"},
@@ -151,7 +151,7 @@ const PendingPart kPending[] = {
 // The toolkit's own dialogs as they come: parts Quillet does not build and
 // the toolkit leaves unnamed or hidden yet focusable. Listed so that any
 // other problem, or one of these gone, shows.
-const PendingPart kToolkitOwn[] = {
+const KnownProblem kToolkitOwn[] = {
     {"QColorDialog", "QColorDialog/Client[0] (Client): no role", "the basic colours' grid"},
     {"QColorDialog", "QColorDialog/Client[4] (Client): no role", "the custom colours' grid"},
     {"QColorDialog", "QColorDialog/Client[9]/SpinBox[13]", "the alpha box, hidden"},
@@ -159,7 +159,7 @@ const PendingPart kToolkitOwn[] = {
     {"QFileDialog", "QFileDialog/splitter/frame/stackedWidget/page/listView", "the list view, hidden behind the details"},
 };
 
-bool pendingMatch(const PendingPart& part, const QString& window, const QString& problem) {
+bool listedAs(const KnownProblem& part, const QString& window, const QString& problem) {
   return window == part.window && problem.startsWith(QString(part.pathPrefix));
 }
 
@@ -373,17 +373,17 @@ void addLanguageRows() {
   for (const auto& lang : languages) QTest::newRow(lang.name.c_str()) << QString::fromStdString(lang.name);
 }
 
-// The problems of `window`, less those of parts still pending elsewhere;
-// `matched` collects the pending entries that were seen.
+// The problems of `window`, less the known ones; `matched` collects the
+// known entries that were seen.
 template <std::size_t N>
-QStringList unexpected(const QString& window, const QStringList& problems, const PendingPart (&kPending)[N],
+QStringList unexpected(const QString& window, const QStringList& problems, const KnownProblem (&known)[N],
                        std::vector<bool>& matched) {
   QStringList out;
   for (const QString& problem : problems) {
-    bool pending = false;
-    for (std::size_t i = 0; i < std::size(kPending); ++i)
-      if (pendingMatch(kPending[i], window, problem)) matched[i] = pending = true;
-    if (!pending) out << problem;
+    bool listed = false;
+    for (std::size_t i = 0; i < N; ++i)
+      if (listedAs(known[i], window, problem)) matched[i] = listed = true;
+    if (!listed) out << problem;
   }
   return out;
 }
