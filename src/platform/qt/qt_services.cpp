@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeView>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -257,11 +259,29 @@ std::optional<QColor> QtColorDialog::chooseColor(QWidget* parent) {
   return dialog.selectedColor();
 }
 
+namespace {
+
+// Qt's font dialog captions its lists, but a list speaks only a name of its
+// own, and the field above each list hands its focus to it: both take the
+// caption's words, so a screen reader has a name for them.
+void nameByCaptions(QWidget* dialog) {
+  for (QLabel* caption : dialog->findChildren<QLabel*>()) {
+    auto* list = qobject_cast<QAbstractItemView*>(caption->buddy());
+    if (list && list->accessibleName().isEmpty()) list->setAccessibleName(QString(caption->text()).remove('&'));
+  }
+  for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+    if (field->accessibleName().isEmpty() && field->focusProxy())
+      field->setAccessibleName(field->focusProxy()->accessibleName());
+}
+
+}  // namespace
+
 std::optional<FontChoice> QtFontDialog::chooseFont(QWidget* parent, const QFont& current) {
   // Qt's font dialog has underline and strike-out but no colour: a colour
   // button sits below it.
   QFontDialog dialog(parent);
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  nameByCaptions(&dialog);
   dialog.setCurrentFont(current);
   std::optional<QColor> color;
   auto* colorButton = new QPushButton(QObject::tr("Color..."), &dialog);

@@ -49,6 +49,10 @@ class FolderTreeFilter : public QSortFilterProxyModel {
   }
 
  protected:
+  // Only the folders' names: the model's size, type and date columns would
+  // be read out for every folder although the tree never shows them.
+  bool filterAcceptsColumn(int column, const QModelIndex&) const override { return column == 0; }
+
   bool filterAcceptsRow(int row, const QModelIndex& sourceParent) const override {
     if (place_ == "/") return true;
     const auto* model = static_cast<const QFileSystemModel*>(sourceModel());
@@ -233,7 +237,6 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   // Deep folders scroll sideways instead of losing their names.
   folderTree_->header()->setStretchLastSection(false);
   folderTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  for (int column = 1; column < folders_->columnCount(); ++column) folderTree_->hideColumn(column);
   folderTree_->setSelectionMode(QAbstractItemView::SingleSelection);
 
   const Frame files = makeFrame(this, "Frame1", 2400, -210, 4995, 2535);
@@ -247,12 +250,24 @@ AniBuilderDialog::AniBuilderDialog(const platform::Services& services, const Loc
   auto* remove = makeButton(files.box, "cmdDelete", "<-", files.place(2070, 1860, 735, 285));
   auto* removeAll = makeButton(files.box, "cmdDeleteAll", "<<<-", files.place(2070, 2160, 735, 285));
   frameList_ = makeList(files.box, "lstFiles", files.place(2850, 420, 2055, 2010));
+  // What a screen reader says for the controls without a caption of their
+  // own: the frames' captions are empty, and the arrow buttons' captions are
+  // arrows drawn in characters. The place chooser speaks the place it shows,
+  // as combo boxes do on this desktop.
+  folderTree_->setAccessibleName("Folders");
+  fileList_->setAccessibleName("Cursor files");
+  frameList_->setAccessibleName("Frames");
+  add->setAccessibleName("Add");
+  addAll->setAccessibleName("Add all");
+  remove->setAccessibleName("Remove");
+  removeAll->setAccessibleName("Remove all");
 
   intervalCaption_ = makeDialogLabel(this, "Label1", "Time Interval:", kIntervalCaption);
   intervalCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   intervalBox_ = new QLineEdit("10", this);
   intervalBox_->setObjectName("txtInterval");
   intervalBox_->setGeometry(twipsRect(3420, 2490, 495, 285));
+  intervalCaption_->setBuddy(intervalBox_);
   unitCaption_ = makeDialogLabel(this, "Label2", "msecs.", kUnitCaption);
   unitCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   createButton_ = makeButton(this, "cmdCreate", "Create ANI && Test", kCreatePlace);

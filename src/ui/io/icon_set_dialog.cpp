@@ -71,6 +71,8 @@ IconSetDialog::IconSetDialog(const Localization& texts, const Skin& skin, QWidge
   yCaption->setObjectName("lblHotY");
   hotYBox_ = new QSpinBox(hotSpotPart_);
   hotYBox_->setObjectName("spnHotY");
+  xCaption->setBuddy(hotXBox_);
+  yCaption->setBuddy(hotYBox_);
   for (QWidget* w : std::initializer_list<QWidget*>{hotCaption, xCaption, hotXBox_, yCaption, hotYBox_})
     hotLayout->addWidget(w);
   hotLayout->addStretch();
@@ -100,6 +102,9 @@ std::optional<IconSetChoice> IconSetDialog::ask(bool cursor, int hotX, int hotY,
   setWindowTitle(cursor ? texts_.text("frmIconSet", "CursorSet", "Save Cursor Set")
                         : texts_.text("frmIconSet", "IconSet", "Save Icon Set"));
   hotSpotPart_->setVisible(cursor);
+  // Hidden, the boxes are no stops: neither Tab nor a screen reader is
+  // offered them.
+  for (QSpinBox* box : {hotXBox_, hotYBox_}) box->setFocusPolicy(cursor ? Qt::WheelFocus : Qt::NoFocus);
   hotXBox_->setRange(0, std::max(0, documentWidth - 1));
   hotYBox_->setRange(0, std::max(0, documentHeight - 1));
   hotXBox_->setValue(hotX);

@@ -39,9 +39,13 @@ ImageChooserDialog::ImageChooserDialog(const Localization& texts, const Skin& sk
   small.setPixelSize(11);
   setFont(small);
 
-  makeDialogLabel(this, "Label1", "Choose the image to open:", QRect(kGap, kGap, 300, kCaptionHeight));
+  QLabel* caption = makeDialogLabel(this, "Label1", "Choose the image to open:", QRect(kGap, kGap, 300, kCaptionHeight));
   list_ = new QListWidget(this);
   list_->setObjectName("lstImages");
+  // The caption labels the list for a screen reader, but a list speaks only
+  // a name of its own.
+  caption->setBuddy(list_);
+  list_->setAccessibleName("Images");
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setUniformItemSizes(false);
   list_->setWordWrap(true);

@@ -33,6 +33,9 @@ XCursorExportDialog::XCursorExportDialog(const Localization& texts, const Skin& 
   nameCaption->setObjectName("lblCursorName");
   nameEdit_ = new QLineEdit(this);
   nameEdit_->setObjectName("txtCursorName");
+  // Each field is named by its caption.
+  themeCaption->setBuddy(themeEdit_);
+  nameCaption->setBuddy(nameEdit_);
   names->addRow(themeCaption, themeEdit_);
   names->addRow(nameCaption, nameEdit_);
   layout->addLayout(names);

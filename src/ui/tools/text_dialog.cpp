@@ -25,6 +25,8 @@ TextDialog::TextDialog(platform::FontDialog* fonts, QWidget* parent)
   textBox_ = new QLineEdit("Text", this);
   textBox_->setObjectName("Text1");
   textBox_->setGeometry(kGap, kGap, width() - 2 * kGap, kRow);
+  // The field has no caption beside it; this is what a screen reader says.
+  textBox_->setAccessibleName("Text");
   auto* font = new QPushButton("Font...", this);
   font->setObjectName("cmdFont");
   auto* okButton = new QPushButton("OK", this);
