@@ -155,8 +155,9 @@ class CommitChooser : public QComboBox {
   }
 
   void focusOutEvent(QFocusEvent* e) override {
-    // Opening the list takes the focus to it; that is no leaving.
-    if (e->reason() != Qt::PopupFocusReason) giveBack();
+    // Opening the list, or another window coming to the front, takes the
+    // focus without leaving the box.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason) giveBack();
     QComboBox::focusOutEvent(e);
   }
 
@@ -301,6 +302,7 @@ void MainForm::buildDrawingArea(const EditorSession& session) {
   brushWidthBox->setObjectName("cmbBW");
   brushWidthBox->setGeometry(QRect(70, 8, 36, 24));
   brushWidthBox->addItems({"1", "2", "3", "4", "5"});
+  brushCaption->setBuddy(brushWidthBox);  // its caption names it to screen readers
 
   // Wide enough for the largest size's two-digit numbers, short of the preview's frame.
   sizeReadout = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255), rgb(255, 255, 255), rgb(0, 0, 0));
@@ -365,8 +367,9 @@ void MainForm::buildColors(const EditorSession& session) {
 }
 
 void MainForm::buildLanguageChooser() {
-  makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
+  QLabel* caption = makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
   languageBox = new FlagChooser(QSize(20, 14), surface);
+  caption->setBuddy(languageBox);  // its caption names it to screen readers
   languageBox->setObjectName("LstLang");
   languageBox->setGeometry(twipsRect(6900, 6690, 1455, 330));
 }
