@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 
@@ -112,8 +113,18 @@ class KeyboardMainWindowTest : public QObject {
     Editor e;
     QVERIFY(e.ok);
     e.click(3, 3);
-    for (auto* b : e.window->findChildren<QPushButton*>())
-      if (!b->isVisibleTo(e.window.get())) QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    int carriers = 0;
+    for (auto* b : e.window->findChildren<QPushButton*>()) {
+      if (b->isVisibleTo(e.window.get())) continue;
+      ++carriers;
+      QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+      b->setFocus(Qt::OtherFocusReason);  // as a screen reader's "grab focus" asks
+      QVERIFY2(QApplication::focusWidget() != b, qPrintable(b->objectName()));
+      QSignalSpy clicks(b, &QAbstractButton::clicked);
+      b->click();
+      QCOMPARE(clicks.count(), 0);
+    }
+    QVERIFY(carriers >= 27);  // the tool and command buttons and the pointer carriers
     int elements = 0;
     QStringList hidden;
     walk(QAccessible::queryAccessibleInterface(e.window.get()), [&](QAccessibleInterface* iface) {

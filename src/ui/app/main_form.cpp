@@ -60,8 +60,12 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   button->setObjectName(name);
   button->setGeometry(rect);
   button->setVisible(visible);
-  // A button kept hidden only carries a caption or a place: never a Tab stop.
-  if (!visible) button->setFocusPolicy(Qt::NoFocus);
+  // A button kept hidden only carries a caption or a place: it takes no
+  // focus, not even when asked directly, and cannot be pressed.
+  if (!visible) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setEnabled(false);
+  }
   return button;
 }
 
