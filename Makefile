@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-de
             xvfb xdotool x11-apps imagemagick fonts-dejavu-core icoutils clang libclang-rt-14-dev \
             pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev xclip \
             adwaita-icon-theme hicolor-icon-theme libx11-dev libxfixes-dev python3 zlib1g-dev \
-            dpkg-dev lintian appstream strace libxcursor-dev libcli11-dev
+            dpkg-dev lintian appstream strace libxcursor-dev libcli11-dev dbus at-spi2-core python3-dbus
 
 BUILD_DIR ?= build
 # Release, the build a packager runs, so its warnings are checked too.
