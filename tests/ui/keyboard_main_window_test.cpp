@@ -198,6 +198,17 @@ class KeyboardMainWindowTest : public QObject {
     QTest::keyClick(chooser, Qt::Key_E);
     QVERIFY(e.window->session().tool() == Tool::Eraser);
     QCOMPARE(chooser->currentIndex(), start + 1);
+
+    // A typed entry of the brush width is found and shown, taken on Enter.
+    if (box == "cmbBW") {
+      QTest::keyClick(e.grid, Qt::Key_P);  // the pencil shows the box again
+      chooser->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(chooser, "4");
+      QCOMPARE(chooser->currentText(), QString("4"));
+      QCOMPARE(taken(), chooser->itemText(start + 1));
+      QTest::keyClick(chooser, Qt::Key_Enter);
+      QCOMPARE(taken(), QString("4"));
+    }
   }
 
   // A choice from the opened list, by the mouse or the keys, is taken at once.

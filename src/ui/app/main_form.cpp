@@ -139,13 +139,13 @@ class CommitChooser : public QComboBox {
       default: break;
     }
     // Letters are the window's hot keys (tools): they search no entry here.
-    if (e->key() != Qt::Key_Space && !e->text().isEmpty() && e->text().front().isPrint()) {
+    if (!e->text().isEmpty() && e->text().front().isLetter()) {
       e->ignore();
       return;
     }
-    // Every other key as the box knows it (arrows, Home, End, the keys
-    // that open the list), its signals held back: what it selects is only
-    // shown.
+    // Every other key as the box knows it (arrows, Home, End, a digit
+    // searched for, the keys that open the list), its signals held back:
+    // what it selects is only shown.
     const int before = currentIndex();
     const int taken = stepping_ ? taken_ : before;
     {
