@@ -6,10 +6,13 @@
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -351,6 +354,23 @@ class KeyboardMainWindowTest : public QObject {
     QTest::keyClick(e.window->toolBar(), Qt::Key_Tab);
     QVERIFY(box->hasFocus());
     QCOMPARE(box->focusedButton(), QString("Rect"));
+  }
+
+  // A panel the skin gives no buttons is no Tab stop.
+  void aPanelWithoutButtonsIsNoTabStop() {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Languages");
+    QFile::copy(kShippedData + "/Languages/English.ini", dir.path() + "/Languages/English.ini");
+    QFile skin(dir.path() + "/qlet.skn");
+    QVERIFY(skin.open(QIODevice::WriteOnly));
+    skin.write("element ToolBox\nbutton Pencil 0 0 30 30\n");
+    skin.close();
+    Editor e(dir.path());
+    QVERIFY(e.ok);
+    QVERIFY(e.window->toolBar()->buttonNames().isEmpty());
+    QCOMPARE(e.window->toolBar()->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(e.window->toolBox()->focusPolicy(), Qt::TabFocus);
+    QVERIFY(!expectedTabStops(e).contains(e.window->toolBar()));
   }
 
   // The mark shows only while the panel has the keys.

@@ -51,8 +51,8 @@ QImage greyedOf(const QImage& picture) {
 SkinPanel::SkinPanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
   setObjectName(objectName);
   setMouseTracking(true);
-  // Tab reaches the panel; a click on a button leaves the focus where it was.
-  setFocusPolicy(Qt::TabFocus);
+  // No Tab stop until the skin gives it buttons.
+  setFocusPolicy(Qt::NoFocus);
   installSkinPanelAccessibility();
 }
 
@@ -73,6 +73,8 @@ void SkinPanel::applySkin(const Skin& skin, const SkinElement* element) {
     }
   }
   hover_ = pressed_ = focusMark_ = -1;
+  // Tab reaches a panel with buttons; a click on one leaves the focus where it was.
+  setFocusPolicy(buttons_.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
   update();
 }
 
