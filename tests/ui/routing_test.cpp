@@ -109,11 +109,11 @@ class RoutingTest : public QObject {
     }
     QCOMPARE(chooser->currentIndex(), index);
     QCOMPARE(brush->currentIndex(), 0);
-    // After a choice the keys go to the grid: G picks the changer, not a language.
+    // After a choice the focus stays; G still picks the changer, not a language.
     chooser->setFocus();
     emit chooser->activated(chooser->findText("German"));
-    QVERIFY(e.grid->hasFocus() || QApplication::focusWidget() == e.grid);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G);
+    QVERIFY(chooser->hasFocus() || QApplication::focusWidget() == chooser);
+    QTest::keyClick(chooser, Qt::Key_G);
     QVERIFY(e.window->session().tool() == Tool::Changer);
     QCOMPARE(chooser->currentText(), QString("English"));
     QCOMPARE(e.fakes.settings.get("ComDiaSettings", "Lang", "English"), QString("English"));

@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <algorithm>
 
@@ -20,6 +23,7 @@
 #include "ui/document/preview_view.h"
 #include "ui/tools/palette_accessibility.h"
 #include "ui/shell/localization.h"
+#include "ui/shell/shown_children_accessible.h"
 #include "ui/shell/skin_panel.h"
 
 namespace quillet::ui {
@@ -57,6 +61,12 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect,
   button->setObjectName(name);
   button->setGeometry(rect);
   button->setVisible(visible);
+  // A button kept hidden only carries a caption or a place: it takes no
+  // focus, not even when asked directly, and cannot be pressed.
+  if (!visible) {
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setEnabled(false);
+  }
   return button;
 }
 
@@ -99,13 +109,91 @@ QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const
 
 void addSeparator(QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); }
 
+// A chooser whose entries the keys step through without taking them: the
+// entry shown is taken on Enter, and Escape or leaving the box gives back
+// the one taken before. A choice from the opened list is taken at once, as
+// is the current index set by the program. Taking an entry is the signal
+// currentIndexChanged; stepping sends none.
+class CommitChooser : public QComboBox {
+ public:
+  explicit CommitChooser(QWidget* parent) : QComboBox(parent) {
+    // Made first, so it runs before anyone who acts on a taken entry.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { stepping_ = false; });
+    // The list's choice of the entry already shown changes no index: taken here.
+    connect(this, &QComboBox::activated, this, [this] { commit(); });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (!stepping_) break;
+        commit();
+        e->accept();
+        return;
+      case Qt::Key_Escape:
+        if (!stepping_) break;
+        giveBack();
+        e->accept();
+        return;
+      default: break;
+    }
+    // Letters are the window's hot keys (tools): they search no entry here.
+    if (!e->text().isEmpty() && e->text().front().isLetter()) {
+      e->ignore();
+      return;
+    }
+    // Every other key as the box knows it (arrows, Home, End, a digit
+    // searched for, the keys that open the list), its signals held back:
+    // what it selects is only shown.
+    const int before = currentIndex();
+    const int taken = stepping_ ? taken_ : before;
+    {
+      const QSignalBlocker quiet(this);
+      QComboBox::keyPressEvent(e);
+    }
+    if (currentIndex() != before) {
+      taken_ = taken;
+      stepping_ = currentIndex() != taken_;
+    }
+  }
+
+  void focusOutEvent(QFocusEvent* e) override {
+    // Opening the list, or another window coming to the front, takes the
+    // focus without leaving the box.
+    if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason) giveBack();
+    QComboBox::focusOutEvent(e);
+  }
+
+ private:
+  void commit() {
+    if (!stepping_) return;
+    const int shown = currentIndex();
+    {
+      const QSignalBlocker quiet(this);
+      setCurrentIndex(taken_);
+    }
+    setCurrentIndex(shown);  // reports the change: the entry is taken
+  }
+  void giveBack() {
+    if (!stepping_) return;
+    stepping_ = false;
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(taken_);
+  }
+
+  bool stepping_ = false;
+  int taken_ = -1;
+};
+
 // The language chooser, which shows its flags at their own size. Giving a
 // combo box an icon size makes its drop-down list at once; this one draws
 // its face at that size and hands the size to the list when it first opens,
 // so the window starts without the list.
-class FlagChooser : public QComboBox {
+class FlagChooser : public CommitChooser {
  public:
-  FlagChooser(const QSize& flagSize, QWidget* parent) : QComboBox(parent), flagSize_(flagSize) {}
+  FlagChooser(const QSize& flagSize, QWidget* parent) : CommitChooser(parent), flagSize_(flagSize) {}
 
   void showPopup() override {
     if (iconSize() != flagSize_) setIconSize(flagSize_);
@@ -150,6 +238,16 @@ void MainForm::buildControls(QMainWindow* window, const EditorSession& session, 
   pathLabel = makeLabel(surface, "lblPath", QRect(0, 0, 10, 10), "Untitled");
   pathLabel->hide();
   buildHiddenButtons();
+  showOnlyShownChildrenToScreenReaders(surface);
+  setTabOrder();
+}
+
+// Tab goes round the window from the top left: the tool bar, the tool box,
+// the brush width, the grid, then the colours and the language.
+void MainForm::setTabOrder() {
+  QWidget* const order[] = {toolBar,   toolBox,          brushWidthBox,           grid,       paletteBox,
+                            moreColorsButton, changeTransparentButton, languageBox};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 // The surface, the title line, the tool bar and tool box with the marker
@@ -176,8 +274,10 @@ void MainForm::buildFrame(QMainWindow* window, ColorRef surfaceColor) {
 
   toolBar = new SkinPanel("picToolBar", surface);
   toolBar->setGeometry(twipsRect(1560, 150, 5055, 645));
+  toolBar->setAccessibleName("Tool bar");
   toolBox = new SkinPanel("picToolBox", surface);
   toolBox->setGeometry(twipsRect(0, 960, 1275, 6105));
+  toolBox->setAccessibleName("Tool box");
 
   // Tool marker bars: one on the window, one inside the tool box.
   markerOnWindow = makeLabel(surface, "shSelx_1", QRect(0, 0, 3, px(495)), "");
@@ -203,10 +303,11 @@ void MainForm::buildDrawingArea(const EditorSession& session) {
   QLabel* brushCaption = makeLabel(brushWidthFrame, "Label1", QRect(4, 12, 65, 18), "Brush Width:");
   brushCaption->setWordWrap(false);
   setPixelSize(brushCaption, kNarrowPixels);
-  brushWidthBox = new QComboBox(brushWidthFrame);
+  brushWidthBox = new CommitChooser(brushWidthFrame);
   brushWidthBox->setObjectName("cmbBW");
   brushWidthBox->setGeometry(QRect(70, 8, 36, 24));
   brushWidthBox->addItems({"1", "2", "3", "4", "5"});
+  brushCaption->setBuddy(brushWidthBox);  // its caption names it to screen readers
 
   // Wide enough for the largest size's two-digit numbers, short of the preview's frame.
   sizeReadout = makeReadout(surface, "lblD", twipsRect(1410, 1050, 2040, 255), rgb(255, 255, 255), rgb(0, 0, 0));
@@ -277,8 +378,9 @@ void MainForm::buildColors(const EditorSession& session) {
 }
 
 void MainForm::buildLanguageChooser() {
-  makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
+  QLabel* caption = makeLabel(surface, "lbllang", twipsRect(6900, 6420, 1425, 255), "Language:");
   languageBox = new FlagChooser(QSize(20, 14), surface);
+  caption->setBuddy(languageBox);  // its caption names it to screen readers
   languageBox->setObjectName("LstLang");
   languageBox->setGeometry(twipsRect(6900, 6690, 1455, 330));
 }

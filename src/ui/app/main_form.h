@@ -71,6 +71,7 @@ struct MainForm {
   void buildColors(const EditorSession& session);
   void buildLanguageChooser();
   void buildHiddenButtons();
+  void setTabOrder();
   void buildMenus(QMainWindow* window);
   QList<QPushButton*> hiddenButtons_;
 };

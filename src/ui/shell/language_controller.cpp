@@ -9,7 +9,6 @@
 
 #include "ui/app/form_widgets.h"
 #include "ui/app/main_form.h"
-#include "ui/document/grid_view.h"
 #include "core/shell/language.h"
 #include "ui/shell/localization.h"
 #include "core/shell/settings_keys.h"
@@ -24,9 +23,6 @@ LanguageController::LanguageController(UiContext& ui, QMainWindow* window, QStri
   QComboBox* chooser = ui.form.languageBox;
   new WheelNeedsFocus(chooser);
   connect(chooser, &QComboBox::currentIndexChanged, this, &LanguageController::choose);
-  // After a choice the keys belong to the grid again: a hot key typed next
-  // must not pick another language.
-  connect(chooser, &QComboBox::activated, ui.form.grid, [grid = ui.form.grid] { grid->setFocus(); });
 
   // Tooltips are looked up each time the pointer rests on a button, so they
   // follow the language; "Help" and unknown names keep the skin's own.
@@ -35,6 +31,11 @@ LanguageController::LanguageController(UiContext& ui, QMainWindow* window, QStri
       if (name == "Help" || skinButtonCommand(name.toStdString()) == Command::None) return;
       panel->setButtonToolTip(name, QString::fromStdString(tooltipFor(ui_.texts.profile(), name.toStdString())));
     });
+    // Screen readers get the tooltip's words at once, without the pointer.
+    panel->setSpokenNameSource([this](const QString& name) {
+      return QString::fromStdString(tooltipFor(ui_.texts.profile(), name.toStdString()));
+    });
+    connect(&ui.texts, &Localization::changed, panel, &SkinPanel::announceSpokenNames);
   }
 }
 

@@ -2,9 +2,14 @@
 
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cstdlib>
+#include <limits>
+
+#include "ui/shell/skin_panel_accessible.h"
 
 namespace quillet::ui {
 
@@ -46,6 +51,9 @@ QImage greyedOf(const QImage& picture) {
 SkinPanel::SkinPanel(const QString& objectName, QWidget* parent) : QWidget(parent) {
   setObjectName(objectName);
   setMouseTracking(true);
+  // No Tab stop until the skin gives it buttons.
+  setFocusPolicy(Qt::NoFocus);
+  installSkinPanelAccessibility();
 }
 
 void SkinPanel::applySkin(const Skin& skin, const SkinElement* element) {
@@ -64,7 +72,9 @@ void SkinPanel::applySkin(const Skin& skin, const SkinElement* element) {
       buttons_.append(button);
     }
   }
-  hover_ = pressed_ = -1;
+  hover_ = pressed_ = focusMark_ = -1;
+  // Tab reaches a panel with buttons; a click on one leaves the focus where it was.
+  setFocusPolicy(buttons_.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
   update();
 }
 
@@ -113,6 +123,120 @@ void SkinPanel::setButtonToolTip(const QString& name, const QString& tip) {
   if (i >= 0) buttons_[i].toolTip = tip;
 }
 
+bool SkinPanel::pressButton(const QString& name) {
+  const int i = buttonIndex(name);
+  if (i < 0 || buttons_[i].disabled) return false;
+  emit buttonClicked(buttons_[i].name);
+  return true;
+}
+
+QString SkinPanel::focusedButton() const { return focusMark_ < 0 ? QString() : buttons_[focusMark_].name; }
+
+void SkinPanel::setFocusedButton(const QString& name) { moveFocusMark(buttonIndex(name)); }
+
+void SkinPanel::setCheckableTest(std::function<bool(const QString&)> test) { checkable_ = std::move(test); }
+
+bool SkinPanel::isButtonCheckable(const QString& name) const {
+  return hasButton(name) && checkable_ && checkable_(name);
+}
+
+void SkinPanel::setCheckedButton(const QString& name) {
+  if (name == checked_) return;
+  const int before = buttonIndex(checked_);
+  checked_ = name;
+  announceSkinButtonChecked(this, before);
+  announceSkinButtonChecked(this, buttonIndex(name));
+}
+
+bool SkinPanel::isButtonChecked(const QString& name) const { return !name.isEmpty() && name == checked_; }
+
+void SkinPanel::setSpokenNameSource(std::function<QString(const QString&)> source) {
+  spokenNames_ = std::move(source);
+}
+
+QString SkinPanel::spokenName(const QString& name) const { return spokenNames_ ? spokenNames_(name) : name; }
+
+void SkinPanel::announceSpokenNames() { announceSkinButtonNames(this); }
+
+int SkinPanel::neighbour(int from, int dx, int dy) const {
+  const QPoint origin = buttons_[from].rect.center();
+  int best = -1;
+  int bestScore = std::numeric_limits<int>::max();
+  for (int i = 0; i < buttons_.size(); ++i) {
+    if (i == from || buttons_[i].disabled) continue;
+    const QPoint d = buttons_[i].rect.center() - origin;
+    const int along = d.x() * dx + d.y() * dy;
+    if (along <= 0) continue;
+    // The nearest ahead, off the line by as little as it lies ahead: a
+    // button set between two rows is still reached.
+    const int score = along + std::abs(dx != 0 ? d.y() : d.x());
+    if (score < bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  return best;
+}
+
+int SkinPanel::firstEnabled(bool fromEnd) const {
+  for (int k = 0; k < buttons_.size(); ++k) {
+    const int i = fromEnd ? buttons_.size() - 1 - k : k;
+    if (!buttons_[i].disabled) return i;
+  }
+  return -1;
+}
+
+void SkinPanel::moveFocusMark(int to) {
+  if (to < 0 || to >= buttons_.size() || to == focusMark_) return;
+  if (focusMark_ >= 0) update(buttons_[focusMark_].rect);
+  focusMark_ = to;
+  update(buttons_[to].rect);
+  if (hasFocus()) announceSkinButtonFocus(this, to);
+}
+
+void SkinPanel::keyPressEvent(QKeyEvent* e) {
+  // Arrows with Ctrl and the like are the window's hot keys, not moves.
+  if ((e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || buttons_.isEmpty()) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  const int from = focusMark_ >= 0 ? focusMark_ : firstEnabled(false);
+  switch (e->key()) {
+    case Qt::Key_Left: moveFocusMark(from < 0 ? -1 : neighbour(from, -1, 0)); break;
+    case Qt::Key_Right: moveFocusMark(from < 0 ? -1 : neighbour(from, 1, 0)); break;
+    case Qt::Key_Up: moveFocusMark(from < 0 ? -1 : neighbour(from, 0, -1)); break;
+    case Qt::Key_Down: moveFocusMark(from < 0 ? -1 : neighbour(from, 0, 1)); break;
+    case Qt::Key_Home: moveFocusMark(firstEnabled(false)); break;
+    case Qt::Key_End: moveFocusMark(firstEnabled(true)); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // A held key presses once.
+      if (!e->isAutoRepeat() && focusMark_ >= 0) pressButton(buttons_[focusMark_].name);
+      break;
+    default: QWidget::keyPressEvent(e); return;
+  }
+  e->accept();
+}
+
+void SkinPanel::focusInEvent(QFocusEvent* e) {
+  // Tabbing in starts on the checked button, as an option group starts on its choice.
+  const int checked = buttonIndex(checked_);
+  const bool byTab = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason;
+  if (checked >= 0 && !buttons_[checked].disabled && byTab)
+    focusMark_ = checked;
+  else if (focusMark_ < 0 || buttons_[focusMark_].disabled)
+    focusMark_ = firstEnabled(false);
+  update();
+  QWidget::focusInEvent(e);
+  announceSkinButtonFocus(this, focusMark_);
+}
+
+void SkinPanel::focusOutEvent(QFocusEvent* e) {
+  update();
+  QWidget::focusOutEvent(e);
+}
+
 void SkinPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), look_.value("panel"));
@@ -146,6 +270,12 @@ void SkinPanel::paintEvent(QPaintEvent*) {
         p.drawImage(at, b.picture);
       }
     }
+  }
+  // The keyboard's mark, only while the keys come here.
+  if (hasFocus() && focusMark_ >= 0) {
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(buttons_[focusMark_].rect).adjusted(2, 2, -2, -2));
   }
 }
 

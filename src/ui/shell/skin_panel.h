@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QWidget>
+#include <functional>
 
 #include "core/shell/skin.h"
 
@@ -10,6 +11,9 @@ namespace quillet::ui {
 // box). A click on an enabled button reports its name; a disabled one
 // ignores clicks. Tooltips are asked for each time the pointer rests on a
 // button, so they follow the current language.
+// From the keyboard the panel is one Tab stop: the arrow keys move a focus
+// mark over its enabled buttons and Space or Enter presses the marked one.
+// Screen readers see each button as a pressable element of its own.
 class SkinPanel : public QWidget {
   Q_OBJECT
  public:
@@ -26,6 +30,26 @@ class SkinPanel : public QWidget {
   QString buttonToolTip(const QString& name) const;
   void setButtonToolTip(const QString& name, const QString& tip);
 
+  // Does what a click on an enabled button does; false for a disabled or unknown one.
+  bool pressButton(const QString& name);
+  // The button the keyboard's focus mark is on; empty for none.
+  QString focusedButton() const;
+  void setFocusedButton(const QString& name);
+
+  // Tool buttons are checkable and the current tool's is checked. The test
+  // and the name outlive a change of skin.
+  void setCheckableTest(std::function<bool(const QString&)> test);
+  bool isButtonCheckable(const QString& name) const;
+  void setCheckedButton(const QString& name);
+  bool isButtonChecked(const QString& name) const;
+
+  // The words a screen reader speaks for a button, in the current language
+  // (the button's name while no source is set).
+  void setSpokenNameSource(std::function<QString(const QString&)> source);
+  QString spokenName(const QString& name) const;
+  // The language changed: screen readers are told the buttons' new names.
+  void announceSpokenNames();
+
  signals:
   void buttonClicked(const QString& name);
   // The pointer rests on a button: the receiver may set its tooltip now.
@@ -37,6 +61,9 @@ class SkinPanel : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent*) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   bool event(QEvent* e) override;
 
  private:
@@ -50,11 +77,19 @@ class SkinPanel : public QWidget {
   };
   int buttonIndex(const QString& name) const;
   int buttonAt(const QPoint& p) const;
+  // The nearest enabled button from `from` in the direction (dx, dy); -1 for none.
+  int neighbour(int from, int dx, int dy) const;
+  int firstEnabled(bool fromEnd) const;
+  void moveFocusMark(int to);
 
   QList<Button> buttons_;
   QHash<QString, QColor> look_;
   int hover_ = -1;
   int pressed_ = -1;
+  int focusMark_ = -1;
+  QString checked_;
+  std::function<bool(const QString&)> checkable_;
+  std::function<QString(const QString&)> spokenNames_;
 };
 
 }  // namespace quillet::ui

@@ -13,7 +13,9 @@
 #include "ui/app/main_form.h"
 #include "ui/app/session_signals.h"
 #include "ui/app/twips.h"
+#include "core/tools/tool_selection.h"
 #include "ui/document/grid_view.h"
+#include "ui/shell/skin_panel.h"
 #include "ui/tools/pointers.h"
 
 namespace quillet::ui {
@@ -26,20 +28,26 @@ ToolController::ToolController(UiContext& ui) : ui_(ui) {
   }
   connect(&ui.events, &SessionSignals::toolChanged, this, &ToolController::showTool);
   connect(&ui.router, &CommandRouter::commandRan, this, &ToolController::followEffect);
+  // The tool box's tool buttons are checkable; the current tool's is checked.
+  ui.form.toolBox->setCheckableTest(
+      [](const QString& name) { return toolForCommand(skinButtonCommand(name.toStdString())).has_value(); });
 
   QComboBox* brush = ui.form.brushWidthBox;
   new WheelNeedsFocus(brush);
   connect(brush, &QComboBox::currentIndexChanged, this, [this, brush](int index) {
     if (index >= 0) ui_.session.setBrushRadius(brush->itemText(index).toInt() - 1);
   });
-  // After a choice the keys belong to the grid again, not to the box.
-  connect(brush, &QComboBox::activated, ui.form.grid, [grid = ui.form.grid] { grid->setFocus(); });
 }
 
 void ToolController::showTool() {
   const ToolTraits traits = toolTraits(ui_.session.tool());
   if (traits.brushBox != BrushBox::Unchanged) ui_.form.brushWidthFrame->setVisible(traits.brushBox == BrushBox::Shown);
   moveMarkers(traits.buttonName);
+  SkinPanel* box = ui_.form.toolBox;
+  QString checked;
+  for (const QString& name : box->buttonNames())
+    if (toolForCommand(skinButtonCommand(name.toStdString())) == ui_.session.tool()) checked = name;
+  box->setCheckedButton(checked);
   if (traits.gridTakesFocus) ui_.form.grid->setFocus();
   ui_.form.grid->setCursor(gridPointer(traits.pointer));
 }

@@ -7,7 +7,8 @@
 namespace quillet::ui {
 
 // Choosing tools: the tool box's and the hot keys' tool commands, the brush
-// width box, the marker bars beside the chosen tool and the grid's pointer.
+// width box, the marker bars beside the chosen tool, the tool box's checked
+// button and the grid's pointer.
 class ToolController : public QObject {
   Q_OBJECT
  public:
