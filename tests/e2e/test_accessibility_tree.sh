@@ -2,15 +2,11 @@
 # What a screen reader sees: the real editor with the toolkit's accessibility
 # bridge on, on a private D-Bus session with its own AT-SPI bus, its tree
 # read once through AT-SPI (the client library a screen reader uses): the
-# main window is there, the tool bar's buttons are push buttons named after
-# their commands, the grid is named with its size, and nothing that can take
-# the focus is without a name.
+# main window is there, the tool bar and tool box are named tool bars of push
+# buttons named after their commands (the current tool checked, Undo disabled
+# at start), the grid is named with its size, nothing that can take the focus
+# is without a name, and nothing unseen is offered.
 source "$(dirname "$0")/lib.sh" "$@"
-
-# Checks of parts whose accessibility is built on other branches: set to 1
-# once they are merged (and then drop the switch, keeping the checks).
-CHECK_TOOL_BAR=${CHECK_TOOL_BAR:-0}  # the skinned tool bar's buttons
-CHECK_GRID=${CHECK_GRID:-0}          # the grid's name
 
 PYTHON=/usr/bin/python3  # Debian's own, where the GObject bindings live
 LAUNCHER=/usr/libexec/at-spi-bus-launcher
@@ -139,23 +135,45 @@ for item in File Edit Help; do
     e2e_check_fail "no menu item '$item'"
 done
 
-if ((CHECK_TOOL_BAR)); then
-  for button in New Open Save; do
-    (($(shown "push button" "$button") >= 1)) || e2e_check_fail "no shown push button '$button' in the tool bar"
-  done
-fi
-if ((CHECK_GRID)); then
-  (($(awk -F'\t' '$3 == "Grid, 32 x 32" && $4 ~ /focusable/' "$tree" | wc -l) == 1)) ||
-    e2e_check_fail "no focusable element named 'Grid, 32 x 32'"
-fi
+# The skinned panels: named tool bars of named push buttons, the current tool
+# checked, Undo disabled with nothing to undo. Prints "role<TAB>name<TAB>states"
+# for each child of the tool bar named $1.
+panel_children() {
+  awk -F'\t' -v bar="$1" '
+    inside && $1 <= depth { inside = 0 }
+    inside && $1 == depth + 1 { print $2 "\t" $3 "\t" $4 }
+    $2 == "tool bar" && $3 == bar { inside = 1; depth = $1 }' "$tree"
+}
+for bar in "Tool bar" "Tool box"; do
+  (($(shown "tool bar" "$bar") == 1)) || e2e_check_fail "no shown tool bar named '$bar'"
+done
+box=$(panel_children "Tool box")
+(($(grep -c $'^push button\t' <<<"$box") == 20)) || e2e_check_fail "the tool box holds: $(tr '\n' ';' <<<"$box")"
+for tool in Pencil Eraser "Flood Fill" "Select Region" "Move Down"; do
+  grep -q $'^push button\t'"$tool"$'\t' <<<"$box" || e2e_check_fail "the tool box has no button named '$tool'"
+done
+# (Qt 6.4's bridge passes "checked" on, not "checkable".)
+grep -q $'^push button\tPencil\t.*checked' <<<"$box" || e2e_check_fail "the pencil, the current tool, is not checked"
+bar=$(panel_children "Tool bar")
+for button in New Open Save Undo; do
+  grep -q $'^push button\t'"$button"$'\t' <<<"$bar" || e2e_check_fail "no push button '$button' in the tool bar"
+done
+grep -q $'^push button\tUndo\t.*enabled' <<<"$bar" && e2e_check_fail "Undo is enabled with nothing to undo"
 
-# Every shown element that can take the focus has a name; until the grid is
-# named on its branch, it is the one unnamed focusable filler allowed.
-unnamed=$(awk -F'\t' -v grid="$CHECK_GRID" '
-  $4 ~ /focusable/ && $4 ~ /showing/ && $3 == "" {
-    if (!grid && $2 == "filler" && !seen++) next
-    printf "%s (depth %s); ", $2, $1
-  }' "$tree")
+(($(awk -F'\t' '$3 == "Grid, 32 x 32" && $4 ~ /focusable/' "$tree" | wc -l) == 1)) ||
+  e2e_check_fail "no focusable element named 'Grid, 32 x 32'"
+
+# Every shown element that can take the focus has a name.
+unnamed=$(awk -F'\t' '$4 ~ /focusable/ && $4 ~ /showing/ && $3 == "" { printf "%s (depth %s); ", $2, $1 }' "$tree")
 [[ -z $unnamed ]] || e2e_check_fail "focusable elements without a name: $unnamed"
+
+# Nothing the user cannot see: outside closed menus and a combo box's list,
+# every element is visible and showing.
+unseen=$(awk -F'\t' '
+  skip && $1 <= skipdepth { skip = 0 }
+  skip { next }
+  NR > 1 && !($4 ~ /visible/ && $4 ~ /showing/) && $2 != "popup menu" { printf "%s %s; ", $2, $3 }
+  $2 == "popup menu" || $2 == "combo box" { skip = 1; skipdepth = $1 }' "$tree")
+[[ -z $unseen ]] || e2e_check_fail "elements not shown: $unseen"
 
 e2e_finish

@@ -131,21 +131,11 @@ QStringList problemsOf(QWidget* window) {
   return problems;
 }
 
-// ---- parts being named in other branches -------------------------------------------
-// Elements whose names and roles come with work that is merged separately:
-// each entry is a window and a path prefix, with whose part it is. An entry
-// that matches nothing any more fails the test, so it is deleted once the
-// work is in.
+// Known problems of a window, each a path prefix with its reason.
 struct KnownProblem {
   const char* window;
   const char* pathPrefix;
   const char* reason;
-};
-const KnownProblem kPending[] = {
-    {"Form1", "Form1/formSurface/cmd", "main window: the hidden buttons, helper A's part"},
-    {"Form1", "Form1/formSurface/picContainer", "main window: the grid's name and role, helper C's part"},
-    {"Form2", "Form2/chkKeepImages", "Save As: the hidden keep-images box, helper D's dialog"},
-    {"Form3", "Form3/chkKeepImages", "Set Cursor Hotspots: the hidden keep-images box, helper D's dialog"},
 };
 
 // The toolkit's own dialogs as they come: parts Quillet does not build and
@@ -404,25 +394,19 @@ void AccessibilityWalkTest::everyReachableElementIsNamed() {
   QFETCH(QString, language);
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
-  std::vector<bool> matched(std::size(kPending), false);
   QStringList problems;
 
   Program p(language);
   QVERIFY(p.ok);
   QCOMPARE(p.window->texts().language(), language);
-  problems << unexpected(p.window->objectName(), problemsOf(p.window.get()), kPending, matched);
+  problems << problemsOf(p.window.get());
 
   for (const Opening& opening : openings()) {
     QStringList found;
     const QString failed = whileShown(p, dir, opening, [&](QDialog* d) { found = problemsOf(d); });
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    problems << unexpected(opening.dialog, found, kPending, matched);
+    problems << found;
   }
-
-  for (std::size_t i = 0; i < std::size(kPending); ++i)
-    if (!matched[i])
-      problems << QString("pending mark %1 \"%2\" (%3) matches nothing any more: delete it")
-                      .arg(kPending[i].window, kPending[i].pathPrefix, kPending[i].reason);
   // One line each: a long list would be cut in the failure's message.
   for (const QString& problem : problems) qInfo().noquote() << language + ": " + problem;
   QVERIFY2(problems.isEmpty(), qPrintable(QString("%1 problems, listed above").arg(problems.size())));

@@ -17,8 +17,10 @@
 #include "ui/app/form_widgets.h"
 #include "ui/app/program_title.h"
 #include "ui/app/twips.h"
+#include "ui/shell/accessible_role.h"
 #include "ui/shell/dialog_look.h"
 #include "ui/shell/localization.h"
+#include "ui/shell/shown_children_accessible.h"
 
 namespace quillet::ui {
 
@@ -39,6 +41,8 @@ class HotspotPicture : public QWidget {
 
   HotspotPicture(QWidget* parent, Handlers handlers) : QWidget(parent), handlers_(std::move(handlers)) {
     setObjectName("picIco");
+    // Drawn by hand and worked with the keys: a canvas to assistive technology.
+    setAccessibleRole(this, QAccessible::Canvas);
     setAccessibleName("Image");
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -226,6 +230,8 @@ HotspotDialog::HotspotDialog(platform::MessageBoxes* messages, const Localizatio
   keepImagesBox_ = new QCheckBox("Keep the other images of the file", this);
   keepImagesBox_->setObjectName("chkKeepImages");
   keepImagesBox_->hide();
+  // Shown only for a file of several images; until then no reader meets it.
+  showOnlyShownChildrenToScreenReaders(this);
   connect(keepImagesBox_, &QCheckBox::toggled, this, [this] {
     // The file on disk follows the box: OK takes what it says.
     if (hotspotSet_ && writeCursor_) writeHotspotAt(lastHotspot_);

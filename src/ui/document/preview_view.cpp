@@ -1,23 +1,15 @@
 #include "ui/document/preview_view.h"
 
-#include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
 
 #include "ui/document/picture_raster.h"
+#include "ui/shell/accessible_role.h"
 
 namespace quillet::ui {
 
-namespace {
-// Assistive technology sees the preview as a picture.
-QAccessibleInterface* previewInterface(const QString&, QObject* object) {
-  auto* preview = qobject_cast<PreviewView*>(object);
-  return preview ? new QAccessibleWidget(preview, QAccessible::Graphic) : nullptr;
-}
-}  // namespace
-
 PreviewView::PreviewView(const Document& document, QWidget* parent) : QWidget(parent), document_(document) {
-  QAccessible::installFactory(previewInterface);  // before the name: naming builds the interface
+  setAccessibleRole(this, QAccessible::Graphic);  // a picture to assistive technology
   setObjectName("picReal");
   setAccessibleName("Preview");
   setAttribute(Qt::WA_OpaquePaintEvent);

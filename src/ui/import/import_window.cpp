@@ -26,6 +26,7 @@
 #include "ui/app/program_title.h"
 #include "ui/app/twips.h"
 #include "ui/document/picture_raster.h"
+#include "ui/shell/accessible_role.h"
 #include "ui/shell/dialog_look.h"
 #include "ui/shell/localization.h"
 
@@ -70,6 +71,8 @@ class ImportPicture : public QWidget {
 
   ImportPicture(QWidget* parent, Handlers handlers) : QWidget(parent), handlers_(std::move(handlers)) {
     setObjectName("picInner");
+    // Drawn by hand and worked with the keys: a canvas to assistive technology.
+    setAccessibleRole(this, QAccessible::Canvas);
     setAccessibleName("Picture");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "ui/shell/dialog_look.h"
+#include "ui/shell/shown_children_accessible.h"
 
 namespace quillet::ui {
 
@@ -53,6 +54,8 @@ SaveOptionsDialog::SaveOptionsDialog(QWidget* owner) : QDialog(owner, kFixedDial
   keepImagesBox_ = new QCheckBox("Keep the other images of the file", this);
   keepImagesBox_->setObjectName("chkKeepImages");
   keepImagesBox_->hide();
+  // Shown only for a file of several images; until then no reader meets it.
+  showOnlyShownChildrenToScreenReaders(this);
 
   const int buttonsTop = frame->geometry().bottom() + 1 + kGap;
   auto* okButton = new QPushButton("OK", this);

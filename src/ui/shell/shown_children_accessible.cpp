@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDialog>
 #include <QWidget>
 
 namespace quillet::ui {
@@ -12,7 +13,9 @@ constexpr const char* kShownChildrenOnly = "quilletShownChildrenOnly";
 
 class ShownChildrenAccessible : public QAccessibleWidget {
  public:
-  explicit ShownChildrenAccessible(QWidget* w) : QAccessibleWidget(w) {}
+  // A dialog stays a dialog to the reader; any other container is a client area.
+  explicit ShownChildrenAccessible(QWidget* w)
+      : QAccessibleWidget(w, qobject_cast<QDialog*>(w) ? QAccessible::Dialog : QAccessible::Client) {}
 
   int childCount() const override { return shownChildren().size(); }
   QAccessibleInterface* child(int index) const override {
