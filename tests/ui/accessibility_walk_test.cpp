@@ -3,6 +3,7 @@
 // command, in every shipped language. Nothing the user can focus or press
 // may lack a name or a role, and nothing hidden may be offered as a stop.
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
@@ -119,6 +120,11 @@ void walk(QAccessibleInterface* element, const QString& path, int depth, bool in
 }
 
 QStringList problemsOf(QWidget* window) {
+  // The toolkit reads a tree's rows from the view's own row list, which a
+  // model change (a folder read in the background) leaves stale until the
+  // view lays itself out on its next turn; lay them out now, as a screen
+  // reader's query after that turn would find them.
+  for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) view->doItemsLayout();
   QStringList problems;
   QAccessibleInterface* root = QAccessible::queryAccessibleInterface(window);
   if (!root) return {window->objectName() + ": no accessible interface"};
