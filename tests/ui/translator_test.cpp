@@ -104,6 +104,9 @@ class TranslatorTest : public QObject {
     ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmbSizes.Name=Zwei\n"), "frmSize");
     ui::translateWindow(&w, ProfileFile::parse("[Other]\n"), "frmSize");
     QCOMPARE(w.get<QComboBox>("cmbSizes")->accessibleName(), QString("Sizes"));
+    // A reader always has a name to speak: an empty value keeps the built-in one.
+    ui::translateWindow(&w, ProfileFile::parse("[frmSize]\ncmbSizes.Name=\n"), "frmSize");
+    QCOMPARE(w.get<QComboBox>("cmbSizes")->accessibleName(), QString("Sizes"));
   }
 
   void valuesAreReadAsUtf8() {

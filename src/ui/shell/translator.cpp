@@ -52,13 +52,13 @@ QString builtinOf(QObject* o, const QString& current, const char* property = kBu
 
 // A control given a spoken name of its own (one its caption or its label
 // does not give) is read out in the file's language too, from the key
-// "<name>.Name".
+// "<name>.Name". A name is never emptied (an empty value keeps the built-in
+// one), so a control without one was never given one and costs no lookup.
 void translateSpokenName(QWidget* w, const ProfileFile& file, const std::string& section, bool present) {
+  if (w->accessibleName().isEmpty()) return;
   const QString builtin = builtinOf(w, w->accessibleName(), kBuiltinNameProperty);
-  if (builtin.isEmpty()) return;
-  const std::string key = w->objectName().toStdString() + ".Name";
-  w->setAccessibleName(present ? QString::fromStdString(file.getString(section, key, builtin.toStdString()))
-                               : builtin);
+  const std::string spoken = present ? file.getString(section, w->objectName().toStdString() + ".Name", "") : "";
+  w->setAccessibleName(spoken.empty() ? builtin : QString::fromStdString(spoken));
 }
 
 // True when `o` lies in `window` itself, not inside one of the windows it

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "ui/app/form_widgets.h"
 #include "ui/tools/swatch_focus_mark.h"
 
 namespace quillet::ui {
@@ -39,6 +40,19 @@ int swatchIndex(const QObject* swatch) {
   return ok && i >= 0 && i < SwatchFocusMark::kCount ? i : -1;
 }
 
+// A box of one colour: its numbers are its description, read from the colour
+// when asked, so nothing is built for it until a reader asks.
+class ColorBoxAccessible : public QAccessibleWidget {
+ public:
+  ColorBoxAccessible(QWidget* box, QAccessible::Role role) : QAccessibleWidget(box, role) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Description) return QAccessibleWidget::text(t);
+    const ColorRef c = boxColor(widget());
+    return QString("RGB %1, %2, %3").arg(redOf(c)).arg(greenOf(c)).arg(blueOf(c));
+  }
+};
+
 class PaletteAccessible : public QAccessibleWidget {
  public:
   explicit PaletteAccessible(QWidget* palette) : QAccessibleWidget(palette, QAccessible::List) {}
@@ -61,9 +75,9 @@ class PaletteAccessible : public QAccessibleWidget {
   }
 };
 
-class SwatchAccessible : public QAccessibleWidget {
+class SwatchAccessible : public ColorBoxAccessible {
  public:
-  explicit SwatchAccessible(QWidget* swatch) : QAccessibleWidget(swatch, QAccessible::ListItem) {}
+  explicit SwatchAccessible(QWidget* swatch) : ColorBoxAccessible(swatch, QAccessible::ListItem) {}
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
@@ -150,7 +164,7 @@ QAccessibleInterface* paletteInterface(const QString&, QObject* object) {
   // pictures of one colour, whose numbers are their description.
   if (name == QLatin1String("PicMseColor") || name == QLatin1String("PicMseColorR") ||
       name == QLatin1String("picTransparent"))
-    return new QAccessibleWidget(w, QAccessible::Graphic);
+    return new ColorBoxAccessible(w, QAccessible::Graphic);
   if (name == kMoreColorsName)
     if (auto* button = qobject_cast<QPushButton*>(w)) return new MoreColorsAccessible(button);
   return nullptr;

@@ -1,5 +1,6 @@
 #include "ui/tools/palette_panel.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,12 +21,14 @@ namespace quillet::ui {
 
 namespace {
 
-// What a screen reader says about a colour after its name.
-QString colorNumbers(ColorRef c) { return QString("RGB %1, %2, %3").arg(redOf(c)).arg(greenOf(c)).arg(blueOf(c)); }
-
+// A swatch's description is read from its colour when asked; a screen
+// reader that is listening is told it changed.
 void showColorOf(QWidget* swatch, ColorRef c) {
   setBoxColor(swatch, c);
-  swatch->setAccessibleDescription(colorNumbers(c));
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(swatch, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+  }
 }
 
 // Space and Enter act; Shift makes them act for the right button. Other
@@ -68,7 +71,6 @@ PalettePanel::PalettePanel(UiContext& ui) : ui_(ui) {
   for (int i = 0; i < SwatchFocusMark::kCount; ++i) {
     QFrame* swatch = f.swatches[static_cast<std::size_t>(i)];
     swatch->setAccessibleName(kPaletteColorNames[static_cast<std::size_t>(i)]);
-    swatch->setAccessibleDescription(colorNumbers(boxColor(swatch)));
   }
   f.leftColorSwatch->setAccessibleName("Left paint color");
   f.rightColorSwatch->setAccessibleName("Right paint color");
