@@ -1,0 +1,238 @@
+#include "ui/io/file_controller.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPixmap>
+#include <memory>
+
+#include "core/io/icon_file.h"
+#include "core/io/icon_image_choice.h"
+#include "core/session/editor_session.h"
+#include "core/shell/settings_keys.h"
+#include "platform/picture_loader.h"
+#include "ui/app/program_title.h"
+#include "ui/cursor/hotspot_dialog.h"
+#include "ui/document/picture_raster.h"
+#include "ui/io/dialog_place.h"
+#include "ui/io/file_controller_parts.h"
+#include "ui/io/file_names.h"
+#include "ui/io/save_options_dialog.h"
+#include "ui/shell/localization.h"
+
+// Save, Save As and the writing of icons, bitmaps and cursors.
+
+namespace quillet::ui {
+
+namespace {
+
+QString fileNameOf(const std::string& path) {
+  const QString p = QString::fromStdString(path);
+  return p.mid(p.lastIndexOf('/') + 1);
+}
+
+}  // namespace
+
+// ---- Save and Save As --------------------------------------------------------------
+
+bool FileController::save() {
+  const QString path = QString::fromStdString(ui_.session.document().path());
+  bool saved = false;
+  switch (saveKindFor(path.toStdString())) {
+    case SaveKind::Icon: saved = saveIcon(path, otherImagesOnSave(path, IconFileType::Icon)); break;
+    case SaveKind::Bitmap: saved = saveBitmap(path); break;
+    case SaveKind::Cursor: saved = saveCursor(path, otherImagesOnSave(path, IconFileType::Cursor)); break;
+    // Untitled, or a name Save cannot tell the kind of: ask where and how.
+    case SaveKind::None: return saveAs();
+  }
+  if (saved) ui_.session.markSaved();
+  return saved;
+}
+
+bool FileController::saveAs() {
+  // The dialog's place and the recent files: one write of the settings.
+  const platform::SettingsBatch batch(*ui_.services.settings);
+  platform::FileRequest request;
+  request.caption = dialogText(ui_.texts, "SaveAs", "Save As");
+  request.filters = {{dialogText(ui_.texts, "Icons", "Icons (*.ico)"), "*.ico"},
+                     {dialogText(ui_.texts, "SaveBitmaps", "Bitmaps (*.bmp)"), "*.bmp"},
+                     {dialogText(ui_.texts, "Cursors", "Cursors (*.cur)"), "*.cur"}};
+  const DialogPlace place{settings::kSaveAsDir, settings::kSaveAsIndex};
+  place.startFrom(request, *ui_.services.settings);
+  request.fileName = fileNameOf(ui_.session.document().path());
+  const auto answer = ui_.services.files->saveFile(window_, request);
+  if (!answer) return false;
+  place.remember(*answer, *ui_.services.settings);
+
+  bool saved = false;
+  switch (answer->filterIndex) {
+    case 2: saved = saveBitmap(answer->path); break;
+    case 3: {
+      const auto trueColor = ui_.services.messages->show(window_, ui_.texts.message(msg::CursorColors),
+                                                         ui_.texts.message(msg::CursorColorsTitle),
+                                                         platform::Buttons::YesNo, platform::Icon::Question);
+      ui_.session.setSaveBitDepth(trueColor == platform::Answer::Yes ? 24 : 1);
+      depthBeforeAlpha_.reset();
+      // The hot-spot dialog offers to keep the other images.
+      saved = saveCursor(answer->path,
+                         hasOtherImages(IconFileType::Cursor) ? OtherImages::Offer : OtherImages::Drop);
+      break;
+    }
+    default: {
+      bool keep = true;
+      const bool offered = hasOtherImages(IconFileType::Icon);
+      const std::optional<int> depth = saveOptions_->ask(window_, offered ? &keep : nullptr);
+      if (!depth) return false;
+      ui_.session.setSaveBitDepth(*depth);
+      depthBeforeAlpha_.reset();
+      saved = saveIcon(answer->path, offered && keep ? OtherImages::Keep : OtherImages::Drop);
+      break;
+    }
+  }
+  if (!saved) return false;
+  ui_.session.markSaved();
+  pushRecentFile(answer->path);
+  return true;
+}
+
+bool FileController::hasOtherImages(IconFileType type) const {
+  const auto& source = ui_.session.sourceIconFile();
+  if (!source) return false;
+  const IconImageList list = listIconImages(source->bytes);
+  // An icon's records hold what a cursor's hold its hot spot in: the images
+  // of one kind are not kept in a file of the other.
+  return list.type == type && list.complete() && list.images.size() > 1;
+}
+
+FileController::OtherImages FileController::otherImagesOnSave(const QString& path, IconFileType type) const {
+  const auto& source = ui_.session.sourceIconFile();
+  if (!source || source->path.empty() || !hasOtherImages(type)) return OtherImages::Drop;
+  // The very file they came from: only the edited image is replaced.
+  const QFileInfo from(QString::fromStdString(source->path));
+  const QFileInfo to(path);
+  const bool same = from.absoluteFilePath() == to.absoluteFilePath() ||
+                    (from.exists() && to.exists() && from.canonicalFilePath() == to.canonicalFilePath());
+  return same ? OtherImages::Keep : OtherImages::Drop;
+}
+
+std::optional<std::vector<std::uint8_t>> FileController::withOtherImages(const std::vector<std::uint8_t>& single) {
+  const auto& source = ui_.session.sourceIconFile();
+  std::string error = "The file the image came from is no longer known.";
+  std::optional<std::vector<std::uint8_t>> whole;
+  if (source) whole = withImageReplaced(source->bytes, source->editedIndex, single, &error);
+  if (!whole) reportError(0, QString::fromStdString(error));
+  return whole;
+}
+
+void FileController::rememberWritten(const QString& path, std::vector<std::uint8_t> written) {
+  const auto& source = ui_.session.sourceIconFile();
+  if (!source) return;
+  ui_.session.setSourceIconFile(SourceIconFile{std::move(written), source->editedIndex, path.toStdString()});
+}
+
+bool FileController::saveIcon(const QString& path, OtherImages others) {
+  const BusyPointer busy;
+  const Document& doc = ui_.session.document();
+  const std::vector<std::uint8_t> single = encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth());
+  std::optional<std::vector<std::uint8_t>> whole;
+  if (others == OtherImages::Keep && !single.empty()) {
+    whole = withOtherImages(single);
+    if (!whole) return false;
+  }
+  if (!writeFile(path, asBytes(whole ? *whole : single))) return false;
+  ui_.session.setDocumentPath(path.toStdString());
+  if (whole) rememberWritten(path, std::move(*whole));
+  // The edited image alone shows what the file now holds of it.
+  showSaved(asBytes(single));
+  return true;
+}
+
+bool FileController::saveBitmap(const QString& path) {
+  const BusyPointer busy;
+  const Document& doc = ui_.session.document();
+  if (!writeFile(path, asBytes(encodeBmp24(doc.raster(), doc.transparentColor())))) return false;
+  ui_.session.setDocumentPath(path.toStdString());
+  return true;
+}
+
+bool FileController::saveCursor(const QString& path, OtherImages others) {
+  const Document& doc = ui_.session.document();
+  const QString scratch = scratchIconPath();
+  if (scratch.isEmpty()) {
+    reportError(0, "There is no private folder for the scratch icon of the cursor.");
+    return false;
+  }
+  QFile::remove(scratch);
+  const QByteArray icon = asBytes(encodeIcon(doc.raster(), doc.transparentColor(), ui_.session.saveBitDepth()));
+  if (!writeFile(scratch, icon)) return false;
+  // The cursor is made from the bytes just written, not from the file read
+  // back: nothing else can have changed them meanwhile.
+  const platform::LoadedPicture shown = ui_.services.pictures->loadBytes(icon);
+
+  if (!hotspot_) hotspot_ = new HotspotDialog(ui_.services.messages, ui_.texts, ui_.skin, window_);
+  hotspot_->offerKeepImages(others == OtherImages::Offer ? std::optional<bool>(true) : std::nullopt);
+  // Each release on the picture writes the cursor with that hot spot; the
+  // test area then points with the file just written.
+  auto written = std::make_shared<QByteArray>();
+  auto writtenWhole = std::make_shared<std::optional<std::vector<std::uint8_t>>>();
+  auto writeCursor = [this, path, icon, written, writtenWhole,
+                      others](int x, int y) -> std::optional<QCursor> {
+    std::string error;
+    const auto cursor = cursorFromIcon(bytesOf(icon), x, y, &error);
+    if (!cursor) {
+      reportError(0, QString::fromStdString(error));
+      return std::nullopt;
+    }
+    // With the other images kept, the edited one takes this hot spot and
+    // every other keeps its own.
+    const bool keep = others == OtherImages::Keep || (others == OtherImages::Offer && hotspot_ && hotspot_->keepImages());
+    std::optional<std::vector<std::uint8_t>> whole;
+    if (keep) {
+      whole = withOtherImages(*cursor);
+      if (!whole) return std::nullopt;
+    }
+    const QByteArray bytes = asBytes(*cursor);
+    if (!writeFile(path, whole ? asBytes(*whole) : bytes)) return std::nullopt;
+    *written = bytes;
+    *writtenWhole = std::move(whole);
+    // The pointer is the edited image's, whichever image the file lists first.
+    const platform::LoadedPicture pointer = ui_.services.pictures->loadBytes(bytes);
+    if (!pointer.ok()) {
+      reportError(0, pointer.error);
+      return std::nullopt;
+    }
+    const QPoint hot = pointer.hotSpot.value_or(QPoint(x, y));
+    return QCursor(QPixmap::fromImage(pointer.image), hot.x(), hot.y());
+  };
+  if (hotspot_->run(shown.image, writeCursor) != HotspotDialog::Result::Ok) return false;
+  ui_.session.setDocumentPath(path.toStdString());
+  if (*writtenWhole) rememberWritten(path, std::move(**writtenWhole));
+  showSaved(*written);
+  return true;
+}
+
+void FileController::showSaved(const QByteArray& written) {
+  const platform::LoadedPicture picture = ui_.services.pictures->loadBytes(written);
+  if (!picture.ok()) return;
+  ui_.session.showSaved(rasterFromPicture(picture.image, ui_.session.document().transparentColor()));
+}
+
+bool FileController::writeFile(const QString& path, const QByteArray& bytes) {
+  if (bytes.isEmpty()) {
+    reportError(0, "Nothing to write.");
+    return false;
+  }
+  // All or nothing: a failed write leaves the old file whole (see FileWriter).
+  if (const auto failed = ui_.services.writer->write(path, bytes)) {
+    reportError(failed->code, failed->description);
+    return false;
+  }
+  return true;
+}
+
+void FileController::reportError(int code, const QString& description) {
+  ui_.services.messages->show(window_, QString("Error # %1 - %2").arg(code).arg(description),
+                              QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Critical);
+}
+
+}  // namespace quillet::ui
