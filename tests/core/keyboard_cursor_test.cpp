@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/session/editor_session.h"
+#include "support/painted_cells.h"
 
 using namespace quillet;
 
@@ -53,13 +54,7 @@ struct Editor {
   }
   ColorRef px(int x, int y) const { return static_cast<ColorRef>(s.document().raster().point(x, y)); }
   std::size_t entries() const { return s.history().undoDepth(); }
-  std::vector<std::string> painted() const {
-    std::vector<std::string> out;
-    for (int y = 0; y < s.document().height(); ++y)
-      for (int x = 0; x < s.document().width(); ++x)
-        if (px(x, y) != kGrey) out.push_back(std::to_string(x) + "," + std::to_string(y));
-    return out;
-  }
+  std::vector<std::string> painted() const { return quillet::testing::paintedCells(s, kGrey); }
   double gx(int x) const { return (x + 0.5) * s.document().cellWidth(); }
   double gy(int y) const { return (y + 0.5) * s.document().cellHeight(); }
 
