@@ -243,17 +243,14 @@ int runConvert(const ConvertOptions& options) {
   Failures failures;
   FileBatch batch;
   for (const std::string& file : options.inputs) {
-    std::string why;
-    const auto bytes = readWholeFile(file, why);
-    if (!bytes) {
-      failures.report(file, why);
-      continue;
-    }
+    const auto bytes = readInput(file, failures);
+    if (!bytes) continue;
     const PictureResult picture = decodePicture(*bytes);
     if (!picture.picture) {
       failures.report(file, picture.error);
       continue;
     }
+    std::string why;
     const auto converted = convertOne(*picture.picture, plan, why);
     if (!converted) {
       failures.report(file, why);
@@ -284,12 +281,8 @@ int runSet(const SetOptions& options, IconFileType type) {
   }
 
   Failures failures;
-  std::string why;
-  const auto bytes = readWholeFile(options.input, why);
-  if (!bytes) {
-    failures.report(options.input, why);
-    return failures.exitCode();
-  }
+  const auto bytes = readInput(options.input, failures);
+  if (!bytes) return failures.exitCode();
   const PictureResult picture = decodePicture(*bytes);
   if (!picture.picture) {
     failures.report(options.input, picture.error);
@@ -320,6 +313,7 @@ int runSet(const SetOptions& options, IconFileType type) {
     failures.report(options.input, result.error);
     return failures.exitCode();
   }
+  std::string why;
   if (!writeWholeFile(options.output, result.file, why)) failures.report(options.input, why);
   return failures.exitCode();
 }

@@ -37,11 +37,8 @@ int runExtract(const ExtractOptions& options) {
   Failures failures;
   for (const std::string& file : options.programs) {
     std::string why;
-    const auto bytes = readWholeFile(file, why);
-    if (!bytes) {
-      failures.report(file, why);
-      continue;
-    }
+    const auto bytes = readInput(file, failures);
+    if (!bytes) continue;
     const auto groups = iconGroupFilesFromProgram(*bytes, &why);
     if (!groups) {
       failures.report(file, why);

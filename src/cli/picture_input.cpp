@@ -141,6 +141,13 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
   return bytes;
 }
 
+std::optional<std::vector<std::uint8_t>> readInput(const std::string& path, Failures& failures) {
+  std::string why;
+  auto bytes = readWholeFile(path, why);
+  if (!bytes) failures.report(path, why);
+  return bytes;
+}
+
 FileBatch::~FileBatch() {
   for (const Staged& file : staged_) ::unlink(file.temporary.c_str());
 }

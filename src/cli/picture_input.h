@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli_common.h"
 #include "core/io/icon_set.h"
 
 namespace quillet::cli {
@@ -16,6 +17,9 @@ inline constexpr std::uintmax_t kMaxInputBytes = std::uintmax_t{512} * 1024 * 10
 
 // The whole file, or nothing and why.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path, std::string& error);
+// The bytes of an input file; when it cannot be read, nullopt with the file
+// and the reason named among the failures.
+std::optional<std::vector<std::uint8_t>> readInput(const std::string& path, Failures& failures);
 // Files written together, like every file Quillet writes: each goes to a
 // hidden file beside its place first, and replaces what is there only once
 // its bytes are on the disk, so a failure leaves an old file as it was.

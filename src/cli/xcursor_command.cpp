@@ -50,17 +50,14 @@ std::optional<XCursorPixels> pixelsOfPng(std::span<const std::uint8_t> png) {
 
 int runXCursor(const XCursorOptions& options) {
   Failures failures;
-  std::string why;
-  const auto bytes = readWholeFile(options.input, why);
-  if (!bytes) {
-    failures.report(options.input, why);
-    return failures.exitCode();
-  }
+  const auto bytes = readInput(options.input, failures);
+  if (!bytes) return failures.exitCode();
   const XCursorFramesResult frames = xcursorFramesFromFile(*bytes, pixelsOfPng);
   if (frames.frames.empty()) {
     failures.report(options.input, frames.error);
     return failures.exitCode();
   }
+  std::string why;
   const auto file = encodeXCursor(frames.frames, &why);
   if (!file) {
     failures.report(options.input, why);
