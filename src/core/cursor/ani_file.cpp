@@ -7,7 +7,7 @@
 
 #include "core/io/byte_reader.h"
 #include "core/io/byte_writer.h"
-#include "core/shell/message_table.h"
+#include "core/document/number_text.h"
 
 namespace quillet {
 

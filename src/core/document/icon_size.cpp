@@ -2,7 +2,7 @@
 
 #include "core/document/document.h"
 #include "core/document/geometry.h"
-#include "core/shell/message_table.h"
+#include "core/document/number_text.h"
 
 namespace quillet {
 
@@ -15,10 +15,10 @@ IconSizeChoice customIconSize(std::string_view widthText, std::string_view heigh
   const double w = leadingNumber(widthText);
   const double h = leadingNumber(heightText);
   // The limits apply to the numbers as typed; only then are they rounded.
-  if (w < kMinCustomSize || h < kMinCustomSize) return msg::SizeTooSmall;
-  if (w > kMaxImageSize || h > kMaxImageSize) return msg::SizeTooLarge;
+  if (w < kMinCustomSize || h < kMinCustomSize) return IconSizeProblem::TooSmall;
+  if (w > kMaxImageSize || h > kMaxImageSize) return IconSizeProblem::TooLarge;
   const int width = static_cast<int>(roundHalfEven(w));
-  if (width % kWidthStep != 0) return msg::WidthNotMultipleOfFour;
+  if (width % kWidthStep != 0) return IconSizeProblem::WidthNotMultipleOfFour;
   return IconSize{width, static_cast<int>(roundHalfEven(h))};
 }
 

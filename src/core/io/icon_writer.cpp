@@ -3,7 +3,7 @@
 #include "core/io/color_quantizer.h"
 #include "core/io/dib_layout.h"
 #include "core/io/icon_file.h"
-#include "core/tools/paint_colors.h"
+#include "core/document/palette.h"
 
 namespace quillet {
 

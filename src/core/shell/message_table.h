@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document/number_text.h"
 #include "core/shell/profile_file.h"
 
 namespace quillet {
@@ -35,11 +36,6 @@ inline constexpr int WidthNotMultipleOfFour = 37;
 inline constexpr int ColorNumberWords = 38;
 inline constexpr int ImportNoArea = 44;
 }  // namespace msg
-
-// Leading number of a text, the way a BASIC Val() reads it: blanks skipped,
-// optional sign, digits with an optional fraction and exponent; anything
-// after that is ignored, and no number at all is 0.
-double leadingNumber(std::string_view text);
 
 // The current language's messages by number, from section "MSGX".
 class MessageTable {

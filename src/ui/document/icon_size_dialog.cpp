@@ -136,12 +136,26 @@ void IconSizeDialog::showCustomBoxes() {
   heightBox_->setEnabled(custom);
 }
 
+namespace {
+
+int messageFor(IconSizeProblem problem) {
+  switch (problem) {
+    case IconSizeProblem::TooSmall: return msg::SizeTooSmall;
+    case IconSizeProblem::TooLarge: return msg::SizeTooLarge;
+    case IconSizeProblem::WidthNotMultipleOfFour: return msg::WidthNotMultipleOfFour;
+  }
+  return msg::SizeTooSmall;
+}
+
+}  // namespace
+
 void IconSizeDialog::ok() {
   IconSize size;
   if (sizeOptions_[kCustomSizeOption]->isChecked()) {
     const IconSizeChoice choice = customIconSize(widthBox_->text().toStdString(), heightBox_->text().toStdString());
-    if (const int* refusal = std::get_if<int>(&choice)) {
-      messages_->show(this, texts_.message(*refusal), kProgramTitle, platform::Buttons::Ok, platform::Icon::None);
+    if (const IconSizeProblem* refusal = std::get_if<IconSizeProblem>(&choice)) {
+      messages_->show(this, texts_.message(messageFor(*refusal)), kProgramTitle, platform::Buttons::Ok,
+                      platform::Icon::None);
       return;
     }
     size = std::get<IconSize>(choice);
