@@ -7,7 +7,8 @@ PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-de
             pkg-config qt6-svg-dev libwmf-dev fonts-urw-base35 libemf2svg-dev xclip \
             adwaita-icon-theme hicolor-icon-theme libx11-dev libxfixes-dev python3 zlib1g-dev \
             dpkg-dev lintian appstream strace libxcursor-dev libcli11-dev \
-            dbus dbus-daemon at-spi2-core python3-gi python3-dbus gir1.2-atspi-2.0
+            dbus dbus-daemon at-spi2-core python3-gi python3-dbus gir1.2-atspi-2.0 \
+            libspng-dev python3-pil
 
 BUILD_DIR ?= build
 # Release, the build a packager runs, so its warnings are checked too.

@@ -6,26 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/document/icon_record.h"
+
 namespace quillet {
 
 // Every image of an icon or cursor file, as the directory lists them: for
 // showing the choice of image, and for writing the file back with one image
 // replaced and all others kept byte for byte. Plain functions over bytes, like
 // the reader; any bytes give a list or an error.
-
-enum class IconFileType : std::uint16_t { Icon = 1, Cursor = 2 };
-
-// The 16-byte directory record of an image, without its count and offset
-// (those follow from the data and where it is laid out).
-struct IconEntryFields {
-  std::uint8_t width = 0;   // 0 stands for 256
-  std::uint8_t height = 0;  // 0 stands for 256
-  std::uint8_t colorCount = 0;
-  std::uint8_t reserved = 0;
-  std::uint16_t field4 = 0;  // colour planes, or a cursor's hot spot x
-  std::uint16_t field6 = 0;  // bits per pixel, or a cursor's hot spot y
-  bool operator==(const IconEntryFields&) const = default;
-};
 
 // What a replaced image's record is set to.
 using NewEntryFields = IconEntryFields;

@@ -10,6 +10,7 @@
 
 #include "core/document/icon_size.h"
 #include "core/document/color.h"
+#include "core/document/icon_record.h"
 #include "core/document/image_raster.h"
 
 namespace quillet {
@@ -98,6 +99,26 @@ using IconImageCheck = std::function<std::optional<std::string>(const DecodedIco
 // (or `check` refuses it) the first one after it that can. With no readable
 // image the error is the first image's.
 IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImageCheck& check = {});
+
+// Every image of an icon or cursor file in directory order, each read on its
+// own as decodeIcon reads the one it opens.
+struct IconEntryRead {
+  IconEntryFields fields;
+  std::optional<DecodedIcon> icon;  // nothing when the image cannot be read
+  std::string error;                // why it cannot
+  // The image's bytes as the directory counts them, or on to the bitmap's
+  // real end where the count falls short; empty when they lie outside the
+  // file.
+  std::vector<std::uint8_t> data;
+};
+struct IconFileRead {
+  IconFileType type = IconFileType::Icon;
+  // Up to where the directory is cut off.
+  std::vector<IconEntryRead> entries;
+  // Why the file is no icon or cursor; empty when it is one.
+  std::string error;
+};
+IconFileRead readIconEntries(std::span<const std::uint8_t> bytes);
 
 // What to tell the user when `icon` is not the file's first image: which
 // images were passed over and why. Empty when it is the first.

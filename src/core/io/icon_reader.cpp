@@ -139,7 +139,7 @@ std::optional<std::string> readTransparency(const std::optional<std::span<const 
 // the bitmap's real end, never into the next image. Fills `icon` or says
 // what is wrong.
 std::optional<std::string> decodeBitmap(std::span<const std::uint8_t> counted, std::span<const std::uint8_t> own,
-                                        int entryHeight, DecodedIcon& icon) {
+                                        int entryHeight, DecodedIcon& icon, std::size_t& used) {
   BitmapHeader header;
   if (auto error = readBitmapHeader(own, header)) return error;
   // Where the colour rows start: after the header, the masks and the table.
@@ -167,6 +167,7 @@ std::optional<std::string> decodeBitmap(std::span<const std::uint8_t> counted, s
   if (error) return error;
   header = inCount;
   const std::span<const std::uint8_t> dib = own.first(static_cast<std::size_t>(endOf(header)));
+  used = dib.size();
 
   const DibHeaderResult read = readDibHeader(dib, header.height);
   if (!read.header) return read.error;
@@ -238,22 +239,28 @@ std::uint64_t ownExtent(const ByteReader& in, const std::vector<std::uint64_t>& 
 
 // The image of the directory entry at `entry`: its data, checked against the
 // file, and the bitmap or PNG in it.
+// `kept` gets the image's bytes: as the directory counts them, or on to the
+// bitmap's real end when the count falls short of it.
 std::optional<std::string> decodeEntry(const ByteReader& in, const std::vector<std::uint64_t>& starts, std::uint64_t entry,
-                                       DecodedIcon& icon) {
+                                       DecodedIcon& icon, std::span<const std::uint8_t>* kept = nullptr) {
   const std::uint32_t dataSize = *in.u32(entry + 8);
   const std::uint32_t dataOffset = *in.u32(entry + 12);
   if (dataOffset >= in.size()) return "the image data lies outside the file";
   if (dataSize == 0) return "the image data is empty";
   const auto data = in.slice(dataOffset, dataSize);
   if (!data) return "the image data runs past the end of the file";
+  if (kept) *kept = *data;
 
   if (looksLikePng(*data)) {
     if (auto error = readPngSize(*data, icon)) return error;
     icon.png.assign(data->begin(), data->end());
     return std::nullopt;
   }
-  return decodeBitmap(*data, *in.slice(dataOffset, ownExtent(in, starts, dataOffset, dataSize)),
-                      sideFromByte(*in.u8(entry + 1)), icon);
+  const auto own = *in.slice(dataOffset, ownExtent(in, starts, dataOffset, dataSize));
+  std::size_t used = 0;
+  auto error = decodeBitmap(*data, own, sideFromByte(*in.u8(entry + 1)), icon, used);
+  if (!error && kept && used > data->size()) *kept = own.first(used);
+  return error;
 }
 
 // How an unreadable entry is named to the user: the directory's size, and
@@ -288,17 +295,29 @@ void keepHotSpotInside(DecodedIcon& icon) {
 
 }  // namespace
 
+namespace {
+
+// Why `in` holds no icon or cursor directory with a first entry; nothing when
+// it does.
+std::optional<std::string> directoryError(const ByteReader& in) {
+  if (!in.has(0, kIconDirectorySize)) return "the file is too short for an icon directory";
+  const std::uint16_t type = *in.u16(2);
+  if (*in.u16(0) != 0 || (type != 1 && type != 2)) {
+    return "the file is not an icon or cursor (type " + std::to_string(type) + ")";
+  }
+  if (*in.u16(4) == 0) return "the icon directory lists no images";
+  if (!in.has(kIconDirectorySize, kIconEntrySize)) return "the icon directory is cut off";
+  return std::nullopt;
+}
+
+}  // namespace
+
 IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImageCheck& check) {
   const auto fail = [](std::string why) { return IconDecodeResult{std::nullopt, std::move(why)}; };
   const ByteReader in(bytes);
-  if (!in.has(0, kIconDirectorySize)) return fail("the file is too short for an icon directory");
+  if (auto error = directoryError(in)) return fail(std::move(*error));
   const std::uint16_t type = *in.u16(2);
-  if (*in.u16(0) != 0 || (type != 1 && type != 2)) {
-    return fail("the file is not an icon or cursor (type " + std::to_string(type) + ")");
-  }
   const std::uint16_t count = *in.u16(4);
-  if (count == 0) return fail("the icon directory lists no images");
-  if (!in.has(kIconDirectorySize, kIconEntrySize)) return fail("the icon directory is cut off");
 
   // The first image opens whenever it can be read; a later one only in its
   // place. Entries the file cuts off end the search.
@@ -330,6 +349,42 @@ IconDecodeResult decodeIcon(std::span<const std::uint8_t> bytes, const IconImage
   if (tried <= 1) return fail(firstError);
   if (tried == 2) return fail(firstError + "; the other image cannot be read either");
   return fail(firstError + "; none of the other " + std::to_string(tried - 1) + " images can be read either");
+}
+
+IconFileRead readIconEntries(std::span<const std::uint8_t> bytes) {
+  IconFileRead file;
+  const ByteReader in(bytes);
+  if (auto error = directoryError(in)) {
+    file.error = std::move(*error);
+    return file;
+  }
+  file.type = static_cast<IconFileType>(*in.u16(2));
+  const std::uint16_t count = *in.u16(4);
+  const std::vector<std::uint64_t> starts = imageStarts(in);
+  for (int i = 0; i < count; ++i) {
+    const std::uint64_t entry = kIconDirectorySize + std::uint64_t{kIconEntrySize} * static_cast<std::uint64_t>(i);
+    if (!in.has(entry, kIconEntrySize)) break;
+    IconEntryRead read;
+    read.fields = {*in.u8(entry), *in.u8(entry + 1), *in.u8(entry + 2), *in.u8(entry + 3), *in.u16(entry + 4),
+                   *in.u16(entry + 6)};
+    DecodedIcon icon;
+    icon.isCursor = file.type == IconFileType::Cursor;
+    if (icon.isCursor) {
+      icon.hotX = read.fields.field4;
+      icon.hotY = read.fields.field6;
+    }
+    std::span<const std::uint8_t> kept;
+    if (auto error = decodeEntry(in, starts, entry, icon, &kept)) {
+      read.error = std::move(*error);
+    } else {
+      if (icon.isCursor) keepHotSpotInside(icon);
+      icon.imageNumber = i + 1;
+      read.icon = std::move(icon);
+    }
+    read.data.assign(kept.begin(), kept.end());
+    file.entries.push_back(std::move(read));
+  }
+  return file;
 }
 
 std::string skippedImagesNotice(const DecodedIcon& icon) {

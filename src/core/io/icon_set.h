@@ -9,6 +9,7 @@
 
 #include "core/document/color.h"
 #include "core/document/image_raster.h"
+#include "core/document/rgba_image.h"
 #include "core/io/icon_directory.h"
 
 namespace quillet {
@@ -16,14 +17,6 @@ namespace quillet {
 // Icon and cursor sets: one file holding the same picture at several sizes,
 // each made from the best source there is for that size. Plain functions over
 // pixels and bytes, like the codecs.
-
-// Pixels with straight 8-bit alpha, R G B A per pixel, top row first.
-struct RgbaImage {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-  bool operator==(const RgbaImage&) const = default;
-};
 
 // The document's pixels with their alpha: the transparent colour is alpha 0.
 RgbaImage rgbaFromRaster(const ImageRaster& raster, ColorRef transparent);

@@ -1,0 +1,152 @@
+#include "core/io/icon_document_io.h"
+
+#include <utility>
+
+#include "core/io/icon_directory.h"
+#include "core/io/icon_file.h"
+#include "core/io/png_reader.h"
+#include "core/io/png_writer.h"
+
+namespace quillet {
+
+namespace {
+
+// A bitmap entry's pixels with their alpha: the file's alpha where it gives
+// one, else the mask's on or off.
+RgbaImage rgbaOf(const DecodedIcon& icon) {
+  RgbaImage image{icon.width, icon.height, std::vector<std::uint8_t>(icon.pixels.size() * 4)};
+  const bool hasAlpha = icon.alpha.size() == icon.pixels.size();
+  for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+    std::uint8_t* p = image.rgba.data() + i * 4;
+    p[0] = static_cast<std::uint8_t>(redOf(icon.pixels[i]));
+    p[1] = static_cast<std::uint8_t>(greenOf(icon.pixels[i]));
+    p[2] = static_cast<std::uint8_t>(blueOf(icon.pixels[i]));
+    p[3] = hasAlpha ? icon.alpha[i] : (icon.transparent[i] ? 0 : 255);
+  }
+  return image;
+}
+
+// A colour no visible pixel of `image` has, to stand for its clear pixels
+// while it goes through the colour-keyed bitmap encoder. Among 2^24 colours
+// and at most 65536 pixels one is always free; the first tries nearly
+// always are.
+ColorRef freeKeyColor(const RgbaImage& image) {
+  ColorRef candidate = rgb(197, 197, 197);
+  for (std::uint32_t step = 0;; ++step) {
+    bool used = false;
+    for (std::size_t i = 0; i + 3 < image.rgba.size() && !used; i += 4)
+      used = image.rgba[i + 3] != 0 && rgb(image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]) == candidate;
+    if (!used) return candidate;
+    candidate = (candidate * 2654435761u + step + 1) & 0x00FFFFFFu;
+  }
+}
+
+// The encoder's raster of `image`, its clear pixels in `key`.
+ImageRaster rasterWithKey(const RgbaImage& image, ColorRef key) {
+  std::vector<ColorRef> pixels(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint8_t* p = image.rgba.data() + i * 4;
+    pixels[i] = pixelWithAlpha(rgb(p[0], p[1], p[2]), p[3], key);
+  }
+  return ImageRaster(image.width, image.height, std::move(pixels));
+}
+
+std::optional<StoredImage> encoded(const IconImage& image, IconFileType type, std::string* error) {
+  const auto fail = [error](std::string why) -> std::optional<StoredImage> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  const RgbaImage& pixels = image.pixels();
+  std::optional<IconImageEntry> entry;
+  if (image.storage().png) {
+    IconImageEntry png;
+    png.data = encodePngRgba(pixels.width, pixels.height, pixels.rgba);
+    if (png.data.empty()) return fail("the image could not be compressed as PNG");
+    png.fields.width = static_cast<std::uint8_t>(pixels.width & 0xFF);
+    png.fields.height = static_cast<std::uint8_t>(pixels.height & 0xFF);
+    png.fields.field4 = 1;
+    png.fields.field6 = 32;
+    entry = std::move(png);
+  } else {
+    const ColorRef key = freeKeyColor(pixels);
+    entry = entryDataOf(encodeIcon(rasterWithKey(pixels, key), key, writableBitCountFor(image.storage().bitCount)));
+    if (!entry) return fail("the image could not be encoded");
+  }
+  if (type == IconFileType::Cursor) {
+    entry->fields.field4 = static_cast<std::uint16_t>(image.hotSpot().x);
+    entry->fields.field6 = static_cast<std::uint16_t>(image.hotSpot().y);
+  }
+  return StoredImage{entry->fields, std::move(entry->data)};
+}
+
+}  // namespace
+
+IconDocumentRead readIconDocument(std::span<const std::uint8_t> bytes) {
+  IconFileRead file = readIconEntries(bytes);
+  if (!file.error.empty()) return {std::nullopt, std::move(file.error)};
+  IconDocument document;
+  document.type = file.type;
+  document.images.reserve(file.entries.size());
+  for (IconEntryRead& entry : file.entries) {
+    std::optional<StoredImage> stored;
+    if (!entry.data.empty()) stored = StoredImage{entry.fields, std::move(entry.data)};
+    if (!entry.icon) {
+      document.images.push_back(IconImage::unreadable(std::move(entry.error), std::move(stored)));
+      continue;
+    }
+    const DecodedIcon& icon = *entry.icon;
+    const HotSpot hotSpot{icon.hotX, icon.hotY};
+    if (icon.png.empty()) {
+      // A hot spot moved into the image is a change the file does not hold yet.
+      if (icon.hotSpotMoved) stored.reset();
+      document.images.emplace_back(rgbaOf(icon), ImageStorage{false, icon.bitCount}, hotSpot, std::move(stored));
+      continue;
+    }
+    PngDecodeResult png = decodePngRgba(icon.png, kMaxIconImageSide);
+    if (!png.image) {
+      document.images.push_back(IconImage::unreadable(std::move(png.error), std::move(stored)));
+      continue;
+    }
+    if (icon.hotSpotMoved) stored.reset();
+    document.images.emplace_back(std::move(*png.image), ImageStorage{true, 32}, hotSpot, std::move(stored));
+  }
+  return {std::move(document), {}};
+}
+
+std::optional<StoredImage> storedFormOf(const IconImage& image, IconFileType type, std::string* error) {
+  if (image.stored()) return image.stored();
+  if (!image.readable()) {
+    if (error) *error = image.error();
+    return std::nullopt;
+  }
+  return encoded(image, type, error);
+}
+
+IconDocumentWrite writeIconDocument(const IconDocument& document) {
+  IconDocumentWrite result;
+  std::vector<IconImageEntry> entries;
+  entries.reserve(document.images.size());
+  for (std::size_t i = 0; i < document.images.size(); ++i) {
+    const IconImage& image = document.images[i];
+    std::string why;
+    std::optional<StoredImage> stored = storedFormOf(image, document.type, &why);
+    if (!stored) {
+      if (image.readable()) {
+        result.error = "image " + std::to_string(i + 1) + ": " + why;
+        return result;
+      }
+      result.dropped.push_back("image " + std::to_string(i + 1) + ": " + why);
+      continue;
+    }
+    entries.push_back({stored->fields, std::move(stored->data)});
+  }
+  if (entries.empty()) {
+    result.error = "the file holds no image that can be written";
+    return result;
+  }
+  result.bytes = joinIconImages(document.type, entries);
+  if (result.bytes.empty()) result.error = "the file would be too large";
+  return result;
+}
+
+}  // namespace quillet
