@@ -1,32 +1,25 @@
 #include "cli/picture_input.h"
 
-#include <QBuffer>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
-#include <QImageReader>
+#include <QRect>
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/cursor/ani_file.h"
-#include "core/io/dib_decoder.h"
-#include "core/io/icon_file.h"
 #include "core/io/pe_icons.h"
-#include "platform/qt/metafile_loader.h"
+#include "platform/qt/qt_picture_loader.h"
+#include "platform/svg_drawing.h"
 
 namespace quillet::cli {
 
 namespace {
-
-constexpr int kLeastSvgSide = 256;
-constexpr int kMaxPictureSide = 16384;
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -47,63 +40,28 @@ RgbaImage fromQImage(const QImage& source) {
 
 PictureResult fail(std::string why) { return {std::nullopt, std::move(why)}; }
 
-PictureResult fromDecodedIcon(const DecodedIcon& icon) {
+// Pictures are read as the editor reads them: the same checks, size limit,
+// alpha and words. Metafiles come through the editor's module, loaded only
+// when one is read.
+platform::QtPictureLoader& pictureLoader() {
+  static platform::QtPictureLoader loader;
+  return loader;
+}
+
+PictureResult fromLoaded(const platform::LoadedPicture& loaded) {
+  if (!loaded.ok()) return fail(loaded.error.toStdString());
   InputPicture picture;
-  if (!icon.png.empty()) {
-    const QImage image = QImage::fromData(icon.png.data(), static_cast<int>(icon.png.size()), "PNG");
-    if (image.isNull()) return fail("its PNG image cannot be read");
-    picture.image = fromQImage(image);
-  } else {
-    picture.image.width = icon.width;
-    picture.image.height = icon.height;
-    picture.image.rgba.resize(icon.pixels.size() * 4);
-    for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
-      const ColorRef c = icon.pixels[i];
-      std::uint8_t alpha = 255;
-      if (!icon.alpha.empty()) {
-        alpha = icon.alpha[i];
-      } else if (icon.transparent[i] != 0) {
-        alpha = 0;
-      }
-      picture.image.rgba[i * 4] = static_cast<std::uint8_t>(redOf(c));
-      picture.image.rgba[i * 4 + 1] = static_cast<std::uint8_t>(greenOf(c));
-      picture.image.rgba[i * 4 + 2] = static_cast<std::uint8_t>(blueOf(c));
-      picture.image.rgba[i * 4 + 3] = alpha;
-    }
+  picture.image = fromQImage(loaded.image);
+  if (loaded.hotSpot) {
+    picture.hasHotSpot = true;
+    picture.hotX = loaded.hotSpot->x();
+    picture.hotY = loaded.hotSpot->y();
   }
-  picture.hasHotSpot = icon.isCursor;
-  picture.hotX = icon.hotX;
-  picture.hotY = icon.hotY;
   return {std::move(picture), {}};
 }
 
-// A PNG entry is readable only when Qt can decode it.
-std::optional<std::string> checkPng(const DecodedIcon& icon) {
-  if (icon.png.empty()) return std::nullopt;
-  QImageReader reader;
-  QByteArray bytes(reinterpret_cast<const char*>(icon.png.data()), static_cast<qsizetype>(icon.png.size()));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  reader.setDevice(&buffer);
-  if (!reader.canRead()) return std::string("its PNG image cannot be read");
-  return std::nullopt;
-}
-
-PictureResult fromIconFile(std::span<const std::uint8_t> bytes) {
-  const IconDecodeResult decoded = decodeIcon(bytes, checkPng);
-  if (!decoded.icon) return fail(decoded.error);
-  return fromDecodedIcon(*decoded.icon);
-}
-
-bool looksLikeSvgBytes(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() >= 2 && bytes[0] == 0x1f && bytes[1] == 0x8b) return true;  // gzip: .svgz
-  const std::size_t end = std::min<std::size_t>(bytes.size(), 4096);
-  std::size_t at = 0;
-  if (end >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) at = 3;
-  while (at < end && std::isspace(bytes[at])) ++at;
-  if (at >= end || bytes[at] != '<') return false;
-  const std::string_view head(reinterpret_cast<const char*>(bytes.data()), end);
-  return head.find("<svg", at) != std::string_view::npos;
+QByteArray asQByteArray(std::span<const std::uint8_t> bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 bool isAni(const std::vector<std::uint8_t>& bytes) {
@@ -229,90 +187,29 @@ bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::ui
 
 std::optional<RgbaImage> renderSvg(const QByteArray& svg, int width, int height) {
   if (width < 1 || height < 1) return std::nullopt;
-  QByteArray copy = svg;
-  QBuffer buffer(&copy);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "svg");
-  reader.setScaledSize(QSize(width, height));
-  QImage image;
-  if (!reader.read(&image) || image.width() != width || image.height() != height) return std::nullopt;
+  const QSize size(width, height);
+  const QImage image = platform::renderSvgArea(svg, size, QRect(QPoint(0, 0), size), size);
+  if (image.isNull()) return std::nullopt;
   return fromQImage(image);
 }
 
 PictureResult decodePicture(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.empty()) return fail("the file is empty");
-  if (looksLikeIconFile(bytes)) return fromIconFile(bytes);
   if (isAni(bytes)) {
     const AniDecodeResult ani = decodeAni(bytes);
     if (!ani.cursor) return fail(ani.error);
-    return fromDecodedIcon(ani.cursor->frames.front());
+    return fromLoaded(platform::pictureFromIcon(ani.cursor->frames.front()));
   }
   if (looksLikeProgram(bytes)) {
     std::string why;
     const auto icon = iconGroupFileFromProgram(bytes, &why);
     if (!icon) return fail(why);
-    return fromIconFile(*icon);
+    return fromLoaded(pictureLoader().loadBytes(asQByteArray(*icon)));
   }
-  if (looksLikeBitmap(bytes)) {
-    const DibDecodeResult dib = decodeDib(bytes);
-    if (!dib.picture) return fail(dib.error);
-    InputPicture picture;
-    picture.image.width = dib.picture->width;
-    picture.image.height = dib.picture->height;
-    picture.image.rgba.resize(dib.picture->argb.size() * 4);
-    for (std::size_t i = 0; i < dib.picture->argb.size(); ++i) {
-      const std::uint32_t p = dib.picture->argb[i];
-      picture.image.rgba[i * 4] = static_cast<std::uint8_t>(p >> 16);
-      picture.image.rgba[i * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
-      picture.image.rgba[i * 4 + 2] = static_cast<std::uint8_t>(p);
-      picture.image.rgba[i * 4 + 3] = static_cast<std::uint8_t>(p >> 24);
-    }
-    return {std::move(picture), {}};
-  }
-  const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  // Metafiles are drawn by the editor's metafile module, loaded only now.
-  const bool windowsMetafile = platform::looksLikeWindowsMetafile(bytes);
-  if (windowsMetafile || platform::looksLikeEnhancedMetafile(bytes)) {
-    const platform::MetafilePicture drawn =
-        platform::drawMetafile(windowsMetafile ? platform::MetafileKind::Windows : platform::MetafileKind::Enhanced,
-                               data, platform::metafileModulePath());
-    if (drawn.image.isNull()) return fail(drawn.error.isEmpty() ? "the metafile cannot be read" : drawn.error.toStdString());
-    InputPicture picture;
-    picture.image = fromQImage(drawn.image);
-    return {std::move(picture), {}};
-  }
-  if (looksLikeSvgBytes(bytes)) {
-    QByteArray copy = data;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "svg");
-    const QSize own = reader.size();
-    if (own.width() < 1 || own.height() < 1) return fail("the drawing cannot be read");
-    const int longer = std::max(own.width(), own.height());
-    double scale = longer < kLeastSvgSide ? static_cast<double>(kLeastSvgSide) / longer : 1.0;
-    if (longer * scale > kMaxPictureSide) scale = static_cast<double>(kMaxPictureSide) / longer;
-    const int w = std::clamp(static_cast<int>(std::lround(own.width() * scale)), 1, kMaxPictureSide);
-    const int h = std::clamp(static_cast<int>(std::lround(own.height() * scale)), 1, kMaxPictureSide);
-    auto image = renderSvg(data, w, h);
-    if (!image) return fail("the drawing cannot be read");
-    InputPicture picture;
-    picture.image = std::move(*image);
-    picture.svg = data;
-    return {std::move(picture), {}};
-  }
-  QByteArray copy = data;
-  QBuffer buffer(&copy);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  const QSize size = reader.size();
-  if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) {
-    return fail("the picture is too large");
-  }
-  QImage image;
-  if (!reader.read(&image)) return fail("not a picture Quillet reads");
-  InputPicture picture;
-  picture.image = fromQImage(image);
-  return {std::move(picture), {}};
+  const QByteArray data = asQByteArray(bytes);
+  PictureResult result = fromLoaded(pictureLoader().loadBytes(data));
+  // A drawing is kept to be drawn afresh at each size of a set.
+  if (result.picture && platform::looksLikeSvg(data)) result.picture->svg = data;
+  return result;
 }
 
 }  // namespace quillet::cli

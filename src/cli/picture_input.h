@@ -63,13 +63,14 @@ struct InputPicture {
 
 struct PictureResult {
   std::optional<InputPicture> picture;
-  std::string error;  // a short lower-case phrase when there is no picture
+  std::string error;  // why there is no picture: for a picture file, the editor's own words
 };
 
-// Icons and cursors (their first readable image), animated cursors (their
-// first frame), programs (their icon), bitmaps, SVG drawings (at their own
-// size, the longer side at least 256) and whatever Qt's image readers know
-// (PNG, JPEG, GIF...: the first frame).
+// Animated cursors (their first frame), programs (their icon), and every
+// picture file the editor opens, read by its picture loader: icons and
+// cursors (their first readable image), bitmaps, metafiles, SVG drawings (at
+// their own size, the longer side at least 256) and whatever Qt's image
+// readers know (PNG, JPEG, GIF...: the first frame).
 PictureResult decodePicture(const std::vector<std::uint8_t>& bytes);
 
 // The SVG drawing rendered at exactly `width` x `height`, or nothing.

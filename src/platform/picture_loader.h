@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/io/picture_limits.h"
+
 namespace quillet::platform {
 
 struct LoadedPicture {
@@ -22,31 +24,20 @@ struct LoadedPicture {
   bool ok() const { return error.isEmpty() && !image.isNull(); }
 };
 
-// The largest picture the editor opens, in pixels each way. Its 32-bit
-// pixels take 1 GB; the import works on that one buffer.
-inline constexpr int kMaxPictureSide = 16384;
-
-// The largest picture file the editor reads: the largest picture stored
-// uncompressed at 32 bits, with room for its headers. A file larger than
-// that cannot hold a picture the editor opens.
-inline constexpr qint64 kMaxPictureFileBytes =
-    qint64{kMaxPictureSide} * kMaxPictureSide * 4 + 1024 * 1024;
-
 // A picture file's bytes, read once; nullopt with `error` set when it is not
 // a regular file, cannot be read, or is larger than kMaxPictureFileBytes (a
 // file that large is refused before any of it is read).
 std::optional<QByteArray> readPictureFile(const QString& path, QString* error);
 
-// True when a picture of `size` is larger than the editor opens.
-inline bool pictureIsTooLarge(QSize size) {
-  return size.width() > kMaxPictureSide || size.height() > kMaxPictureSide;
-}
+// True when a picture of `size` is larger than Quillet opens.
+inline bool pictureIsTooLarge(QSize size) { return quillet::pictureIsTooLarge(size.width(), size.height()); }
 
-// What the user is told about a picture larger than the editor opens.
+// What the user is told about a picture larger than Quillet opens.
 QString pictureTooLargeText(QSize size);
 
-// The one way the editor reads a picture file. The format is taken from the
-// content, never from the file's name.
+// The one way the editor and quillet-cli read a picture file: the same
+// checks, limits and alpha, and the same words when it cannot be read. The
+// format is taken from the content, never from the file's name.
 class PictureLoader {
  public:
   virtual ~PictureLoader() = default;

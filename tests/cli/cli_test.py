@@ -57,6 +57,38 @@ def png_pixels(data):
     return width, height, rows
 
 
+def jpeg_bytes(side):
+    """A grey baseline JPEG of side x side (a multiple of 8): every block's
+    codes are 8 bits long, so the scan data outweighs the headers."""
+    def segment(marker, body):
+        return b"\xff" + marker + struct.pack(">H", len(body) + 2) + body
+    one_code_of_8_bits = bytes([0] * 7 + [1] + [0] * 8) + b"\0"  # symbol 0: DC 0, or the block's end
+    blocks = (side // 8) ** 2
+    return (b"\xff\xd8" + segment(b"\xdb", b"\0" + b"\1" * 64) +
+            segment(b"\xc0", struct.pack(">BHHB3B", 8, side, side, 1, 1, 0x11, 0)) +
+            segment(b"\xc4", b"\x00" + one_code_of_8_bits) + segment(b"\xc4", b"\x10" + one_code_of_8_bits) +
+            segment(b"\xda", bytes([1, 1, 0, 0, 63, 0])) + b"\0\0" * blocks + b"\xff\xd9")
+
+
+def gif_bytes(width, height, left, top, image_width, image_height, index, background=1):
+    """A GIF of four colours (black, red, green, blue) whose one image covers
+    image_width x image_height at (left, top) of a width x height canvas;
+    index(x, y) gives each of its pixels. The codes stay 3 bits wide: a clear
+    code before every two pixels keeps the table from growing."""
+    palette = bytes([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255])
+    pixels = [index(x, y) for y in range(image_height) for x in range(image_width)]
+    codes = []
+    for at in range(0, len(pixels), 2):
+        codes += [4] + pixels[at:at + 2]
+    codes.append(5)
+    bits = sum(code << (3 * i) for i, code in enumerate(codes))
+    data = bits.to_bytes((3 * len(codes) + 7) // 8, "little")
+    blocks = b"".join(bytes([len(data[at:at + 255])]) + data[at:at + 255] for at in range(0, len(data), 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, background, 0) + palette +
+            b"\x2c" + struct.pack("<HHHHB", left, top, image_width, image_height, 0) + b"\x02" + blocks +
+            b"\0\x3b")
+
+
 def picture(x, y):
     # Opaque colours and a hole, so the round trip has both to keep.
     if x == 0 and y == 0:
@@ -125,6 +157,34 @@ with tempfile.TemporaryDirectory() as tmp:
         check(f"exit {expected}: {name}", code == expected, f"got {code}, stderr {err!r}")
         if named:
             check(f"message names the file: {name}", named in err, err)
+
+    # Pictures the editor refuses are refused here too, with the editor's
+    # words: (name, bytes, expected code, text expected on stderr).
+    grey_jpeg = jpeg_bytes(128)
+    noise_gif = gif_bytes(16, 16, 0, 0, 16, 16, lambda x, y: (x * 7 + y * 3) % 4)
+    damaged_cases = [
+        ("a whole JPEG", grey_jpeg, 0, ""),
+        ("a JPEG cut in half", grey_jpeg[:len(grey_jpeg) // 2], 1,
+         "The picture is damaged: the file is cut off before its end"),
+        ("a whole GIF", noise_gif, 0, ""),
+        ("a GIF cut off in its image data", noise_gif[:len(noise_gif) - 40], 1,
+         "The picture is damaged: the file is cut off inside the image data"),
+    ]
+    for name, data, expected, words in damaged_cases:
+        with open("damaged.pic", "wb") as f:
+            f.write(data)
+        code, _, err = run("convert", "damaged.pic", "-o", "damaged.png")
+        check(f"{name}: exit {expected}", code == expected and words in err and
+              (expected == 0 or "damaged.pic" in err), f"{code} {err!r}")
+
+    # A GIF's canvas outside its first image stays clear, as in the editor.
+    with open("canvas.gif", "wb") as f:
+        f.write(gif_bytes(6, 4, 2, 1, 2, 2, lambda x, y: 2 + x))
+    code, _, err = run("convert", "canvas.gif", "-o", "canvas.png")
+    canvas = png_pixels(open("canvas.png", "rb").read()) if code == 0 else None
+    check("a GIF's uncovered canvas stays clear", canvas is not None and canvas[:2] == (6, 4) and
+          [canvas[2][y][x][3] for y in range(4) for x in range(6) if not (2 <= x < 4 and 1 <= y < 3)] == [0] * 20 and
+          canvas[2][1][2] == (0, 255, 0, 255) and canvas[2][2][3] == (0, 0, 255, 255), f"{err} {canvas}")
 
     # One bad file among good ones: exit 1, the bad one named, the others written.
     code, out, err = run("convert", "a.png", "bad.png", "d.svg", "-o", "many", "--size", "16x16", "--fill")

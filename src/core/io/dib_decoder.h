@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/io/picture_limits.h"
+
 namespace quillet {
 
 // Device-independent bitmaps: BMP files (with their 14-byte 'BM' file header)
@@ -17,8 +19,8 @@ namespace quillet {
 
 // Each side is at most this many pixels.
 inline constexpr int kMaxDibSide = 65535;
-// At most this many pixels in all (16384 x 16384).
-inline constexpr std::uint64_t kMaxDibPixels = std::uint64_t{16384} * 16384;
+// At most as many pixels in all as the largest picture opened.
+inline constexpr std::uint64_t kMaxDibPixels = std::uint64_t{kMaxPictureSide} * kMaxPictureSide;
 // An RLE stream of a few bytes can describe a picture of any size, so a
 // compressed picture is held to this (4096 x 4096).
 inline constexpr std::uint64_t kMaxRleDibPixels = std::uint64_t{4096} * 4096;
