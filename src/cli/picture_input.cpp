@@ -11,10 +11,6 @@
 #include <memory>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/cursor/ani_file.h"
 #include "core/io/dib_decoder.h"
 #include "core/io/icon_file.h"
@@ -146,85 +142,6 @@ std::optional<std::vector<std::uint8_t>> readInput(const std::string& path, Fail
   auto bytes = readWholeFile(path, why);
   if (!bytes) failures.report(path, why);
   return bytes;
-}
-
-FileBatch::~FileBatch() {
-  for (const Staged& file : staged_) ::unlink(file.temporary.c_str());
-}
-
-bool FileBatch::stage(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string tag,
-                      std::string& error) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string hiddenName = ".";
-  hiddenName += path.filename().string();
-  hiddenName += ".XXXXXX";
-  std::string temporary = (folder / hiddenName).string();
-  const auto fail = [&](int code) {
-    error = "cannot write " + path.string() + ": " + std::strerror(code);
-    return false;
-  };
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return fail(errno);
-  // mkstemp makes the file readable by its owner only; a written picture
-  // gets the usual rights.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor, 0666 & ~mask);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      const int code = wrote < 0 ? errno : EIO;
-      ::close(descriptor);
-      ::unlink(temporary.c_str());
-      return fail(code);
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (::close(descriptor) != 0) {
-    const int code = errno;
-    ::unlink(temporary.c_str());
-    return fail(code);
-  }
-  staged_.push_back({path, std::move(temporary), std::move(tag), folder});
-  return true;
-}
-
-std::vector<std::pair<std::string, std::string>> FileBatch::commit() {
-  std::vector<std::pair<std::string, std::string>> failed;
-  // One flush per folder's file system instead of one per file: a batch of
-  // hundreds of small icons would otherwise spend its time waiting on the
-  // disk. Nothing replaces an old file before its new bytes are there.
-  std::vector<std::filesystem::path> flushed;
-  bool flushFailed = false;
-  for (const Staged& file : staged_) {
-    if (std::find(flushed.begin(), flushed.end(), file.folder) != flushed.end()) continue;
-    flushed.push_back(file.folder);
-    const int descriptor = ::open(file.folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (descriptor < 0 || ::syncfs(descriptor) != 0) flushFailed = true;
-    if (descriptor >= 0) ::close(descriptor);
-  }
-  for (const Staged& file : staged_) {
-    if (flushFailed) {
-      failed.emplace_back(file.tag, "cannot write " + file.path.string() + ": the disk did not take it");
-      ::unlink(file.temporary.c_str());
-    } else if (std::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
-      failed.emplace_back(file.tag, "cannot write " + file.path.string() + ": " + std::strerror(errno));
-      ::unlink(file.temporary.c_str());
-    }
-  }
-  staged_.clear();
-  return failed;
-}
-
-bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  FileBatch batch;
-  if (!batch.stage(path, bytes, {}, error)) return false;
-  const auto failed = batch.commit();
-  if (failed.empty()) return true;
-  error = failed.front().second;
-  return false;
 }
 
 std::optional<RgbaImage> renderSvg(const QByteArray& svg, int width, int height) {
