@@ -17,6 +17,7 @@
 #include "cli/ani_steps.h"
 #include "cli/cli_common.h"
 #include "cli/json_text.h"
+#include "cli/output_files.h"
 #include "cli/picture_input.h"
 #include "core/cursor/ani_file.h"
 #include "core/import/import_scaling.h"
@@ -241,7 +242,7 @@ int runConvert(const ConvertOptions& options) {
     makeFolder(options.output);
   }
   Failures failures;
-  FileBatch batch;
+  OutputBatch batch(failures);
   for (const std::string& file : options.inputs) {
     const auto bytes = readInput(file, failures);
     if (!bytes) continue;
@@ -259,9 +260,9 @@ int runConvert(const ConvertOptions& options) {
     const fs::path target = plan.intoFolder ? fs::path(options.output) / fs::path(file).stem().concat(
                                                                               std::string(".") + extensionOf(plan.format))
                                             : fs::path(options.output);
-    if (!batch.stage(target, *converted, file, why)) failures.report(file, why);
+    batch.stage(target, *converted, file);
   }
-  for (const auto& [file, why] : batch.commit()) failures.report(file, why);
+  batch.commit();
   return failures.exitCode();
 }
 

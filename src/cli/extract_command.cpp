@@ -17,6 +17,7 @@
 #include "cli/ani_steps.h"
 #include "cli/cli_common.h"
 #include "cli/json_text.h"
+#include "cli/output_files.h"
 #include "cli/picture_input.h"
 #include "core/cursor/ani_file.h"
 #include "core/import/import_scaling.h"
@@ -35,6 +36,7 @@ namespace {
 int runExtract(const ExtractOptions& options) {
   makeFolder(options.output);
   Failures failures;
+  OutputBatch batch(failures);
   for (const std::string& file : options.programs) {
     std::string why;
     const auto bytes = readInput(file, failures);
@@ -66,9 +68,10 @@ int runExtract(const ExtractOptions& options) {
       name += std::to_string(number);
       name += ".ico";
       const fs::path target = fs::path(options.output) / name;
-      if (!writeWholeFile(target, *group.icon, why)) failures.report(file, why);
+      batch.stage(target, *group.icon, file);
     }
   }
+  batch.commit();
   return failures.exitCode();
 }
 

@@ -9,10 +9,13 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "files/temporary_files.h"
 
 namespace quillet::cli {
 
 int run(int argc, char** argv) {
+  // Ctrl+C or a kill in the middle of a batch leaves no hidden file behind.
+  files::removeTemporaryFilesOnSignals();
   CLI::App app{"Quillet's icon and cursor tools for scripts: read, convert and build icons, cursors and animated "
                "cursors.",
                "quillet-cli"};

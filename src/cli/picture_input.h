@@ -20,36 +20,6 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
 // The bytes of an input file; when it cannot be read, nullopt with the file
 // and the reason named among the failures.
 std::optional<std::vector<std::uint8_t>> readInput(const std::string& path, Failures& failures);
-// Files written together, like every file Quillet writes: each goes to a
-// hidden file beside its place first, and replaces what is there only once
-// its bytes are on the disk, so a failure leaves an old file as it was.
-class FileBatch {
- public:
-  FileBatch() = default;
-  FileBatch(const FileBatch&) = delete;
-  FileBatch& operator=(const FileBatch&) = delete;
-  ~FileBatch();  // removes the hidden files of a batch not committed
-
-  // Writes the hidden file; `tag` names it in commit's failures.
-  bool stage(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string tag,
-             std::string& error);
-  // Puts every staged file in its place; the tags and reasons of those that
-  // could not be.
-  std::vector<std::pair<std::string, std::string>> commit();
-
- private:
-  struct Staged {
-    std::filesystem::path path;
-    std::string temporary;
-    std::string tag;
-    std::filesystem::path folder;
-  };
-  std::vector<Staged> staged_;
-};
-
-// One file, written as a batch of one.
-bool writeWholeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error);
-
 // A picture read from any file the command line takes.
 struct InputPicture {
   RgbaImage image;

@@ -18,6 +18,7 @@
 #include "cli/ani_steps.h"
 #include "cli/cli_common.h"
 #include "cli/json_text.h"
+#include "cli/output_files.h"
 #include "cli/picture_input.h"
 #include "core/cursor/ani_file.h"
 #include "core/import/import_scaling.h"

@@ -12,10 +12,11 @@ struct WriteFailure {
   QString description;
 };
 
-// The one way the editor writes a file. The bytes go to a temporary file
-// beside the target, which replaces the target only once every write, the
-// sync to disk and the close have succeeded; on any failure the temporary
-// file is removed and the target stays as it was, byte for byte.
+// The one way the editor writes a file, as a service so tests can fill the
+// disk. The steps are files::FileBatch's, shared with quillet-cli: a hidden
+// file beside the target replaces it only once every write, the sync and the
+// close have succeeded; on any failure it is removed and the target stays as
+// it was, byte for byte, its mode and any link to it kept.
 class FileWriter {
  public:
   virtual ~FileWriter() = default;

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "core/cursor/ani_file.h"
 #include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 #include "core/io/icon_image_choice.h"
+#include "files/safe_write.h"
 
 namespace quillet {
 namespace {
@@ -247,25 +246,7 @@ std::optional<std::string> writeXCursorFile(const std::vector<XCursorFrame>& fra
   std::string error;
   const auto bytes = encodeXCursor(frames, &error);
   if (!bytes) return error;
-  const std::string partPath = path + ".part";
-  {
-    std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot create " + partPath;
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(partPath, ignored);
-      return "cannot write " + partPath;
-    }
-  }
-  std::error_code renameError;
-  std::filesystem::rename(partPath, path, renameError);
-  if (renameError) {
-    std::error_code ignored;
-    std::filesystem::remove(partPath, ignored);
-    return "cannot replace " + path + ": " + renameError.message();
-  }
+  if (const auto failed = files::writeFile(path, *bytes)) return "cannot write " + path + ": " + failed->description;
   return std::nullopt;
 }
 

@@ -66,9 +66,8 @@ XCursorFramesResult xcursorFramesFromFile(std::span<const std::uint8_t> file, co
 // count, a hot spot outside its frame, a size libXcursor refuses).
 std::optional<std::vector<std::uint8_t>> encodeXCursor(const std::vector<XCursorFrame>& frames, std::string* error);
 
-// Writes encodeXCursor's bytes to `path`, through a file beside it that is
-// renamed over it, so a failed write leaves any old file whole. Nothing on
-// success, else why not.
+// Writes encodeXCursor's bytes to `path` through the one file writer, so a
+// failed write leaves any old file whole. Nothing on success, else why not.
 std::optional<std::string> writeXCursorFile(const std::vector<XCursorFrame>& frames, const std::string& path);
 
 }  // namespace quillet

@@ -4,10 +4,12 @@ one bad file among good ones, the --json shape, and round trips through
 Quillet's own reader. Usage: cli_test.py PATH/TO/quillet-cli PATH/TO/write_program"""
 import json
 import os
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 CLI = os.path.abspath(sys.argv[1])
@@ -193,6 +195,59 @@ with tempfile.TemporaryDirectory() as tmp:
     check("bad among good: the others written",
           os.path.exists("many/a.ico") and os.path.exists("many/d.ico") and not os.path.exists("many/bad.ico"))
     check("bad among good: no hidden file left behind", not [n for n in os.listdir("many") if n.startswith(".")])
+
+    def hidden(folder):
+        return [n for n in os.listdir(folder) if n.startswith(".")]
+
+    # Two inputs of one batch that would write the same file: the second is
+    # refused, naming both, and the first one's file stays.
+    for folder, side in (("d1", 4), ("d2", 8)):
+        os.mkdir(folder)
+        with open(f"{folder}/x.png", "wb") as f:
+            f.write(png_bytes(side, side, picture))
+    code, _, err = run("convert", "d1/x.png", "d2/x.png", "a.png", "-o", "same")
+    check("same output twice: exit 1", code == 1, err)
+    check("same output twice: names both inputs", "d1/x.png" in err and "d2/x.png" in err and "a.png" not in err, err)
+    check("same output twice: the first one's file, the others written",
+          info("same/x.ico")["images"][0]["width"] == 4 and os.path.exists("same/a.ico") and not hidden("same"))
+
+    # A folder where an output file goes: its rename fails, which is a
+    # failure like any other; the other files of the batch are written.
+    os.makedirs("blocked/a.ico")
+    code, _, err = run("convert", "a.png", "d.svg", "-o", "blocked")
+    check("output in a folder's place: exit 1, naming it", code == 1 and "a.png" in err and "d.svg" not in err, err)
+    check("output in a folder's place: the folder stays, the rest written",
+          os.path.isdir("blocked/a.ico") and os.path.isfile("blocked/d.ico") and not hidden("blocked"))
+
+    # Interrupted in the middle of a batch, once its first hidden file is
+    # seen: the program ends by the signal and takes its hidden files along.
+    os.mkdir("big")
+    inputs = []
+    one = png_bytes(64, 64, lambda x, y: (x * 4, y * 4, 9, 255))
+    for i in range(600):
+        inputs.append(f"big/p{i:03}.png")
+        with open(inputs[-1], "wb") as f:
+            f.write(one)
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        out = "stopped-" + sig.name
+        os.mkdir(out)
+        # Whatever this test was started with, the program gets the default
+        # actions (a shell's background job ignores SIGINT).
+        proc = subprocess.Popen([CLI, "convert", *inputs, "-o", out], stderr=subprocess.DEVNULL,
+                                preexec_fn=lambda: [signal.signal(s, signal.SIG_DFL) for s in (signal.SIGINT,
+                                                                                             signal.SIGTERM)])
+        deadline = time.monotonic() + 60
+        seen = False
+        while not seen and proc.poll() is None and time.monotonic() < deadline:
+            seen = bool(hidden(out))
+            if not seen:
+                time.sleep(0.001)
+        if proc.poll() is None:
+            proc.send_signal(sig)
+        proc.wait(60)
+        check(f"{sig.name} in a batch: a hidden file was there, and the signal ended it",
+              seen and proc.returncode == -sig, f"seen {seen}, exit {proc.returncode}")
+        check(f"{sig.name} in a batch: no hidden file left", not hidden(out), f"{hidden(out)[:3]}")
 
     # Conversions read back by Quillet's own reader: (output, extra args, kind, width, height, bits, hot spot).
     convert_cases = [

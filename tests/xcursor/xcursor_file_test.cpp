@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -131,7 +134,8 @@ TEST_P(XCursorRoundTrip, LibXcursorReadsBackEveryFrame) {
   const std::string path = (dir / "pointer").string();
   const auto error = writeXCursorFile(frames.frames, path);
   ASSERT_FALSE(error) << *error;
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  // Nothing but the cursor: no hidden file left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 
   std::unique_ptr<XcursorImages, ImagesDeleter> images(XcursorFilenameLoadAllImages(path.c_str()));
   ASSERT_NE(images, nullptr);
@@ -223,7 +227,7 @@ TEST(XCursorFile, WriteIntoAMissingFolderFails) {
   const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "no such folder" / "pointer";
   const auto error = writeXCursorFile({XCursorFrame{XCursorPixels{1, 1, {0xFF000000u}}, 0, 0, 0, 0}}, path.string());
   ASSERT_TRUE(error);
-  EXPECT_NE(error->find("cannot create"), std::string::npos);
+  EXPECT_EQ(*error, "cannot write " + path.string() + ": " + std::strerror(ENOENT));
 }
 
 }  // namespace

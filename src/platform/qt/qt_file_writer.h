@@ -1,23 +1,15 @@
 #pragma once
-#include <sys/types.h>
-
-#include <functional>
-
+#include "files/safe_write.h"
 #include "platform/file_writer.h"
 
 namespace quillet::platform {
 
-// Writes with the system's own calls, each one checked: a full disk often
-// shows only at the flush or the sync, after every write() succeeded.
+// The editor's writes through the one file writer that quillet-cli shares.
 class QtFileWriter final : public FileWriter {
  public:
-  // The calls that can fail once the temporary file exists; tests replace
-  // them to fail part-way, as a disk that fills up does.
-  struct SystemCalls {
-    std::function<ssize_t(int, const void*, size_t)> write;
-    std::function<int(int)> sync;
-  };
-  QtFileWriter();
+  // Tests replace the system's calls to fail part-way, as a full disk does.
+  using SystemCalls = files::SystemCalls;
+  QtFileWriter() = default;
   explicit QtFileWriter(SystemCalls calls);
   std::optional<WriteFailure> write(const QString& path, const QByteArray& bytes) override;
 
