@@ -6,6 +6,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "core/io/icon_set.h"
+#include "core/io/value_text.h"
+
 namespace quillet::cli {
 
 void Failures::report(const std::string& file, const std::string& why) {
@@ -31,19 +34,25 @@ bool isAniBytes(const std::vector<std::uint8_t>& bytes) {
          std::memcmp(bytes.data() + 8, "ACON", 4) == 0;
 }
 
-std::optional<std::pair<int, int>> parsePair(const std::string& text, char separator) {
-  const auto at = text.find(separator);
-  if (at == std::string::npos) return std::nullopt;
-  try {
-    std::size_t used1 = 0, used2 = 0;
-    const std::string first = text.substr(0, at), second = text.substr(at + 1);
-    const int a = std::stoi(first, &used1);
-    const int b = std::stoi(second, &used2);
-    if (used1 != first.size() || used2 != second.size()) return std::nullopt;
-    return std::pair{a, b};
-  } catch (const std::exception&) {
-    return std::nullopt;
+std::pair<int, int> hotSpotOption(const std::string& text) {
+  const auto spot = parseHotSpot(text);
+  if (!spot) throw UsageError("--hotspot wants X,Y, not \"" + text + "\"");
+  return *spot;
+}
+
+std::pair<int, int> sizeOption(const std::string& text) {
+  const auto size = parseSize(text, 65535);
+  if (!size) throw UsageError("--size wants WxH, not \"" + text + "\"");
+  return *size;
+}
+
+std::vector<int> setSizesOption(const std::string& text) {
+  auto sizes = parseSizeList(text, kMaxSetSize);
+  if (!sizes) {
+    throw UsageError("--sizes wants sizes from 1 to " + std::to_string(kMaxSetSize) + " separated by commas, not \"" +
+                     text + "\"");
   }
+  return std::move(*sizes);
 }
 
 }  // namespace quillet::cli

@@ -33,7 +33,11 @@ struct Failures {
 void makeFolder(const std::string& folder);
 std::string lowerExtension(const fs::path& path);
 bool isAniBytes(const std::vector<std::uint8_t>& bytes);
-// "X,Y" or "WxH" into two whole numbers.
-std::optional<std::pair<int, int>> parsePair(const std::string& text, char separator);
+// The values of --hotspot ("X,Y"), --size ("WxH", each side up to 65535) and
+// --sizes ("16,24,32", each up to the largest set size), read by the core's
+// parsers; a usage error naming the option when the text is not of that form.
+std::pair<int, int> hotSpotOption(const std::string& text);
+std::pair<int, int> sizeOption(const std::string& text);
+std::vector<int> setSizesOption(const std::string& text);
 
 }  // namespace quillet::cli

@@ -32,7 +32,7 @@ struct ConvertOptions {
 struct SetOptions {
   std::string input;
   std::string output;
-  std::vector<int> sizes;
+  std::string sizes;  // "16,24,32"
   int pngAbove = 0;
   bool pixelArt = false;
   std::string hotspot;

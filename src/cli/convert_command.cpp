@@ -104,18 +104,12 @@ ConvertPlan planConvert(const ConvertOptions& options) {
       break;
   }
   if (!options.hotspot.empty()) {
-    plan.hotspot = parsePair(options.hotspot, ',');
-    if (!plan.hotspot || plan.hotspot->first < 0 || plan.hotspot->second < 0) {
-      throw UsageError("--hotspot wants X,Y, not \"" + options.hotspot + "\"");
-    }
+    plan.hotspot = hotSpotOption(options.hotspot);
     if (plan.format != OutFormat::Cur) throw UsageError("--hotspot is for .cur output");
   }
   if (!options.size.empty()) {
-    const auto wh = parsePair(options.size, 'x');
-    if (!wh || wh->first < 1 || wh->second < 1 || wh->first > 65535 || wh->second > 65535) {
-      throw UsageError("--size wants WxH, not \"" + options.size + "\"");
-    }
-    plan.size = IconSize{wh->first, wh->second};
+    const auto [width, height] = sizeOption(options.size);
+    plan.size = IconSize{width, height};
   } else if (options.fill || options.aspect) {
     throw UsageError("--fill and --aspect go with --size");
   }
@@ -270,16 +264,11 @@ int runSet(const SetOptions& options, IconFileType type) {
   IconSetOptions set;
   set.type = type;
   set.sizes = options.sizes.empty() ? std::vector<int>(std::begin(kDefaultSetSizes), std::end(kDefaultSetSizes))
-                                    : options.sizes;
+                                    : setSizesOption(options.sizes);
   set.pngAbove64 = options.pngAbove == 64;
   set.upscale = options.pixelArt ? SetUpscale::PixelBlocks : SetUpscale::Smooth;
   std::optional<std::pair<int, int>> hotspot;
-  if (!options.hotspot.empty()) {
-    hotspot = parsePair(options.hotspot, ',');
-    if (!hotspot || hotspot->first < 0 || hotspot->second < 0) {
-      throw UsageError("--hotspot wants X,Y, not \"" + options.hotspot + "\"");
-    }
-  }
+  if (!options.hotspot.empty()) hotspot = hotSpotOption(options.hotspot);
 
   Failures failures;
   const auto bytes = readInput(options.input, failures);

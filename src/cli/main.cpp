@@ -53,9 +53,7 @@ int run(int argc, char** argv) {
   for (auto [command, options] : {std::pair{iconsetCommand, &iconset}, std::pair{cursorsetCommand, &cursorset}}) {
     command->add_option("IN", options->input, "Picture, drawing (SVG), icon or cursor")->required();
     command->add_option("-o,--output", options->output, "Output file")->required();
-    command->add_option("--sizes", options->sizes, "Square sizes, 1 to 256 (default 16,24,32,48,64,256)")
-        ->delimiter(',')
-        ->check(CLI::Range(1, 256));
+    command->add_option("--sizes", options->sizes, "Square sizes, 1 to 256 (default 16,24,32,48,64,256)");
     command->add_option("--png-above", options->pngAbove, "Store images above 64 pixels as PNG (only 64)")
         ->check(CLI::IsMember({64}));
     command->add_flag("--pixel-art", options->pixelArt, "Scale up by whole-pixel blocks");

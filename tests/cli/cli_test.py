@@ -146,6 +146,12 @@ with tempfile.TemporaryDirectory() as tmp:
         ("bad colour", ["convert", "a.png", "-o", "x.ico", "--transparent", "red"], 2, None),
         ("hot spot for an icon", ["convert", "a.png", "-o", "x.ico", "--hotspot", "1,1"], 2, None),
         ("set size too large", ["iconset", "a.png", "-o", "x.ico", "--sizes", "16,512"], 2, None),
+        # Sizes and hot spots are whole numbers and their separator, nothing after.
+        ("size with a unit", ["convert", "a.png", "-o", "x.ico", "--size", "8x8px"], 2, "8x8px"),
+        ("hot spot with junk", ["convert", "a.png", "-o", "x.cur", "--hotspot", "3,5junk"], 2, "3,5junk"),
+        ("set hot spot with junk", ["cursorset", "a.png", "-o", "x.cur", "--hotspot", "3,5junk"], 2, "3,5junk"),
+        ("set size with a unit", ["iconset", "a.png", "-o", "x.ico", "--sizes", "16,32px"], 2, "16,32px"),
+        ("set size in octal", ["iconset", "a.png", "-o", "x.ico", "--sizes", "0x10"], 2, "0x10"),
         ("rates and seq differ", ["ani", "-o", "x.ani", "a.png", "--rates", "1,2", "--seq", "0"], 2, None),
         ("seq past the frames", ["ani", "-o", "x.ani", "a.png", "--seq", "0,1"], 2, None),
         ("rate and rates", ["ani", "-o", "x.ani", "a.png", "--rate", "3", "--rates", "4"], 2, None),

@@ -95,6 +95,10 @@ TEST(GifCheck, ReadsWholeFirstImages) {
   twoImages.images.push_back(brokenSecond);
   Bytes gif87 = gifBytes(oneImage(4, 2, image(0, 0, 4, 2, kEight)));
   gif87[4] = '7';
+  GifImage codeSize11 = image(0, 0, 100, 100, noisy);
+  codeSize11.minBits = 11;
+  GifImage codeSize12 = image(0, 0, 20, 10, noise(200, 256));
+  codeSize12.minBits = 12;
   const Bytes comment{0x21, 0xFE, 3, 'h', 'i', '!', 0};
   const Bytes application{0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
   struct Case {
@@ -133,6 +137,41 @@ TEST(GifCheck, ReadsWholeFirstImages) {
       {"a broken second image is not looked at", gifBytes(twoImages), {0, 0, 4, 2}, 4, 2},
       {"GIF87a", gif87, {0, 0, 4, 2}, 4, 2},
       {"no trailer", cut(good, good.size() - 1), {0, 0, 4, 2}, 4, 2},
+      // What decoders commonly read: a minimum code size above the colour
+      // table's bits (up to 12; the codes then start at 12 or 13 bits and
+      // the table never widens them past 12), and pixels past the image's
+      // end, which they leave out.
+      {"code size 11, the table filled and cleared",
+       gifBytes(oneImage(100, 100, codeSize11, greyTable(256))),
+       {0, 0, 100, 100},
+       100,
+       100},
+      {"code size 12, no room in the table",
+       gifBytes(oneImage(20, 10, codeSize12, greyTable(256))),
+       {0, 0, 20, 10},
+       20,
+       10},
+      {"more pixels than the image holds",
+       withCodes(
+           [](std::vector<LzwCode>& c) {
+             c.insert(c.end() - 1, LzwCode{2, c.back().bits});
+           }),
+       {0, 0, 4, 2},
+       4,
+       2},
+      {"a run past the end of the image",
+       withCodes([](std::vector<LzwCode>& c) { c[c.size() - 2].value = 6; }),
+       {0, 0, 4, 2},
+       4,
+       2},
+      {"pixels past the end, then codes that cannot be decoded",
+       withCodes(
+           [](std::vector<LzwCode>& c) {
+             c.insert(c.end() - 1, {LzwCode{2, c.back().bits}, LzwCode{7, c.back().bits}});
+           }),
+       {0, 0, 4, 2},
+       4,
+       2},
   };
   for (const Case& c : cases) {
     const Bytes& bytes = c.bytes;
@@ -169,12 +208,6 @@ TEST(GifCheck, SaysWhatIsWrongWithTheFirstImage) {
        "the image data holds code 7, which is not in the table yet"},
       {"a table code right after a clear code", withCodes([](std::vector<LzwCode>& c) { c[1].value = 6; }),
        "the image data starts with code 6, which is not in the table"},
-      {"more pixels than the image holds", withCodes([](std::vector<LzwCode>& c) {
-         c.insert(c.end() - 1, LzwCode{2, c.back().bits});
-       }),
-       "the image data makes more pixels than the image holds"},
-      {"a run past the end of the image", withCodes([](std::vector<LzwCode>& c) { c[c.size() - 2].value = 6; }),
-       "the image data makes more pixels than the image holds"},
       {"data for fewer pixels", gifBytes(oneImage(4, 3, shortData)),
        "the image data ends 4 pixels before the image is complete"},
       {"no image data",
@@ -196,7 +229,8 @@ TEST(GifCheck, SaysWhatIsWrongWithTheFirstImage) {
       {"a block of unknown kind", inserted(good, kFirstBlock, {0x99}),
        "a block of unknown kind (0x99) comes before the first image"},
       {"code size 0", codeSize(0), "the image data's code size of 0 bits is not possible"},
-      {"code size 12", codeSize(12), "the image data's code size of 12 bits is not possible"},
+      {"code size 13", codeSize(13), "the image data's code size of 13 bits is not possible"},
+      {"code size 255", codeSize(255), "the image data's code size of 255 bits is not possible"},
       {"an image 0 pixels wide", gifBytes(oneImage(4, 2, image(0, 0, 0, 2, {}))), "the first image has no pixels"},
       {"not a GIF", Bytes{'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0, 0, 0, 0}, "the file does not start as a GIF"},
   };

@@ -608,3 +608,51 @@ TEST(IconSet, SessionForgetsTheSourcePictureWhenAnotherPictureComesIn) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Whichever writer makes an image, its record reads the same: the sides, the
+// colour count of a table below 256 entries, and one plane with the bits of
+// an icon, or the hot spot of a cursor in those two fields.
+TEST(IconSet, EveryWriterGivesAnImageTheSameRecord) {
+  const auto expected = [](int side, int bits, int field4, int field6) {
+    return IconEntryFields{static_cast<std::uint8_t>(side),
+                           static_cast<std::uint8_t>(side),
+                           static_cast<std::uint8_t>(bits == 1   ? 2
+                                                     : bits == 4 ? 16
+                                                                 : 0),
+                           0,
+                           static_cast<std::uint16_t>(field4),
+                           static_cast<std::uint16_t>(field6)};
+  };
+  ImageRaster raster(8, 8, rgb(10, 20, 30));
+  raster.pset(1, 1, kTransparent);
+  for (const int bits : {1, 4, 8, 24, 32}) {
+    SCOPED_TRACE(bits);
+    const std::vector<std::uint8_t> icon = encodeIcon(raster, kTransparent, bits);
+    const std::optional<IconImageEntry> alone = entryDataOf(icon);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->fields, expected(8, bits, 1, bits));
+    const auto cursor = cursorFromIcon(icon, 3, 5, nullptr);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(entryDataOf(*cursor)->fields, expected(8, bits, 3, 5));
+  }
+  for (const IconFileType type : {IconFileType::Icon, IconFileType::Cursor}) {
+    IconSetSources sources = documentOnly(documentPicture(16, 16));
+    sources.hotX = 4;
+    sources.hotY = 6;
+    IconSetOptions options;
+    options.type = type;
+    options.sizes = {16};
+    options.extraEightBit = true;
+    const IconImageList list = listIconImages(buildIconSet(sources, options, kTransparent).file);
+    ASSERT_EQ(list.images.size(), 2u);
+    const bool cursor = type == IconFileType::Cursor;
+    EXPECT_EQ(list.images[0].fields, expected(16, 32, cursor ? 4 : 1, cursor ? 6 : 32));
+    EXPECT_EQ(list.images[1].fields, expected(16, 8, cursor ? 4 : 1, cursor ? 6 : 8));
+  }
+}
+
+}  // namespace
+}  // namespace quillet

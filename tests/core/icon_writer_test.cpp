@@ -102,8 +102,8 @@ TEST(IconWriter, LayoutAndHeaderFieldsBySizeAndDepth) {
     EXPECT_EQ(f[7], r.h);
     EXPECT_EQ(f[8], r.n == 1 ? 2 : r.n == 4 ? 16 : 0);
     EXPECT_EQ(f[9], 0);
-    EXPECT_EQ(getU16(f, 10), r.n == 24 ? 1 : 0);
-    EXPECT_EQ(getU16(f, 12), r.n == 1 ? 1 : r.n == 24 ? 24 : 0);
+    EXPECT_EQ(getU16(f, 10), 1) << "planes";
+    EXPECT_EQ(getU16(f, 12), r.n) << "bits in the directory";
     EXPECT_EQ(getU32(f, 14), static_cast<std::uint32_t>(r.resource));
     EXPECT_EQ(getU32(f, 18), 22u);
     // BITMAPINFOHEADER.
@@ -445,15 +445,14 @@ TEST(Bmp24, HeaderAndPixels) {
   EXPECT_EQ(size.height, 2);
 }
 
-
 // A 2 x 1 raster per row: (partly transparent or not pixel, then what each
 // depth keeps of it).
 TEST(IconWriter, AlphaIsKeptAtThirtyTwoBitsAndCutAtHalfBelow) {
   struct Case {
     ColorRef pixel;
-    int alpha32;      // the alpha byte at 32 bits
-    bool masked32;    // the mask bit at 32 bits
-    bool maskedBelow; // the mask bit at 24 bits
+    int alpha32;       // the alpha byte at 32 bits
+    bool masked32;     // the mask bit at 32 bits
+    bool maskedBelow;  // the mask bit at 24 bits
   };
   const ColorRef red = rgb(200, 10, 20);
   const Case cases[] = {

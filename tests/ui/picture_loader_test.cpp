@@ -546,6 +546,17 @@ void PictureLoaderTest::gifsAreTransparentOutsideTheFirstImage_data() {
   keptFull.codes = testing::lzwCodes(noise, 8, false);
   QTest::newRow("noise with the table kept full")
       << gifFile(70, 70, keptFull, 0, greys()) << QSize(70, 70) << greyProbes(70, noise);
+  // What decoders commonly read, Qt's among them: minimum code sizes above
+  // the table's bits, and codes for pixels past the image's end.
+  for (const int minBits : {11, 12}) {
+    testing::GifImage wide = gifImage(0, 0, 70, 70, noise);
+    wide.minBits = minBits;
+    QTest::addRow("noise at code size %d", minBits)
+        << gifFile(70, 70, wide, 0, greys()) << QSize(70, 70) << greyProbes(70, noise);
+  }
+  QTest::newRow("codes for more pixels than the image") << gifWithCodes([](std::vector<testing::LzwCode>& c) {
+    c.insert(c.end() - 1, {2, c.back().bits});
+  }) << QSize(4, 2) << eightProbes(0, 0);
 }
 
 void PictureLoaderTest::gifsAreTransparentOutsideTheFirstImage() {
@@ -570,9 +581,6 @@ void PictureLoaderTest::refusalsSayWhatIsWrong_data() {
   QTest::newRow("GIF: a code not in the table")
       << gifWithCodes([](std::vector<testing::LzwCode>& c) { c[2].value = 7; })
       << damaged + "the image data holds code 7, which is not in the table yet";
-  QTest::newRow("GIF: codes for more pixels than the image") << gifWithCodes([](std::vector<testing::LzwCode>& c) {
-    c.insert(c.end() - 1, {2, c.back().bits});
-  }) << damaged + "the image data makes more pixels than the image holds";
   testing::GifImage tooFew = gifImage(0, 0, 4, 3, kEightIndices);
   tooFew.codes = testing::lzwCodes(kEightIndices, 2);
   QTest::newRow("GIF: codes for fewer pixels than the image")

@@ -162,8 +162,7 @@ std::optional<std::string> parse(std::span<const std::uint8_t> bytes, int rows, 
     if (bitCount == 32) masks = {0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
   }
 
-  // The colour table. A file header's pixel offset may leave room for fewer
-  // colours than the header lists: that is how many there are.
+  // The colour table, and where the pixels start.
   const std::uint32_t entrySize = *headerSize == 12 ? 3 : 4;
   std::uint64_t entries = 0;
   if (bitCount <= 8) {
@@ -172,14 +171,25 @@ std::optional<std::string> parse(std::span<const std::uint8_t> bytes, int rows, 
       return "the colour table lists " + str(colorsUsed) + " colours, more than " + str(bitCount) + " bits can index";
     }
     entries = colorsUsed ? colorsUsed : most;
-    if (pixelOffset && *pixelOffset >= tableAt)
-      entries = std::min<std::uint64_t>(entries, (*pixelOffset - tableAt) / entrySize);
   } else if (*headerSize != 12) {
     entries = colorsUsed;  // unused before the pixels; only its length matters
   }
   std::uint64_t pixelsAt = tableAt + entries * entrySize;
-  // A pixel offset pointing into the headers is taken for a writer's slip.
-  if (pixelOffset && *pixelOffset >= tableAt) pixelsAt = *pixelOffset;
+  if (pixelOffset) {
+    if (*pixelOffset >= pixelsAt) {
+      pixelsAt = *pixelOffset;  // a gap before the pixels
+    } else if (bitCount <= 8 && colorsUsed == 0 && *pixelOffset >= tableAt + entrySize) {
+      // Where the header counts no colours, an offset that leaves room for
+      // fewer than a full table gives the length of a short one.
+      entries = (*pixelOffset - tableAt) / entrySize;
+      pixelsAt = *pixelOffset;
+    } else if (bitCount > 8 && *pixelOffset >= tableAt) {
+      pixelsAt = *pixelOffset;  // the table is not needed for these pixels
+    }
+    // Otherwise the offset points into the headers, or leaves no room for the
+    // colours the pixels index: a writer's slip, and the pixels follow the
+    // table.
+  }
   if (!in.has(tableAt, entries * entrySize)) return "the colour table is cut off";
 
   out = {};
@@ -209,33 +219,35 @@ std::optional<std::string> parse(std::span<const std::uint8_t> bytes, int rows, 
   return std::nullopt;
 }
 
+// A channel value of at most `most` (a mask shifted down) as the nearest of
+// the 256 levels, v * 255 / most rounded, as bmpsuite's reference pictures
+// and the common decoders widen 5-, 6- and 4-bit channels; repeating the bits
+// downwards is off by one on some levels.
+std::uint32_t nearestLevel(std::uint32_t value, std::uint32_t most) {
+  return static_cast<std::uint32_t>((std::uint64_t{value} * 510 + most) / (std::uint64_t{most} * 2));
+}
+
 // One channel of a bit-field pixel: where it lies and how its values widen to
-// 8 bits. Wider channels keep their top 8 bits; narrower ones repeat their
-// bits downwards, so that the largest value becomes 255.
+// 8 bits, through a table for channels of up to 8 bits.
 struct Channel {
   int shift = 0;
   std::uint32_t mask = 0;  // after the shift
+  bool tabled = true;
   std::array<std::uint8_t, 256> widened{};
 
   explicit Channel(std::uint32_t fieldMask) {
     if (fieldMask == 0) return;
     shift = std::countr_zero(fieldMask);
-    int bits = 32 - std::countl_zero(fieldMask) - shift;
-    if (bits > 8) {
-      shift += bits - 8;
-      bits = 8;
-    }
-    mask = (fieldMask >> shift) & ((1u << bits) - 1);
-    for (std::uint32_t v = 0; v < (1u << bits); ++v) {
-      std::uint32_t value = 0;
-      for (int pos = 8 - bits;; pos -= bits) {
-        value |= pos >= 0 ? v << pos : v >> -pos;
-        if (pos <= 0) break;
-      }
-      widened[v] = static_cast<std::uint8_t>(value);
+    mask = fieldMask >> shift;
+    tabled = mask < widened.size();
+    if (tabled) {
+      for (std::uint32_t v = 0; v <= mask; ++v) widened[v] = static_cast<std::uint8_t>(nearestLevel(v, mask));
     }
   }
-  std::uint32_t operator()(std::uint32_t pixel) const { return widened[(pixel >> shift) & mask]; }
+  std::uint32_t operator()(std::uint32_t pixel) const {
+    const std::uint32_t v = (pixel >> shift) & mask;
+    return tabled ? widened[v] : nearestLevel(v, mask);
+  }
 };
 
 std::uint32_t littleEndian(const std::uint8_t* p, int bytes) {

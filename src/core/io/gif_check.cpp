@@ -70,9 +70,12 @@ class CodeStream {
 };
 
 // Runs the codes counting the pixels each one makes; only the length of
-// every table entry is kept, so no pixel is decoded.
+// every table entry is kept, so no pixel is decoded. As common decoders do, a
+// minimum code size up to 12 is read (its codes start one bit wider, and the
+// table never widens them past 12 bits), and the codes after the image is
+// full are not looked at: the pixels they would make are left out.
 std::string runCodes(std::span<const std::uint8_t> bytes, std::size_t at, int minBits, std::uint64_t pixels) {
-  if (minBits < 1 || minBits > 8)
+  if (minBits < 1 || minBits > kMaxCodeBits)
     return "the image data's code size of " + std::to_string(minBits) + " bits is not possible";
   const int clear = 1 << minBits;
   const int end = clear + 1;
@@ -83,10 +86,10 @@ std::string runCodes(std::span<const std::uint8_t> bytes, std::size_t at, int mi
   int previous = -1;
   std::uint64_t made = 0;
   CodeStream stream(bytes, at);
-  for (;;) {
+  while (made < pixels) {
     int code = 0;
     const CodeStream::Status status = stream.read(bits, &code);
-    if (status == CodeStream::Status::CutOff && made < pixels) return "the file is cut off inside the image data";
+    if (status == CodeStream::Status::CutOff) return "the file is cut off inside the image data";
     if (status != CodeStream::Status::Code || code == end) break;
     if (code == clear) {
       bits = minBits + 1;
@@ -103,7 +106,7 @@ std::string runCodes(std::span<const std::uint8_t> bytes, std::size_t at, int mi
       const std::size_t grown = static_cast<std::size_t>(previous);
       if (code < next) {
         length = lengths[static_cast<std::size_t>(code)];
-      } else if (code == next) {
+      } else if (code == next && next < kTableSize) {
         length = lengths[grown] + 1u;  // the previous string and its own first pixel
       } else {
         return "the image data holds code " + std::to_string(code) + ", which is not in the table yet";
@@ -115,7 +118,6 @@ std::string runCodes(std::span<const std::uint8_t> bytes, std::size_t at, int mi
       }
     }
     made += length;
-    if (made > pixels) return "the image data makes more pixels than the image holds";
     previous = code;
   }
   if (made < pixels)

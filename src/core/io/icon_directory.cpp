@@ -26,7 +26,8 @@ void readPngSize(std::span<const std::uint8_t> png, IconImageInfo& info) {
   // -, RGBA.
   constexpr std::array<int, 7> kChannels = {1, 0, 3, 1, 2, 0, 4};
   const int colorType = read.header->colorType;
-  const int channels = colorType < static_cast<int>(kChannels.size()) ? kChannels[static_cast<std::size_t>(colorType)] : 0;
+  const int channels =
+      colorType < static_cast<int>(kChannels.size()) ? kChannels[static_cast<std::size_t>(colorType)] : 0;
   if (channels == 0) {
     info.error = "the PNG image's colour type " + std::to_string(colorType) + " is not possible";
     return;
@@ -108,6 +109,23 @@ std::vector<std::uint8_t> join(IconFileType type, std::span<const EntryView> ent
 }
 
 }  // namespace
+
+IconEntryFields iconRecord(int width, int height, int bitCount) {
+  IconEntryFields f;
+  f.width = static_cast<std::uint8_t>(width & 0xFF);
+  f.height = static_cast<std::uint8_t>(height & 0xFF);
+  f.colorCount = static_cast<std::uint8_t>(bitCount >= 1 && bitCount < 8 ? 1 << bitCount : 0);
+  f.field4 = 1;
+  f.field6 = static_cast<std::uint16_t>(bitCount);
+  return f;
+}
+
+IconEntryFields cursorRecord(int width, int height, int bitCount, int hotX, int hotY) {
+  IconEntryFields f = iconRecord(width, height, bitCount);
+  f.field4 = static_cast<std::uint16_t>(hotX);
+  f.field6 = static_cast<std::uint16_t>(hotY);
+  return f;
+}
 
 IconImageList listIconImages(std::span<const std::uint8_t> file) {
   IconImageList list;
@@ -194,7 +212,8 @@ std::optional<std::vector<std::uint8_t>> replaceIconImage(std::span<const std::u
     views.push_back({image.fields, file.subspan(image.offset, image.size)});
   }
   std::vector<std::uint8_t> out = join(list.type, views);
-  if (out.empty()) return fail("the file would be larger than " + std::to_string(kMaxIconFileBytes / (1024 * 1024)) + " MB");
+  if (out.empty())
+    return fail("the file would be larger than " + std::to_string(kMaxIconFileBytes / (1024 * 1024)) + " MB");
   return out;
 }
 

@@ -18,6 +18,14 @@ namespace quillet {
 // What a replaced image's record is set to.
 using NewEntryFields = IconEntryFields;
 
+// The record every writer gives an image it makes, so that one image reads
+// the same from any of them: the sides (0 standing for 256), the colour count
+// of a table below 256 entries (2 at 1 bit, 16 at 4 bits, else 0), and one
+// colour plane with `bitCount` (32 for a PNG). A cursor's record holds its
+// hot spot in the planes and bit-count fields instead.
+IconEntryFields iconRecord(int width, int height, int bitCount);
+IconEntryFields cursorRecord(int width, int height, int bitCount, int hotX, int hotY);
+
 // One image of the directory.
 struct IconImageInfo {
   std::size_t index = 0;  // 0 for the directory's first

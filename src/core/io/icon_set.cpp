@@ -30,15 +30,6 @@ ImageRaster rasterFromRgba(const RgbaImage& image, ColorRef transparent) {
   return ImageRaster(image.width, image.height, std::move(pixels));
 }
 
-IconEntryFields fieldsFor(int size, int bitCount) {
-  IconEntryFields f;
-  f.width = static_cast<std::uint8_t>(size & 0xFF);
-  f.height = static_cast<std::uint8_t>(size & 0xFF);
-  f.field4 = 1;
-  f.field6 = static_cast<std::uint16_t>(bitCount);
-  return f;
-}
-
 // The 8-bit image of `image`, as encodeIcon writes it.
 std::optional<IconImageEntry> eightBitEntry(const RgbaImage& image, ColorRef transparent) {
   const std::vector<std::uint8_t> file = encodeIcon(rasterFromRgba(image, transparent), transparent, 8);
@@ -181,12 +172,11 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
         result.error = "an image could not be written";
         return result;
       }
-      full = PlannedImage{{fieldsFor(size, 32), std::move(data)}, {size, 32, wantPng, source, 0, 0}};
+      full = PlannedImage{{iconRecord(size, size, 32), std::move(data)}, {size, 32, wantPng, source, 0, 0}};
     }
     if (!cursor) {
-      // A kept image from a cursor file had its hot spot here.
-      full->entry.fields.field4 = 1;
-      full->entry.fields.field6 = static_cast<std::uint16_t>(full->info.bitCount);
+      // A kept image from a cursor file had its hot spot in its record.
+      full->entry.fields = iconRecord(size, size, full->info.bitCount);
     } else {
       if (source == SetImageSource::KeptImage && keptType == IconFileType::Cursor) {
         // A kept cursor image keeps its own hot spot.
@@ -198,8 +188,7 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
         hotX = scaledHotSpot(sources.hotX, sources.document.width, p.width, p.left, size);
         hotY = scaledHotSpot(sources.hotY, sources.document.height, p.height, p.top, size);
       }
-      full->entry.fields.field4 = static_cast<std::uint16_t>(hotX);
-      full->entry.fields.field6 = static_cast<std::uint16_t>(hotY);
+      full->entry.fields = cursorRecord(size, size, full->info.bitCount, hotX, hotY);
       full->info.hotX = hotX;
       full->info.hotY = hotY;
     }
@@ -229,13 +218,11 @@ IconSetResult buildIconSet(const IconSetSources& sources, const IconSetOptions& 
         eight = {std::move(*entry), {size, 8, false, eightSource, 0, 0}};
       }
       if (cursor) {
-        eight.entry.fields.field4 = static_cast<std::uint16_t>(planned.back().info.hotX);
-        eight.entry.fields.field6 = static_cast<std::uint16_t>(planned.back().info.hotY);
         eight.info.hotX = planned.back().info.hotX;
         eight.info.hotY = planned.back().info.hotY;
+        eight.entry.fields = cursorRecord(size, size, 8, eight.info.hotX, eight.info.hotY);
       } else {
-        eight.entry.fields.field4 = 1;
-        eight.entry.fields.field6 = 8;
+        eight.entry.fields = iconRecord(size, size, 8);
       }
       planned.push_back(std::move(eight));
     }

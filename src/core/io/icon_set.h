@@ -35,6 +35,8 @@ RgbaImage scaledByBlocks(const RgbaImage& source, int factor);
 
 enum class SetUpscale { Smooth, PixelBlocks };
 
+// The largest side of a set's images (an icon's record holds up to 256).
+inline constexpr int kMaxSetSize = 256;
 // The sizes a set can hold, and those ticked at first.
 inline constexpr int kSetSizes[] = {16, 20, 24, 32, 40, 48, 64, 96, 128, 256};
 inline constexpr int kDefaultSetSizes[] = {16, 24, 32, 48, 64, 256};
@@ -43,7 +45,7 @@ inline constexpr int kEightBitSetSizes[] = {16, 32, 48};
 
 struct IconSetOptions {
   IconFileType type = IconFileType::Icon;
-  std::vector<int> sizes;  // square sizes, 1 to 256; repeated ones count once
+  std::vector<int> sizes;  // square sizes, 1 to kMaxSetSize; repeated ones count once
   // Images above 64 pixels stored as PNG; the 256 image always is.
   bool pngAbove64 = false;
   // An 8-bit image beside the 32-bit one at each of kEightBitSetSizes the

@@ -14,8 +14,6 @@
 // of a set size, and the images a set keeps from the file it came from.
 namespace quillet::icon_set_parts {
 
-inline constexpr int kMaxSetSize = 256;
-
 inline bool validImage(const RgbaImage& image) {
   return image.width > 0 && image.height > 0 &&
          image.rgba.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4;

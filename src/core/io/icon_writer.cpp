@@ -2,6 +2,7 @@
 #include "core/io/byte_writer.h"
 #include "core/io/color_quantizer.h"
 #include "core/io/dib_layout.h"
+#include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
 #include "core/document/palette.h"
 
@@ -111,20 +112,19 @@ IconLayout layoutFor(int width, int height, int bitDepth) {
   return l;
 }
 
-// The directory with its one entry. Planes and bit count stay 0 at 4 and 8
-// bits, as the classic writers leave them; readers take the depth from the
-// bitmap header.
+// The directory with its one entry.
 void putDirectory(ByteWriter& put, const IconLayout& l) {
   // Reserved, type 1 (icon), one image.
   put.u16(0);
   put.u16(1);
   put.u16(1);
-  put.u8(static_cast<std::uint32_t>(l.width & 0xFF));
-  put.u8(static_cast<std::uint32_t>(l.height & 0xFF));
-  put.u8(l.bitDepth == 1 ? 2 : l.bitDepth == 4 ? 16 : 0);
-  put.u8(0);
-  put.u16(l.bitDepth >= 24 ? 1 : 0);
-  put.u16(l.bitDepth == 1 ? 1 : l.bitDepth >= 24 ? static_cast<std::uint32_t>(l.bitDepth) : 0);
+  const IconEntryFields record = iconRecord(l.width, l.height, l.bitDepth);
+  put.u8(record.width);
+  put.u8(record.height);
+  put.u8(record.colorCount);
+  put.u8(record.reserved);
+  put.u16(record.field4);
+  put.u16(record.field6);
   put.u32(static_cast<std::uint32_t>(l.resourceBytes));
   put.u32(kIconDirectorySize + kIconEntrySize);
 }
@@ -163,7 +163,8 @@ void putRows(std::uint8_t* rows, const IconLayout& l, const MaskedPixels& pixels
     std::uint8_t* const colorRow = rows + fileRow * l.colorStride;
     std::uint8_t* const maskRow = maskRows + fileRow * l.maskStride;
     for (int x = 0; x < l.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(l.width) + static_cast<std::size_t>(x);
+      const std::size_t i =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(l.width) + static_cast<std::size_t>(x);
       if (pixels.isTransparent[i]) setRowBit(maskRow, x);
       switch (l.bitDepth) {
         case 1:
