@@ -77,22 +77,21 @@ PictureResult fromDecodedIcon(const DecodedIcon& icon) {
   return {std::move(picture), {}};
 }
 
-// A PNG entry is readable only when Qt can decode it.
-std::optional<std::string> checkPng(const DecodedIcon& icon) {
-  if (icon.png.empty()) return std::nullopt;
-  QImageReader reader;
-  QByteArray bytes(reinterpret_cast<const char*>(icon.png.data()), static_cast<qsizetype>(icon.png.size()));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  reader.setDevice(&buffer);
-  if (!reader.canRead()) return std::string("its PNG image cannot be read");
-  return std::nullopt;
-}
-
+// A PNG entry is readable only when Qt decodes it whole (a good header can
+// front damaged data): the first image that reads is converted, as the
+// editor offers it first.
 PictureResult fromIconFile(std::span<const std::uint8_t> bytes) {
-  const IconDecodeResult decoded = decodeIcon(bytes, checkPng);
+  std::optional<PictureResult> decodedPng;  // kept, not decoded twice
+  const IconDecodeResult decoded =
+      decodeIcon(bytes, [&decodedPng](const DecodedIcon& icon) -> std::optional<std::string> {
+        if (icon.png.empty()) return std::nullopt;
+        PictureResult png = fromDecodedIcon(icon);
+        if (!png.picture) return png.error;
+        decodedPng = std::move(png);
+        return std::nullopt;
+      });
   if (!decoded.icon) return fail(decoded.error);
-  return fromDecodedIcon(*decoded.icon);
+  return decodedPng ? std::move(*decodedPng) : fromDecodedIcon(*decoded.icon);
 }
 
 bool looksLikeSvgBytes(const std::vector<std::uint8_t>& bytes) {
