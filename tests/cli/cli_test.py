@@ -407,6 +407,23 @@ with tempfile.TemporaryDirectory() as tmp:
               (expected == 0 or "prog.exe" in err), f"{code} {err} {os.listdir(folder)}")
     check("extracted group reads back", [i["width"] for i in info("ex-group-2/prog-2.ico")["images"]] == [24])
 
+    # An icon whose first image is a PNG damaged past its header: the first
+    # image that reads is the one converted, as the editor offers it first.
+    damaged = bytearray(png_bytes(32, 32, lambda x, y: (0, 0, 255, 255)))
+    damaged[33 + 8 + 4] ^= 0xFF  # inside the image data: its check sum no longer holds
+    good = png_bytes(16, 16, lambda x, y: (0, 200, 0, 255))
+    entries = [(32, bytes(damaged)), (16, good)]
+    directory, at = struct.pack("<HHH", 0, 1, len(entries)), 6 + 16 * len(entries)
+    for side, data in entries:
+        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), at)
+        at += len(data)
+    with open("damaged-first.ico", "wb") as f:
+        f.write(directory + b"".join(data for _, data in entries))
+    code, _, err = run("convert", "damaged-first.ico", "-o", "damaged-first.png")
+    converted = png_pixels(open("damaged-first.png", "rb").read()) if code == 0 else None
+    check("convert: a damaged first image gives way to the next", code == 0 and converted[:2] == (16, 16) and
+          converted[2][5][5] == (0, 200, 0, 255), f"{code} {err}")
+
     # --json: one array, an object per file, the failed one with its error.
     code, out, err = run("info", "--json", "c.ico", "bad.png", "a.png")
     try:

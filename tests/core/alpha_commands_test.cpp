@@ -28,7 +28,7 @@ struct Editor {
     r.pset(2, 2, kFaintRed);
     r.pset(3, 2, kDeepBlue);
     r.pset(2, 3, kGreen);
-    s.openPicture(r, 32, 32, "", true);
+    s.openPicture(r, 32, 32, "");
   }
   double g(int px) const { return (px + 0.5) * s.document().cellWidth(); }
   void drag(int x0, int y0, int x1, int y1) {
@@ -266,7 +266,7 @@ TEST(AlphaThroughCommands, TheFilters) {
     r.pset(5, 4, at(magenta, 100));
     r.pset(4, 5, at(magenta, 200));
     r.pset(5, 5, at(magenta, 200));
-    e.s.openPicture(r, 32, 32, "", true);
+    e.s.openPicture(r, 32, 32, "");
   };
   const std::vector<CommandCase> cases = {
       {"gray", [](Editor& e) { return effect(e, Command::Gray); }, {{2, 2, at(rgb(85, 85, 85), 100)}}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,34 @@ TEST(IconImageChoice, CountsAndOffersOnlyImagesThatRead) {
   EXPECT_EQ(readableImageCount(list), 3u);
   EXPECT_EQ(firstReadableImage(list), std::optional<std::size_t>(1));
   EXPECT_EQ(firstReadableImage(IconImageList{}), std::nullopt);
+}
+
+// A PNG whose header reads can still be damaged further on: the first image
+// the caller's own decoder reads is the one offered, asked in file order and
+// no further than that one.
+TEST(IconImageChoice, TheFirstImageOfferedIsTheFirstThatDecodes) {
+  const IconImageList list = listIconImages(mixed());
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> failing;
+    std::optional<std::size_t> offered;
+    std::vector<std::size_t> asked;
+  };
+  const Case cases[] = {
+      {"all decode", {}, 1, {1}},
+      {"the first readable fails", {1}, 2, {1, 2}},
+      {"only the last decodes", {1, 2}, 3, {1, 2, 3}},
+      {"none decodes", {1, 2, 3}, std::nullopt, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::size_t> asked;
+    const auto decodes = [&](std::size_t index) {
+      asked.push_back(index);
+      return std::find(c.failing.begin(), c.failing.end(), index) == c.failing.end();
+    };
+    EXPECT_EQ(firstReadableImage(list, decodes), c.offered) << c.name;
+    EXPECT_EQ(asked, c.asked) << c.name;
+  }
 }
 
 TEST(IconImageChoice, AlphaMeansThirtyTwoBitsOrPng) {

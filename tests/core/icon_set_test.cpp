@@ -592,12 +592,12 @@ namespace {
 TEST(IconSet, SessionForgetsTheSourcePictureWhenAnotherPictureComesIn) {
   const std::vector<std::function<void(EditorSession&)>> nextPictures = {
       [](EditorSession& s) { s.newImage(); },
-      [](EditorSession& s) { s.openPicture(ImageRaster(8, 8, rgb(1, 2, 3)), 8, 8, "/x/b.ico", true); },
+      [](EditorSession& s) { s.openPicture(ImageRaster(8, 8, rgb(1, 2, 3)), 8, 8, "/x/b.ico"); },
   };
   for (std::size_t i = 0; i < nextPictures.size(); ++i) {
     SCOPED_TRACE(i);
     EditorSession session;
-    session.openPicture(ImageRaster(4, 4, rgb(9, 9, 9)), 4, 4, "/x/a.ico", true);
+    session.openPicture(ImageRaster(4, 4, rgb(9, 9, 9)), 4, 4, "/x/a.ico");
     session.setSourcePicture(SourcePicture{filled(100, 80, {1, 2, 3, 255}), {}});
     ASSERT_TRUE(session.sourcePicture());
     EXPECT_EQ(session.sourcePicture()->picture.width, 100);

@@ -132,7 +132,7 @@ struct Editor {
   void paint(int x, int y, ColorRef c) {
     ImageRaster r = s.document().raster();
     r.pset(x, y, c);
-    s.openPicture(r, r.width(), r.height(), "", false);
+    s.openPicture(r, r.width(), r.height(), "");
     s.selectTool(Tool::Region);
   }
   ColorRef px(int x, int y) const { return static_cast<ColorRef>(s.document().raster().point(x, y)); }

@@ -456,13 +456,11 @@ TEST(SessionFiles, AnOpenedPictureFillsFromTheTopLeftOverTheTransparentColour) {
   struct Case {
     const char* name;
     int pictureW, pictureH, docW, docH;
-    bool clearHistory;
-    std::size_t entriesAfter;
   };
   const Case cases[] = {
-      {"same size, Open", 16, 16, 16, 16, true, 1},
-      {"smaller than the header says", 8, 4, 16, 16, false, 3},
-      {"larger than the header says is cut", 40, 40, 20, 10, true, 1},
+      {"same size", 16, 16, 16, 16},
+      {"smaller than the header says", 8, 4, 16, 16},
+      {"larger than the header says is cut", 40, 40, 20, 10},
   };
   for (const Case& c : cases) {
     Editor e;
@@ -470,7 +468,7 @@ TEST(SessionFiles, AnOpenedPictureFillsFromTheTopLeftOverTheTransparentColour) {
     ImageRaster picture(c.pictureW, c.pictureH, kBlue);
     picture.pset(c.pictureW - 1, c.pictureH - 1, kYellow);
     e.s.selectTool(Tool::Ellipse);
-    e.s.openPicture(picture, c.docW, c.docH, "/x/photo.ico", c.clearHistory);
+    e.s.openPicture(picture, c.docW, c.docH, "/x/photo.ico");
     const Document& d = e.s.document();
     ASSERT_EQ(d.width(), c.docW) << c.name;
     ASSERT_EQ(d.height(), c.docH) << c.name;
@@ -484,14 +482,49 @@ TEST(SessionFiles, AnOpenedPictureFillsFromTheTopLeftOverTheTransparentColour) {
     EXPECT_EQ(d.path(), "/x/photo.ico") << c.name;
     EXPECT_FALSE(d.modified()) << c.name;
     EXPECT_EQ(e.s.tool(), Tool::Pencil) << c.name;
-    EXPECT_EQ(e.entries(), c.entriesAfter) << c.name;
-    if (!c.clearHistory) {
-      // Without a fresh history the open is one step that Undo takes back.
-      ASSERT_TRUE(e.s.undo());
-      EXPECT_EQ(e.s.document().width(), 32) << c.name;
-      EXPECT_EQ(e.px(0, 0), kRed) << c.name;
-    }
   }
+}
+
+// An opened file is a document of its own: nothing of the one before can be
+// undone into it (its picture and size under the new file's name), whoever
+// opened it.
+TEST(SessionFiles, AnOpenedPictureStartsItsOwnHistory) {
+  Editor e;
+  e.click(0, 0);
+  e.s.resizeImage(20, 20);
+  e.click(1, 1);
+  ASSERT_TRUE(e.s.isAvailable(Command::Undo));
+  e.s.openPicture(ImageRaster(8, 8, kBlue), 8, 8, "/x/b.ico");
+  EXPECT_EQ(e.entries(), 1u);
+  EXPECT_FALSE(e.s.isAvailable(Command::Undo));
+  EXPECT_FALSE(e.s.isAvailable(Command::Redo));
+  EXPECT_FALSE(e.s.undo());
+  EXPECT_EQ(e.s.document().width(), 8);
+  EXPECT_EQ(e.px(0, 0), kBlue);
+  EXPECT_EQ(e.s.document().path(), "/x/b.ico");
+  // Its own edits undo back to the picture as opened, and no further.
+  e.click(2, 2);
+  ASSERT_TRUE(e.s.undo());
+  EXPECT_EQ(e.px(2, 2), kBlue);
+  EXPECT_FALSE(e.s.isAvailable(Command::Undo));
+}
+
+// A cursor's hot spot comes with its picture and goes with it.
+TEST(SessionFiles, TheHotSpotIsTheOpenedImagesOwn) {
+  const PixelPos read{5, 7};
+  const PixelPos saved{2, 3};
+  Editor e;
+  EXPECT_EQ(e.s.hotSpot(), std::nullopt);
+  e.s.openPicture(ImageRaster(16, 16, kBlue), 16, 16, "/x/arrow.ico", read);
+  EXPECT_EQ(e.s.hotSpot(), read);
+  e.click(1, 1);
+  e.s.setHotSpot(saved);
+  EXPECT_EQ(e.s.hotSpot(), saved);
+  e.s.openPicture(ImageRaster(16, 16, kBlue), 16, 16, "/x/photo.ico");
+  EXPECT_EQ(e.s.hotSpot(), std::nullopt);
+  e.s.openPicture(ImageRaster(16, 16, kBlue), 16, 16, "/x/arrow.ico", read);
+  e.s.newImage();
+  EXPECT_EQ(e.s.hotSpot(), std::nullopt);
 }
 
 TEST(SessionFiles, OpeningDropsAPendingTextClick) {
@@ -499,7 +532,7 @@ TEST(SessionFiles, OpeningDropsAPendingTextClick) {
   e.s.selectTool(Tool::Text);
   e.click(5, 5);
   ASSERT_TRUE(std::holds_alternative<drag::TextPlacement>(e.s.dragState()));
-  e.s.openPicture(ImageRaster(4, 4, kBlue), 4, 4, "/x/a.ico", true);
+  e.s.openPicture(ImageRaster(4, 4, kBlue), 4, 4, "/x/a.ico");
   e.s.finishText(TextStamp{std::vector<std::uint8_t>(4, 1), 2, 2, kRed});
   EXPECT_EQ(e.px(0, 0), kBlue);
   EXPECT_EQ(e.entries(), 1u);
@@ -545,7 +578,7 @@ struct SoftEditor : Editor {
     picture.pset(1, 1, pixelWithAlpha(kRed, 100, kGrey));
     picture.pset(2, 1, pixelWithAlpha(kRed, 100, kGrey));
     picture.pset(3, 1, pixelWithAlpha(kRed, 50, kGrey));
-    s.openPicture(picture, 32, 32, "", true);
+    s.openPicture(picture, 32, 32, "");
   }
 };
 

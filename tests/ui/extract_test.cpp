@@ -147,10 +147,12 @@ void ExtractTest::aProgramGivesItsOwnIcon() {
   QCOMPARE(e.fakes.settings.values.value("ComDiaSettings/cdExtractIndexSetting"), QString("1"));
   QVERIFY(!e.fakes.settings.values.contains("ComDiaSettings/cdOpenDirSetting"));
 
-  // The recent entry gives the icon again, as the command did.
+  // The recent entry gives the icon again, as the command did, after the
+  // question about the edit.
   e.click(0, 0);
+  e.fakes.messages.queue(Answer::No);
   e.find<QAction>("mnuRecentFiles_0")->trigger();
-  QCOMPARE(e.fakes.messages.shown.size(), 1);
+  QCOMPARE(e.fakes.messages.shown.size(), 2);
   QCOMPARE(e.px(0, 0), std::int32_t(kGrey));
   QCOMPARE(e.px(31, 31), std::int32_t(kBlue));
 }
@@ -275,25 +277,24 @@ void ExtractTest::dropsAndTheCommandLineExtractWhatIsNoPicture() {
     QVERIFY(e.ok);
     e.fakes.shellIcons.picture = desktopPicture(32);
     e.click(2, 2);
+    e.fakes.messages.queue(Answer::No);  // the edit need not be saved
     dropFiles(e.grid, {tool});
     QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().path() == path("tool.ico").toStdString(); }));
     QCOMPARE(e.px(31, 31), std::int32_t(kBlue));
     QCOMPARE(e.px(2, 2), std::int32_t(kGrey));
-    QVERIFY(e.fakes.messages.shown.isEmpty());
-    QCOMPARE(e.entries(), std::size_t(3));  // as any drop, one more step
+    QCOMPARE(e.fakes.messages.shown.size(), 1);
+    QCOMPARE(e.entries(), std::size_t(1));  // as any open, a history of its own
     dropFiles(e.window.get(), {notes});
     QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().path() == path("notes.ico").toStdString(); }));
     QCOMPARE(e.fakes.shellIcons.asked, QStringList{notes});
     QCOMPARE(e.px(31, 0), std::int32_t(kGreen));
     // A file that cannot be read is ignored quietly. Drops open in their
-    // order: once the one after it is open, it has been dealt with, and it
-    // added no step of its own.
-    const std::size_t before = e.entries();
+    // order: once the one after it is open, it has been dealt with.
     dropFiles(e.grid, {path("gone.exe")});
     dropFiles(e.grid, {tool});
     QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().path() == path("tool.ico").toStdString(); }));
-    QVERIFY(e.fakes.messages.shown.isEmpty());
-    QCOMPARE(e.entries(), before + 1);
+    QCOMPARE(e.fakes.messages.shown.size(), 1);
+    QCOMPARE(e.entries(), std::size_t(1));
   }
   platform::testing::FakeServices fakes;
   MainWindow window(fakes.services(), kShippedData);

@@ -251,15 +251,23 @@ void FileSafetyTest::theHotspotDialogSaysTheCursorWasNotWritten() {
 void FileSafetyTest::aFifoIsNeverOpened_data() {
   QTest::addColumn<QString>("route");
   QTest::addColumn<QString>("name");
-  QTest::addColumn<bool>("reported");  // drops and hand-overs fail quietly
-  QTest::newRow("Open") << "open" << "x.ico" << true;
-  QTest::newRow("drop") << "drop" << "x.ico" << false;
-  QTest::newRow("drop of a program") << "drop" << "x.exe" << false;
-  QTest::newRow("command line") << "command line" << "x.ico" << true;
-  QTest::newRow("command line, a program") << "command line" << "x.exe" << true;
-  QTest::newRow("hand-over") << "hand-over" << "x.ico" << false;
-  QTest::newRow("recent file") << "recent" << "x.ico" << true;
-  QTest::newRow("Extract Icon") << "extract" << "x.exe" << true;
+  QTest::addColumn<bool>("reported");  // drops fail quietly
+  QTest::newRow("Open") << "open"
+                        << "x.ico" << true;
+  QTest::newRow("drop") << "drop"
+                        << "x.ico" << false;
+  QTest::newRow("drop of a program") << "drop"
+                                     << "x.exe" << false;
+  QTest::newRow("command line") << "command line"
+                                << "x.ico" << true;
+  QTest::newRow("command line, a program") << "command line"
+                                           << "x.exe" << true;
+  QTest::newRow("hand-over") << "hand-over"
+                             << "x.ico" << true;
+  QTest::newRow("recent file") << "recent"
+                               << "x.ico" << true;
+  QTest::newRow("Extract Icon") << "extract"
+                                << "x.exe" << true;
 }
 
 void FileSafetyTest::aFifoIsNeverOpened() {
@@ -309,6 +317,7 @@ void FileSafetyTest::aFifoIsNeverOpened() {
     e.fakes.files.queue(fifo);
     e.find<QAction>("mnuOpen")->trigger();
   } else if (route == "drop") {
+    e.fakes.messages.queue(Answer::No);
     dropFiles(e.window.get(), {fifo});
     // The drop opens its file once the drop's own events are done: after
     // that, this timer of the same wait fires.
@@ -316,8 +325,10 @@ void FileSafetyTest::aFifoIsNeverOpened() {
     QTimer::singleShot(0, e.window.get(), [&] { handled = true; });
     QTRY_VERIFY(handled);
   } else if (route == "hand-over") {
+    e.fakes.messages.queue(Answer::No);
     e.window->openHandedOver({fifo});
   } else if (route == "recent") {
+    e.fakes.messages.queue(Answer::No);
     e.find<QAction>("mnuRecentFiles_0")->trigger();
   } else if (route == "extract") {
     e.fakes.messages.queue(Answer::No);
@@ -328,8 +339,8 @@ void FileSafetyTest::aFifoIsNeverOpened() {
   QCOMPARE(counter.opens(), 0);
   QCOMPARE(e.px(2, 2), drawn);  // the document stays
   QVERIFY(e.fakes.shellIcons.asked.isEmpty());
-  const bool asked = route == "open" || route == "extract";
-  QCOMPARE(e.fakes.messages.shown.size(), (asked ? 1 : 0) + (reported ? 1 : 0));
+  // Every route asks about the drawing first.
+  QCOMPARE(e.fakes.messages.shown.size(), 1 + (reported ? 1 : 0));
   if (reported)
     QVERIFY2(e.fakes.messages.shown.back().text.contains("a device, a pipe or a socket"),
              qPrintable(e.fakes.messages.shown.back().text));

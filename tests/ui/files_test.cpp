@@ -666,7 +666,6 @@ void FilesTest::aCancelledImportLeavesTheDocument() {
 void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   Editor e;
   QVERIFY(e.ok);
-  e.click(2, 2);
   const QString first = path("photo.jpeg");
   QImage photo(20, 10, QImage::Format_RGB32);
   photo.fill(Qt::blue);
@@ -679,7 +678,7 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   QVERIFY(e.fakes.messages.shown.isEmpty());
   QCOMPARE(QString::fromStdString(e.window->session().document().path()), path("photo.ico"));
   QVERIFY(!e.window->session().document().modified());
-  QCOMPARE(e.entries(), std::size_t(3));  // the drop is one more step
+  QCOMPARE(e.entries(), std::size_t(1));  // a document of its own
   // The window takes drops as the grid does; a bad file is ignored quietly.
   // Drops open in their order: once the good one after it is open, the bad
   // one has been dealt with, without a message or a step of its own.
@@ -689,7 +688,7 @@ void FilesTest::dropOpensTheFirstFileWithoutAsking() {
   dropFiles(e.window.get(), {second});
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
   QVERIFY(e.fakes.messages.shown.isEmpty());
-  QCOMPARE(e.entries(), std::size_t(4));
+  QCOMPARE(e.entries(), std::size_t(1));
 }
 
 void FilesTest::oldAndBareBitmapsOpenAsPictures_data() {
@@ -751,10 +750,12 @@ void FilesTest::recentFilesListTheLastSixNewestFirst() {
   // Items follow each other in the File menu.
   const QList<QAction*> actions = e.find<QMenu>("mnuFile")->actions();
   QCOMPARE(actions.indexOf(item(5)), actions.indexOf(item(0)) + 5);
-  // Clicking an older entry opens it (no question) and puts it on top again.
+  // Clicking an older entry opens it (after the question about the edit)
+  // and puts it on top again.
   e.click(0, 0);
+  e.fakes.messages.queue(Answer::No);
   item(3)->trigger();
-  QVERIFY(e.fakes.messages.shown.isEmpty());
+  QCOMPARE(e.fakes.messages.shown.size(), 1);
   QCOMPARE(e.window->session().document().width(), 8 + 3);
   QCOMPARE(item(0)->text(), QString(files[3]).replace("&", "&&"));
   QCOMPARE(item(4)->text(), QString(files[3]).replace("&", "&&"));
@@ -807,7 +808,8 @@ void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
   const QString file = path("handed.ico");
   QVERIFY(writeAll(file, sampleIcon()));
   // Form2 is up when the second copy's file arrives: it opens only once
-  // the dialog is gone, without a question (as a drop does).
+  // the dialog is gone, after the question about the edit.
+  e.fakes.messages.queue(Answer::No);
   int widthWhileOpen = 0;
   whenShown<QDialog>("Form2", [&](QWidget* dlg) {
     e.window->openHandedOver({"/open", file});
@@ -819,7 +821,7 @@ void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
   e.find<QAction>("mnuSave")->trigger();
   QCOMPARE(widthWhileOpen, 32);
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
-  QVERIFY(e.fakes.messages.shown.isEmpty());
+  QCOMPARE(e.fakes.messages.shown.size(), 1);
   QCOMPARE(e.window->windowTitle(), QString("handed.ico - Vexa Quillet"));
 }
 

@@ -171,6 +171,35 @@ class HotspotDialogTest : public QObject {
     QCOMPARE(shown.buttons, Buttons::Ok);
   }
 
+  // The image's own hot spot: shown in X and Y, and what OK writes when no
+  // other was chosen. One the picture does not hold is no start.
+  void itStartsAtTheImagesOwnHotspot_data() {
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("inside") << QPoint(5, 7) << "5,7" << true;
+    QTest::newRow("last pixel") << QPoint(31, 31) << "31,31" << true;
+    QTest::newRow("past the picture") << QPoint(32, 2) << "," << false;
+  }
+  void itStartsAtTheImagesOwnHotspot() {
+    QFETCH(QPoint, start);
+    QFETCH(QString, shown);
+    QFETCH(bool, kept);
+    Fixture f;
+    QString readoutsAtStart;
+    whenShown<HotspotDialog>("Form3", [&](HotspotDialog* d) {
+      readoutsAtStart = readouts(d);
+      click(d, "cmdOK");
+      if (d->isVisible()) click(d, "cmdCancel");
+    });
+    const Result result = f.dialog.run(f.picture, f.writer(), start);
+    QCOMPARE(readoutsAtStart, shown);
+    QCOMPARE(result, kept ? Result::Ok : Result::Cancelled);
+    QCOMPARE(f.written, kept ? QList<QPoint>{start} : QList<QPoint>{});
+    QCOMPARE(f.dialog.hotspot(), kept ? std::optional<QPoint>(start) : std::nullopt);
+    QCOMPARE(f.fakes.messages.shown.size(), kept ? 0 : 1);
+  }
+
   void aFailedWriteSetsNoHotspot() {
     Fixture f;
     f.failWrites = true;

@@ -29,7 +29,7 @@ constexpr ColorRef kBlue = rgb(0, 0, 255);
 void paintPixels(Editor& e, std::initializer_list<std::pair<QPoint, ColorRef>> pixels) {
   ImageRaster r = e.window->session().document().raster();
   for (const auto& [at, c] : pixels) r.pset(at.x(), at.y(), c);
-  e.window->session().openPicture(r, r.width(), r.height(), "", false);
+  e.window->session().openPicture(r, r.width(), r.height(), "");
 }
 
 // Selects from one pixel to another with the region tool.

@@ -2,9 +2,9 @@
 
 namespace quillet {
 
-std::optional<std::size_t> firstReadableImage(const IconImageList& list) {
+std::optional<std::size_t> firstReadableImage(const IconImageList& list, const ImageDecodes& decodes) {
   for (const IconImageInfo& image : list.images)
-    if (image.readable() && image.dataInFile) return image.index;
+    if (image.readable() && image.dataInFile && (!decodes || decodes(image.index))) return image.index;
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,9 +14,15 @@ namespace quillet {
 // Choosing one image of an icon or cursor file that holds several, and
 // writing the edited one back among the others.
 
-// The image offered first: the first one whose size and depth could be
-// read, as opening without a choice takes it. Nothing when none can be read.
-std::optional<std::size_t> firstReadableImage(const IconImageList& list);
+// Whether the caller's own decoder reads the image at `index` whole: a PNG
+// whose header reads can still be damaged further on.
+using ImageDecodes = std::function<bool(std::size_t index)>;
+
+// The image offered first, opened when Enter is pressed and converted by
+// quillet-cli: the first one whose size and depth could be read and that
+// `decodes`, when given, accepts (asked in file order, no further than the
+// first it accepts). Nothing when none can be read.
+std::optional<std::size_t> firstReadableImage(const IconImageList& list, const ImageDecodes& decodes = {});
 
 // How many images there are to choose from: those whose size and depth
 // could be read. A choice is offered only between two or more.

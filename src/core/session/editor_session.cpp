@@ -39,6 +39,7 @@ void EditorSession::newImage() {
   selection_.forgetLastSelection();
   sourceIconFile_.reset();
   sourcePicture_.reset();
+  hotSpot_.reset();
   doc_.reset(doc_.width(), doc_.height());
   history_.clear();
   setDocumentPath({});
@@ -50,13 +51,14 @@ void EditorSession::newImage() {
 }
 
 void EditorSession::openPicture(const ImageRaster& picture, int width, int height, std::string savePath,
-                                bool clearHistory) {
+                                std::optional<PixelPos> hotSpot) {
   endDrag();
   // A text click still waiting for its words belongs to the old picture.
   drag_ = drag::Idle{};
   selection_.forgetLastSelection();
   sourceIconFile_.reset();
   sourcePicture_.reset();
+  hotSpot_ = hotSpot;
   ImageRaster opened(std::clamp(width, kMinImageSize, kMaxImageSize), std::clamp(height, kMinImageSize, kMaxImageSize),
                      doc_.transparentColor());
   opened.paintStretched(picture, 0, 0, picture.width(), picture.height());
@@ -64,7 +66,7 @@ void EditorSession::openPicture(const ImageRaster& picture, int width, int heigh
   repaint();
   setDocumentPath(std::move(savePath));
   selectTool(Tool::Pencil);
-  if (clearHistory) history_.clear();
+  history_.clear();
   history_.record(doc_.raster());
   tell([](SessionObserver& o) { o.commandStatesChanged(); });
   doc_.setModified(false);

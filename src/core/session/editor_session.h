@@ -98,14 +98,22 @@ class EditorSession : private RegionSelection::Host {
   // A picture read from a file becomes the document: `width` x `height`,
   // the picture drawn at its own size from the top-left corner and the
   // transparent colour wherever it does not reach; the pencil; not modified.
-  // The document path becomes `savePath`. `clearHistory` starts the history
-  // afresh; otherwise the picture is one more entry, so it can be undone.
-  void openPicture(const ImageRaster& picture, int width, int height, std::string savePath, bool clearHistory);
+  // The document path becomes `savePath` and its hot spot `hotSpot` (a
+  // cursor's). It is a document of its own, however it came in: the history
+  // starts afresh from it, so Undo never brings back the one before under
+  // this file's name.
+  void openPicture(const ImageRaster& picture, int width, int height, std::string savePath,
+                   std::optional<PixelPos> hotSpot = std::nullopt);
   // The file just written, read back so the editor shows what was saved (the
   // colours of a low bit depth): drawn over the document at its own size, or
   // stretched to it when larger. The history keeps what was drawn.
   void showSaved(const ImageRaster& picture);
   void setSaveBitDepth(int depth);
+  // The image's hot spot: the one read from the opened cursor, or the one
+  // last saved with it; nothing for a new image or one opened from another
+  // kind of file.
+  const std::optional<PixelPos>& hotSpot() const { return hotSpot_; }
+  void setHotSpot(std::optional<PixelPos> hotSpot) { hotSpot_ = hotSpot; }
   // The document now has a file at `path`: it is the path Save writes to.
   void setDocumentPath(std::string path);
   void markSaved() { doc_.setModified(false); }
@@ -229,6 +237,7 @@ class EditorSession : private RegionSelection::Host {
   bool clipboardHasImage_ = false;
   std::optional<SourceIconFile> sourceIconFile_;
   std::optional<SourcePicture> sourcePicture_;
+  std::optional<PixelPos> hotSpot_;
   RegionSelection selection_{doc_, drag_, *this};
   KeyboardCursor keyboard_{*this};
   int shownWidth_ = 0;  // the size the grid was last drawn at

@@ -266,7 +266,7 @@ void HotspotDialog::offerKeepImages(std::optional<bool> keep) {
 
 bool HotspotDialog::keepImages() const { return !keepImagesBox_->isHidden() && keepImagesBox_->isChecked(); }
 
-HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writeCursor) {
+HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writeCursor, std::optional<QPoint> start) {
   writeCursor_ = std::move(writeCursor);
   hotspotSet_ = false;
   writeFailed_ = false;
@@ -278,6 +278,14 @@ HotspotDialog::Result HotspotDialog::run(const QImage& picture, WriteCursor writ
   columns_->setLast(std::max(0, picture.width() - 1));
   rows_->setLast(std::max(0, picture.height() - 1));
   prepareDialog(this, "Form3", texts_, skin_);
+  // After the language's texts, which blank the readouts. A hot spot the
+  // picture no longer holds (the image was made smaller) is no start.
+  start_ = start && picture.rect().contains(*start) ? start : std::nullopt;
+  if (start_) {
+    xBox_->setText(QString::number(start_->x()));
+    yBox_->setText(QString::number(start_->y()));
+    markHotspot(*start_);
+  }
   pictureBox_->setFocus();
   const QScreen* screen =
       parentWidget() && parentWidget()->screen() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
@@ -367,6 +375,8 @@ void HotspotDialog::writeHotspotAt(QPoint at) {
 
 void HotspotDialog::ok() {
   commitTyped();
+  // The hot spot it started at stands until another is chosen.
+  if (!hotspotSet_ && !writeFailed_ && start_) writeHotspotAt(*start_);
   if (hotspotSet_) {
     accept();
     return;

@@ -39,12 +39,16 @@ class HotspotDialog : public QDialog {
   HotspotDialog(platform::MessageBoxes* messages, const Localization& texts, const Skin& skin,
                 QWidget* owner = nullptr);
 
-  // Shows the dialog modally, centred on the screen, afresh: no hot spot
-  // yet, a blank test area. Ok once a hot spot was written and OK pressed;
-  // Cancelled by Cancel, Esc or the close box.
-  Result run(const QImage& picture, WriteCursor writeCursor);
+  // Shows the dialog modally, centred on the screen, afresh: a blank test
+  // area, and X, Y and the mark at `start` (the image's own hot spot), which
+  // OK writes when no other was; with none, no hot spot yet. Ok once a hot
+  // spot was written and OK pressed; Cancelled by Cancel, Esc or the close
+  // box.
+  Result run(const QImage& picture, WriteCursor writeCursor, std::optional<QPoint> start = std::nullopt);
 
   bool hotspotSet() const { return hotspotSet_; }
+  // The hot spot last written, once one was.
+  std::optional<QPoint> hotspot() const { return hotspotSet_ ? std::optional<QPoint>(lastHotspot_) : std::nullopt; }
 
   // "Keep the other images of the file" for the next run: shown, ticked as
   // `keep`, when the cursor came from a file of several images; hidden
@@ -80,6 +84,8 @@ class HotspotDialog : public QDialog {
   QCheckBox* keepImagesBox_;
   WriteCursor writeCursor_;
   QPoint lastHotspot_;
+  // The image's own hot spot this opening started at.
+  std::optional<QPoint> start_;
   // Where the hot spot is marked on the picture: the last one written or
   // typed; the arrows move it from there.
   std::optional<QPoint> mark_;

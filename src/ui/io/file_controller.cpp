@@ -159,10 +159,10 @@ void FileController::open() {
   if (!answer) return;
   place.remember(*answer, *ui_.services.settings);
   // The history starts afresh only once the new picture is in.
-  openFile(answer->path, true, Errors::Report);
+  openFile(answer->path, Errors::Report);
 }
 
-bool FileController::openFile(const QString& path, bool clearHistory, Errors errors) {
+bool FileController::openFile(const QString& path, Errors errors) {
   // The file is read once: the picture and the header its size is told by
   // come from the same bytes, even when the file changes meanwhile.
   QString error;
@@ -207,6 +207,8 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
   const ColorRef transparent = ui_.session.document().transparentColor();
   ImageRaster opened;
   std::optional<SourcePicture> original;
+  // A cursor's hot spot belongs to its pixels as read, not to an area of them.
+  std::optional<PixelPos> hotSpot;
   if (size.width() > kMaxImageSize || size.height() > kMaxImageSize) {
     // A large picture: the user picks an area of it, scaled to the document.
     ImportWindow import(ui_.services.messages, ui_.texts, ui_.skin, window_);
@@ -219,8 +221,9 @@ bool FileController::openFile(const QString& path, bool clearHistory, Errors err
     original = sourcePictureOf(kept, import.chosenArea(), drawing, size);
   } else {
     opened = rasterFromPicture(picture.image, transparent);
+    if (picture.hotSpot) hotSpot = PixelPos{picture.hotSpot->x(), picture.hotSpot->y()};
   }
-  ui_.session.openPicture(opened, docSize.width, docSize.height, icoPathFor(path.toStdString()), clearHistory);
+  ui_.session.openPicture(opened, docSize.width, docSize.height, icoPathFor(path.toStdString()), hotSpot);
   ui_.session.setSourceIconFile(std::move(source));
   matchSaveDepthTo(alpha);
   ui_.session.setSourcePicture(std::move(original));
@@ -256,6 +259,11 @@ std::optional<std::size_t> FileController::chooseImage(std::span<const std::uint
       images.append(image);
     }
   }
+  // The image offered first must be one that opens, so Enter opens it: the
+  // first the loader read when the one meant cannot be.
+  const auto decoded = [&images](std::size_t i) { return images[static_cast<qsizetype>(i)].error.isEmpty(); };
+  if (preselected >= static_cast<std::size_t>(images.size()) || !decoded(preselected))
+    preselected = firstReadableImage(list, decoded).value_or(preselected);
   // The user chooses at leisure: no hourglass over the dialog.
   const IdlePointer idle;
   platform::ImageChooser* chooser = ui_.services.imageChooser;
@@ -276,15 +284,14 @@ void FileController::matchSaveDepthTo(bool alpha) {
   }
 }
 
-bool FileController::openOrExtract(const QString& path, bool clearHistory, Errors errors) {
-  if (routeFor(path.toStdString()) == OpenRoute::FileIcon) return extractFile(path, clearHistory, errors);
-  return openFile(path, clearHistory, errors);
+bool FileController::openFromOutside(const QString& path, Errors errors) {
+  if (path.isEmpty() || !askSaveChanges()) return false;
+  if (routeFor(path.toStdString()) == OpenRoute::FileIcon) return extractFile(path, errors);
+  return openFile(path, errors);
 }
 
-void FileController::openDropped(const QString& path) {
-  if (path.isEmpty()) return;
-  openOrExtract(path, false, Errors::Ignore);
-}
+// Errors of a drop are not told: the user dropped something, not asked for it.
+void FileController::openDropped(const QString& path) { openFromOutside(path, Errors::Ignore); }
 
 namespace {
 
@@ -298,10 +305,7 @@ QString fileNamedBy(const QStringList& args) {
 
 }  // namespace
 
-void FileController::openCommandLine(const QStringList& args) {
-  const QString path = fileNamedBy(args);
-  if (!path.isEmpty()) openOrExtract(path, false, Errors::Report);
-}
+void FileController::openCommandLine(const QStringList& args) { openFromOutside(fileNamedBy(args), Errors::Report); }
 
 void FileController::openHandedOver(const QStringList& args) {
   // A modal dialog is in charge until it closes: the file waits for it.
@@ -312,7 +316,7 @@ void FileController::openHandedOver(const QStringList& args) {
   window_->showNormal();
   window_->raise();
   window_->activateWindow();
-  openDropped(fileNamedBy(args));
+  openFromOutside(fileNamedBy(args), Errors::Report);
 }
 
 bool FileController::eventFilter(QObject* watched, QEvent* event) {

@@ -41,8 +41,8 @@ class FileController : public QObject {
   void closeDialogs();
   // The file named on the command line at start-up.
   void openCommandLine(const QStringList& args);
-  // A file a second copy handed over: opened like a dropped file, once no
-  // modal dialog is open.
+  // A file a second copy handed over: opened as on the command line, once no
+  // modal dialog is open; what keeps it from opening is said.
   void openHandedOver(const QStringList& args);
 
   // The scratch icon a cursor is made from.
@@ -62,16 +62,19 @@ class FileController : public QObject {
   bool settleUnsavedEdits(int question, int title);
 
   enum class Errors { Report, Ignore };
-  // Makes the picture at `path` the document; false when it was not opened.
-  bool openFile(const QString& path, bool clearHistory, Errors errors);
-  // Makes the icon of the file or folder at `path` a 32 x 32 document: a
-  // program's own icon, else the desktop's picture of its type. False when
-  // the file cannot be read.
-  bool extractFile(const QString& path, bool clearHistory, Errors errors);
-  // A file from a drop, a hand-over or the command line: a picture is
-  // opened, any other file gives its icon.
-  bool openOrExtract(const QString& path, bool clearHistory, Errors errors);
-  // A dropped or handed-over file.
+  // Makes the picture at `path` the document, with a history of its own;
+  // false when it was not opened.
+  bool openFile(const QString& path, Errors errors);
+  // Makes the icon of the file or folder at `path` a 32 x 32 document, with
+  // a history of its own: a program's own icon, else the desktop's picture
+  // of its type. False when the file cannot be read.
+  bool extractFile(const QString& path, Errors errors);
+  // Every way a file comes in besides Open and Extract Icon (recent files,
+  // drops, the command line, a second copy): unsaved edits are settled
+  // first, as Open does, since the new document's history cannot lead back
+  // to them; then a picture is opened and any other file gives its icon.
+  bool openFromOutside(const QString& path, Errors errors);
+  // A dropped file.
   void openDropped(const QString& path);
 
   // Which image of a file with several the user opens, `preselected` offered

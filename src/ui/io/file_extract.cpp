@@ -43,7 +43,7 @@ void FileController::extract() {
   const auto answer = ui_.services.files->openFile(window_, request);
   if (!answer) return;
   place.remember(*answer, *ui_.services.settings);
-  extractFile(answer->path, true, Errors::Report);
+  extractFile(answer->path, Errors::Report);
 }
 
 namespace {
@@ -86,7 +86,7 @@ std::size_t imageHeldBy(const std::vector<std::uint8_t>& group, const IconImageL
 
 }  // namespace
 
-bool FileController::extractFile(const QString& path, bool clearHistory, Errors errors) {
+bool FileController::extractFile(const QString& path, Errors errors) {
   const BusyPointer busy;
   QImage picture;
   int side = kExtractedSize;
@@ -148,7 +148,7 @@ bool FileController::extractFile(const QString& path, bool clearHistory, Errors 
   // A file with no picture at all leaves a blank document.
   const ColorRef transparent = ui_.session.document().transparentColor();
   const ImageRaster extracted = picture.isNull() ? ImageRaster() : rasterFromPicture(picture, transparent);
-  ui_.session.openPicture(extracted, side, side, icoPathFor(path.toStdString()), clearHistory);
+  ui_.session.openPicture(extracted, side, side, icoPathFor(path.toStdString()));
   ui_.session.setSourceIconFile(std::move(source));
   matchSaveDepthTo(alpha);
   pushRecentFile(path);

@@ -55,7 +55,7 @@ void FileController::loadRecentFiles() {
 void FileController::openRecent(int index) {
   if (index < 0 || index >= kRecentFileCount || recent_[static_cast<std::size_t>(index)].empty()) return;
   // A program listed there gives its icon again.
-  openOrExtract(QString::fromStdString(recent_[static_cast<std::size_t>(index)]), false, Errors::Report);
+  openFromOutside(QString::fromStdString(recent_[static_cast<std::size_t>(index)]), Errors::Report);
 }
 
 }  // namespace quillet::ui

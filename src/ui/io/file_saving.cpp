@@ -204,7 +204,12 @@ bool FileController::saveCursor(const QString& path, OtherImages others) {
     const QPoint hot = pointer.hotSpot.value_or(QPoint(x, y));
     return QCursor(QPixmap::fromImage(pointer.image), hot.x(), hot.y());
   };
-  if (hotspot_->run(shown.image, writeCursor) != HotspotDialog::Result::Ok) return false;
+  // It starts at the image's own hot spot, and the one chosen becomes it.
+  const std::optional<PixelPos> own = ui_.session.hotSpot();
+  if (hotspot_->run(shown.image, writeCursor, own ? std::optional<QPoint>(QPoint(own->x, own->y)) : std::nullopt) !=
+      HotspotDialog::Result::Ok)
+    return false;
+  if (const auto chosen = hotspot_->hotspot()) ui_.session.setHotSpot(PixelPos{chosen->x(), chosen->y()});
   ui_.session.setDocumentPath(path.toStdString());
   if (*writtenWhole) rememberWritten(path, std::move(**writtenWhole));
   showSaved(*written);
