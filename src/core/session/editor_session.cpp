@@ -39,6 +39,7 @@ void EditorSession::newImage() {
   selection_.forgetLastSelection();
   sourceIconFile_.reset();
   sourcePicture_.reset();
+  origin_.reset();
   doc_.reset(doc_.width(), doc_.height());
   history_.clear();
   setDocumentPath({});
@@ -57,6 +58,7 @@ void EditorSession::openPicture(const ImageRaster& picture, int width, int heigh
   selection_.forgetLastSelection();
   sourceIconFile_.reset();
   sourcePicture_.reset();
+  origin_.reset();
   ImageRaster opened(std::clamp(width, kMinImageSize, kMaxImageSize), std::clamp(height, kMinImageSize, kMaxImageSize),
                      doc_.transparentColor());
   opened.paintStretched(picture, 0, 0, picture.width(), picture.height());
