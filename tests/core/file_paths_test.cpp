@@ -39,9 +39,9 @@ TEST(FilePaths, SaveAsWritesWhatTheNameSaysElseTheTypeChosen) {
     SaveKind written;
   };
   const Row rows[] = {
-      {"/a/x.cur", SaveKind::Icon, SaveKind::Cursor},   {"/a/x.ICO", SaveKind::Cursor, SaveKind::Icon},
-      {"/a/x.bmp", SaveKind::Icon, SaveKind::Bitmap},   {"/a/x.png", SaveKind::Cursor, SaveKind::Cursor},
-      {"/a/x", SaveKind::Bitmap, SaveKind::Bitmap},     {"/a.cur/x", SaveKind::Icon, SaveKind::Icon},
+      {"/a/x.cur", SaveKind::Icon, SaveKind::Cursor}, {"/a/x.ICO", SaveKind::Cursor, SaveKind::Icon},
+      {"/a/x.bmp", SaveKind::Icon, SaveKind::Bitmap}, {"/a/x.png", SaveKind::Cursor, SaveKind::Cursor},
+      {"/a/x", SaveKind::Bitmap, SaveKind::Bitmap},   {"/a.cur/x", SaveKind::Icon, SaveKind::Icon},
   };
   for (const Row& r : rows) EXPECT_EQ(saveKindFor(r.path, r.chosen), r.written) << r.path;
 }

@@ -66,8 +66,9 @@ TEST(IconImageChoice, AnImageIsSavedAtItsOwnDepthOrTheNearestAbove) {
     return i;
   };
   const std::pair<IconImageInfo, std::optional<int>> cases[] = {
-      {info(1), 1},  {info(2), 4},  {info(4), 4},        {info(8), 8}, {info(16), 24},
-      {info(24), 24}, {info(32), 32}, {info(8, true), 32}, {info(0), std::nullopt},
+      {info(1), 1},   {info(2), 4},        {info(4), 4},
+      {info(8), 8},   {info(16), 24},      {info(24), 24},
+      {info(32), 32}, {info(8, true), 32}, {info(0), std::nullopt},
   };
   for (const auto& [image, depth] : cases) EXPECT_EQ(saveDepthOf(image), depth) << image.bitCount;
   IconImageInfo unreadable = info(4);

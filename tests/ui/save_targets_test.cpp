@@ -2,6 +2,10 @@
 // or a file changed since it was read without asking, never an image's depth
 // or (in a file of several) its size unless the user chooses it, and the kind
 // written follows the name typed. Form2 and Form3 are the real dialogs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QFile>
@@ -10,8 +14,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
-#include <utime.h>
+#include <memory>
 
 #include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
@@ -45,7 +48,9 @@ ImageRaster halfFilled(int side, ColorRef fill) {
   return r;
 }
 
-IconImageEntry bitmapEntry(int side, int depth) { return *entryDataOf(encodeIcon(halfFilled(side, rgb(0, 0, 255)), kGrey, depth)); }
+IconImageEntry bitmapEntry(int side, int depth) {
+  return *entryDataOf(encodeIcon(halfFilled(side, rgb(0, 0, 255)), kGrey, depth));
+}
 
 IconImageEntry cursorEntry(int side, int depth) {
   return *entryDataOf(*cursorFromIcon(encodeIcon(halfFilled(side, rgb(0, 0, 255)), kGrey, depth), 1, 2, nullptr));
@@ -79,8 +84,9 @@ DecodedIcon imageOf(const QByteArray& file, std::size_t index) {
   return decoded.icon ? *decoded.icon : DecodedIcon{};
 }
 
-// Answers Form2 with `option`; what it offered checked goes to `offered`.
-void answerSaveOptions(const char* option, QString* offered = nullptr) {
+// Answers Form2 with `option`; what it offered checked goes to `offered`
+// (shared: an answer left over from a failed check outlives the test).
+void answerSaveOptions(const char* option, std::shared_ptr<QString> offered = nullptr) {
   whenShown<QDialog>("Form2", [option, offered](QWidget* dlg) {
     if (offered)
       for (QRadioButton* b : dlg->findChildren<QRadioButton*>())
@@ -91,7 +97,7 @@ void answerSaveOptions(const char* option, QString* offered = nullptr) {
 }
 
 // Clicks (x, y) in Form3, then OK; `shown` tells that it was.
-void answerHotspot(int x, int y, bool* shown) {
+void answerHotspot(int x, int y, std::shared_ptr<bool> shown) {
   whenShown<QDialog>("Form3", [x, y, shown](QWidget* dlg) {
     *shown = true;
     QWidget* pic = dlg->findChild<QWidget*>("picIco");
@@ -209,7 +215,7 @@ void SaveTargetsTest::saveOfAnOpenedCursorNeverReplacesAnotherFileUnasked() {
   QVERIFY(!e.window->session().document().modified());
   // The file just written is the document's own now: Save writes it unasked.
   e.click(1, 31);
-  e.key(Qt::Key_S, Qt::ControlModifier);
+  e.find<QAction>("mnuNormalSave")->trigger();
   QCOMPARE(e.fakes.files.requests.size(), 2);
   QCOMPARE(imageOf(readAll(written), 0).pixels[31 * 32 + 1], kRed);
 }
@@ -235,11 +241,11 @@ void SaveTargetsTest::saveAsWritesTheKindTheNameSays() {
   const QString target = path(name);
   e.fakes.files.queue(target, filter);
   if (kind != "bitmap") answerSaveOptions("opt24Bit");
-  bool hotSpotAsked = false;
-  if (kind == "cursor") answerHotspot(4, 5, &hotSpotAsked);
+  auto hotSpotAsked = std::make_shared<bool>(false);
+  if (kind == "cursor") answerHotspot(4, 5, hotSpotAsked);
   e.find<QAction>("mnuSave")->trigger();
   const QByteArray written = readAll(target);
-  QCOMPARE(hotSpotAsked, kind == "cursor");
+  QCOMPARE(*hotSpotAsked, kind == "cursor");
   if (kind == "bitmap") {
     QCOMPARE(written.left(2), QByteArray("BM"));
     return;
@@ -354,11 +360,11 @@ void SaveTargetsTest::saveAsStartsAtTheImagesDepth() {
   Editor e;
   QVERIFY(e.ok);
   open(e, writeFixture("depths.ico", toBytes(depthsIcon())), index);
-  QString offered;
+  auto offered = std::make_shared<QString>();
   e.fakes.files.queue(path("copy.ico"), 1);
-  answerSaveOptions("opt8Bit", &offered);
+  answerSaveOptions("opt8Bit", offered);
   e.find<QAction>("mnuSave")->trigger();
-  QCOMPARE(offered, option);
+  QCOMPARE(*offered, option);
   // The choice made there is the depth from then on.
   QCOMPARE(e.window->session().saveBitDepth(), 8);
 }
@@ -375,13 +381,13 @@ void SaveTargetsTest::aCursorIsWrittenAtEveryDepthAndKeepsItsSoftEdges() {
     open(e, at);
     const QString target = path(QString("soft%1.cur").arg(depth));
     e.fakes.files.queue(target, 3);
-    QString offered;
-    answerSaveOptions(option, &offered);
-    bool hotSpotAsked = false;
-    answerHotspot(3, 4, &hotSpotAsked);
+    auto offered = std::make_shared<QString>();
+    answerSaveOptions(option, offered);
+    auto hotSpotAsked = std::make_shared<bool>(false);
+    answerHotspot(3, 4, hotSpotAsked);
     e.find<QAction>("mnuSave")->trigger();
-    QCOMPARE(offered, QString("opt32Bit"));  // the image's own depth first
-    QVERIFY(hotSpotAsked);
+    QCOMPARE(*offered, QString("opt32Bit"));  // the image's own depth first
+    QVERIFY(*hotSpotAsked);
     QVERIFY(e.fakes.messages.shown.isEmpty());
     const QByteArray written = readAll(target);
     const IconImageList list = listOf(written);
@@ -429,7 +435,8 @@ void SaveTargetsTest::saveNeverReplacesAnImageWithOneOfAnotherSize() {
   e.click(0, 1);
   e.fakes.messages.queue(Answer::Ok);
   e.fakes.files.queueCancel();
-  e.key(Qt::Key_S, Qt::ControlModifier);
+  // Save from the menu: the import window was the active one last.
+  e.find<QAction>("mnuNormalSave")->trigger();
   if (!asked) {
     QVERIFY(e.fakes.messages.shown.isEmpty());
     QCOMPARE(e.fakes.files.requests.size(), 1);

@@ -61,7 +61,8 @@ std::optional<FileStamp> stampOf(const std::string& path, std::span<const std::u
 SaveConflict saveConflict(const std::string& target, const std::optional<FileOrigin>& origin, int editedWidth,
                           int editedHeight) {
   std::error_code ec;
-  if (!fs::exists(target, ec)) return SaveConflict::None;
+  // Nothing there, or a folder the write cannot replace and reports.
+  if (!fs::exists(target, ec) || fs::is_directory(target, ec)) return SaveConflict::None;
   if (!origin || !sameFile(target, origin->path)) return SaveConflict::OtherFile;
   if (changedSince(target, origin->stamp)) return SaveConflict::ChangedOnDisk;
   const bool known = origin->imageWidth > 0 && origin->imageHeight > 0;
