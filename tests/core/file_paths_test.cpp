@@ -32,6 +32,20 @@ TEST(FilePaths, RoutesAndSaveKindsGoByExtensionWithoutCase) {
   for (const auto& [path, kind] : kinds) EXPECT_EQ(saveKindFor(path), kind) << path;
 }
 
+TEST(FilePaths, SaveAsWritesWhatTheNameSaysElseTheTypeChosen) {
+  struct Row {
+    const char* path;
+    SaveKind chosen;
+    SaveKind written;
+  };
+  const Row rows[] = {
+      {"/a/x.cur", SaveKind::Icon, SaveKind::Cursor}, {"/a/x.ICO", SaveKind::Cursor, SaveKind::Icon},
+      {"/a/x.bmp", SaveKind::Icon, SaveKind::Bitmap}, {"/a/x.png", SaveKind::Cursor, SaveKind::Cursor},
+      {"/a/x", SaveKind::Bitmap, SaveKind::Bitmap},   {"/a.cur/x", SaveKind::Icon, SaveKind::Icon},
+  };
+  for (const Row& r : rows) EXPECT_EQ(saveKindFor(r.path, r.chosen), r.written) << r.path;
+}
+
 TEST(FilePaths, TheCommandLineNamesOneFile) {
   using Args = std::vector<std::string>;
   const std::pair<Args, std::optional<std::string>> cases[] = {

@@ -87,6 +87,27 @@ TEST(IconImageChoice, AlphaMeansThirtyTwoBitsOrPng) {
     EXPECT_EQ(imageHasAlpha(list.images[row.index]), row.alpha) << "image " << row.index;
 }
 
+TEST(IconImageChoice, AnImageIsSavedAtItsOwnDepthOrTheNearestAbove) {
+  const auto info = [](int bitCount, bool png = false) {
+    IconImageInfo i;
+    i.bitCount = bitCount;
+    i.png = png;
+    return i;
+  };
+  const std::pair<IconImageInfo, std::optional<int>> cases[] = {
+      {info(1), 1},   {info(2), 4},        {info(4), 4},
+      {info(8), 8},   {info(16), 24},      {info(24), 24},
+      {info(32), 32}, {info(8, true), 32}, {info(0), std::nullopt},
+  };
+  for (const auto& [image, depth] : cases) EXPECT_EQ(saveDepthOf(image), depth) << image.bitCount;
+  IconImageInfo unreadable = info(4);
+  unreadable.error = "the bitmap is cut off";
+  EXPECT_EQ(saveDepthOf(unreadable), std::nullopt);
+  const IconImageList list = listIconImages(mixed());
+  EXPECT_EQ(saveDepthOf(list.images[1]), 8);
+  EXPECT_EQ(saveDepthOf(list.images[2]), 32);
+}
+
 TEST(IconImageChoice, AnImageAsAFileOfItsOwnDecodesAsItself) {
   const Bytes file = mixed();
   const IconImageList list = listIconImages(file);

@@ -195,7 +195,7 @@ TEST(Language, LocaleOfQtsOwnTexts) {
   for (const auto& c : cases) EXPECT_EQ(localeForLanguage(c.name), c.locale) << c.name;
 }
 
-// The shipped files are complete: both have the same keys, 45 messages, and
+// The shipped files are complete: both have the same keys, 48 messages, and
 // the English messages are the ones the program falls back to.
 TEST(ShippedLanguages, AreCompleteAndAgree) {
   const fs::path folder = fs::path(QUILLET_SOURCE_DIR) / "data" / "Languages";
@@ -203,15 +203,15 @@ TEST(ShippedLanguages, AreCompleteAndAgree) {
   ASSERT_GE(langs.size(), 2u);
   const auto english = ProfileFile::load(folder / "English.ini");
   const auto englishTable = MessageTable::load(english);
-  ASSERT_EQ(englishTable.size(), 45u);
-  for (int i = 0; i <= 44; ++i) EXPECT_EQ(englishTable.text(i), MessageTable::builtinText(i)) << i;
+  ASSERT_EQ(englishTable.size(), 48u);
+  for (int i = 0; i <= 47; ++i) EXPECT_EQ(englishTable.text(i), MessageTable::builtinText(i)) << i;
   for (const auto& lang : langs) {
     EXPECT_TRUE(lang.flagPath.has_value()) << lang.name;
     EXPECT_NE(localeForLanguage(lang.name), "") << lang.name << ": Qt's own texts would stay English";
     const auto file = ProfileFile::load(lang.iniPath);
     const auto table = MessageTable::load(file);
-    EXPECT_EQ(table.size(), 45u) << lang.name;
-    for (int i = 0; i <= 44; ++i) EXPECT_NE(table.text(i), MessageTable::kMissingText) << lang.name << " " << i;
+    EXPECT_EQ(table.size(), 48u) << lang.name;
+    for (int i = 0; i <= 47; ++i) EXPECT_NE(table.text(i), MessageTable::kMissingText) << lang.name << " " << i;
     for (const char* section : {"Form1", "Form2", "Form3", "Form4", "frmAni", "ViewAni", "frmSelect", "frmAbout",
                                 "frmSize", "frmScroll", "ToolTips"})
       EXPECT_TRUE(file.hasSection(section)) << lang.name << " " << section;

@@ -64,9 +64,9 @@ for row in "typed 9 13" "arrows 3 6"; do
   read -r how hx hy <<<"$row"
   file=$OUT/$how.cur
   save_as "$OUT/$how" 3
-  e2e_wait_dialog "$E2E_LAST_PID" "Cursor Colors"
-  keys y
-  e2e_wait_dialog_gone "$E2E_LAST_PID" "Cursor Colors"
+  e2e_wait_dialog "$E2E_LAST_PID" "Save As" 0 300   # Form2: the cursor's depth
+  keys Return
+  e2e_wait_dialog_gone "$E2E_LAST_PID" "Save As" 0 300
   e2e_wait_dialog "$E2E_LAST_PID" "Set Cursor Hotspots"
   if [[ $how == typed ]]; then
     keys Tab

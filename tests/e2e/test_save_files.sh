@@ -1,7 +1,7 @@
 #!/bin/bash
 # Saving through the real dialogs: a drawing saved as an icon at 24, 8, 4 and
 # 1 bits (Save As, then the bit-depth dialog), then as a cursor at 1 and 24
-# bits (the colour question, then a hot spot clicked on the picture). Every
+# bits (the same dialog, then a hot spot clicked on the picture). Every
 # file is checked from outside with icotool, ImageMagick and od; the window's
 # title and 1:1 preview are checked against what was written.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -144,17 +144,19 @@ for row in "24 3262" "8 2238" "4 766" "1 326"; do
   expect_preview_of "$file" "after saving at $depth bits"
 done
 
-# --- cursors: the question answered No (1 bit) and Yes (24 bits), then a hot spot ------------------
+# --- cursors: 1 and 24 bits chosen in the depth dialog, then a hot spot ----------------------------
 # The hot-spot dialog shows the picture 1:1 at 27,12 in its client area
 # (picIco) and its OK button at 62,267, 67x25 (cmdOK).
-for row in "n 1 5 7 326" "y 24 30 2 3262"; do
-  read -r answer depth hx hy length <<<"$row"
+for row in "1 5 7 326" "24 30 2 3262"; do
+  read -r depth hx hy length <<<"$row"
   file=$OUT/cursor$depth.cur
   # Typed without an extension: the Cursors type gives it.
   save_as "$OUT/cursor$depth" 3
-  e2e_wait_dialog "$E2E_LAST_PID" "Cursor Colors"
-  xdotool key "$answer" || fail "xdotool key failed"
-  e2e_wait_dialog_gone "$E2E_LAST_PID" "Cursor Colors"
+  e2e_wait_dialog "$E2E_LAST_PID" "Save As" 0 300   # Form2: the cursor's depth
+  xdotool mousemove --sync $((DX + 8 + 40)) $((DY + 6 + 20 + 20 * $(option_row "$depth") + 9)) click 1 ||
+    fail "click on Form2 failed"
+  xdotool key Return || fail "xdotool key failed"
+  e2e_wait_dialog_gone "$E2E_LAST_PID" "Save As" 0 300
   e2e_wait_dialog "$E2E_LAST_PID" "Set Cursor Hotspots"
   xdotool mousemove --sync $((DX + 27 + hx)) $((DY + 12 + hy)) click 1 || fail "click on the cursor picture failed"
   e2e_input_gap

@@ -229,10 +229,12 @@ const std::vector<Opening>& openings() {
          p.fakes.files.queue(dir.filePath("saved.ico"), 1);
          return trigger(p, "mnuSave");
        }},
-      {"Save As a cursor", "Form3",
+      // Save of a cursor's path goes straight to the hot spot (Save As asks
+      // the depth in Form2 first).
+      {"Save a cursor", "Form3",
        [](Program& p, const QTemporaryDir& dir) {
-         p.fakes.files.queue(dir.filePath("saved.cur"), 3);
-         return trigger(p, "mnuSave");
+         p.window->session().setDocumentPath(dir.filePath("saved.cur").toStdString());
+         return trigger(p, "mnuNormalSave");
        }},
       {"Open a large picture", "MDIForm1",
        [](Program& p, const QTemporaryDir& dir) {
@@ -279,7 +281,8 @@ const std::vector<Opening>& openings() {
        }},
       {"View Animated Cursor", "ViewAni", [](Program& p, const QTemporaryDir&) { return trigger(p, "nmuAni"); }},
       {"Save Icon Set", "frmIconSet", [](Program& p, const QTemporaryDir&) { return trigger(p, "mnuSaveIconSet"); }},
-      {"Save Cursor Set", "frmIconSet", [](Program& p, const QTemporaryDir&) { return trigger(p, "mnuSaveCursorSet"); }},
+      {"Save Cursor Set", "frmIconSet",
+       [](Program& p, const QTemporaryDir&) { return trigger(p, "mnuSaveCursorSet"); }},
       // The same dialog again, its hot spot part hidden once more.
       {"Save Icon Set after a cursor set", "frmIconSet",
        [](Program& p, const QTemporaryDir&) { return trigger(p, "mnuSaveIconSet"); }},

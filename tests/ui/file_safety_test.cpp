@@ -204,7 +204,7 @@ void FileSafetyTest::aSaveOnAFullDiskKeepsTheFile() {
   if (command == "mnuSave") {
     e.fakes.files.queue(written, filterIndex);
     if (filterIndex == 1) answerSaveOptions("opt24Bit");
-    if (filterIndex == 3) e.fakes.messages.queue(Answer::No);  // two colours
+    if (filterIndex == 3) answerSaveOptions("opt1Bit");  // two colours
   }
   e.find<QAction>(qPrintable(command))->trigger();
 
@@ -226,7 +226,10 @@ void FileSafetyTest::theHotspotDialogSaysTheCursorWasNotWritten() {
   e.click(1, 1);
   const QString target = path("pointer.cur");
   e.fakes.files.queue(target, 3);
-  e.fakes.messages.queue(Answer::No);
+  whenShown<QDialog>("Form2", [](QWidget* dlg) {
+    dlg->findChild<QRadioButton*>("opt1Bit")->click();
+    dlg->findChild<QPushButton*>("cmdOK")->click();
+  });
   bool stillOpen = false;
   whenShown<QDialog>("Form3", [&](QWidget* dlg) {
     QWidget* picture = dlg->findChild<QWidget*>("picIco");

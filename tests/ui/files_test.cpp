@@ -194,7 +194,7 @@ void FilesTest::saveAsCursorWithAClickedHotSpot() {
   e.click(5, 7);
   const QString target = path("pointer.cur");
   e.fakes.files.queue(target, 3);
-  e.fakes.messages.queue(Answer::No);  // black and white
+  answerSaveOptions("opt1Bit");  // black and white
   answerHotspot(5, 7);
   e.find<QAction>("mnuSave")->trigger();
   const QByteArray cursor = readAll(target);

@@ -152,7 +152,7 @@ class IconImagesTest : public QObject {
   void aFileOfOneImageOpensWithoutAChoice();
   void saveOverTheFileKeepsEveryOtherImage_data();
   void saveOverTheFileKeepsEveryOtherImage();
-  void aResizedImageStillReplacesItsEntry();
+  void aResizedImageReplacesItsEntryOnceTheUserChoosesIt();
   void aLargeImageOpensThroughTheImport();
   void saveAsOffersToKeepTheOtherImages_data();
   void saveAsOffersToKeepTheOtherImages();
@@ -297,13 +297,21 @@ void IconImagesTest::saveOverTheFileKeepsEveryOtherImage() {
   QVERIFY(e.fakes.messages.shown.isEmpty());
 }
 
-void IconImagesTest::aResizedImageStillReplacesItsEntry() {
+void IconImagesTest::aResizedImageReplacesItsEntryOnceTheUserChoosesIt() {
   Editor e;
   QVERIFY(e.ok);
   const Bytes file = mixedIcon();
   const QString at = openChoosing(e, "app.ico", file, 1);
   e.window->session().resizeImage(24, 20);
+  // Save says why it does not replace the image, and Save As asks; the
+  // user chooses the very file, keeping the others.
+  e.fakes.messages.queue(Answer::Ok);
+  e.fakes.files.queue(at, 1);
+  int offered = 2;
+  answerSaveOptions("opt32Bit", true, &offered);
   e.find<QAction>("mnuNormalSave")->trigger();
+  QCOMPARE(e.fakes.messages.shown.size(), 1);
+  QCOMPARE(offered, 1);
   const QByteArray written = readAll(at);
   const QString changed = othersChanged(file, written, 1);
   QVERIFY2(changed.isEmpty(), qPrintable(changed));
@@ -333,8 +341,15 @@ void IconImagesTest::aLargeImageOpensThroughTheImport() {
   QCOMPARE(QSize(d.width(), d.height()), QSize(32, 32));
   QCOMPARE(e.px(10, 10), std::int32_t(rgb(0, 128, 0)));
   QCOMPARE(e.window->session().sourceIconFile()->editedIndex, std::size_t(3));
-  // The document stands for that image now: a save puts it in its place.
+  // The document stands for that image now, at another size: Save tells
+  // why it does not replace it, and a Save As over the file chosen puts it
+  // in its place.
+  e.fakes.messages.queue(Answer::Ok);
+  e.fakes.files.queue(at, 1);
+  int offered = 2;
+  answerSaveOptions("opt32Bit", true, &offered);
   e.find<QAction>("mnuNormalSave")->trigger();
+  QCOMPARE(offered, 1);
   const QByteArray written = readAll(at);
   const QString changed = othersChanged(file, written, 3);
   QVERIFY2(changed.isEmpty(), qPrintable(changed));
@@ -416,10 +431,12 @@ void IconImagesTest::aCursorKeepsEachImagesHotSpot() {
   e.click(0, 31);
 
   e.fakes.files.queue(at, 3);
-  e.fakes.messages.queue(Answer::Yes);  // true colour
+  int depthOffered = 2;
+  answerSaveOptions("opt24Bit", std::nullopt, &depthOffered);  // the hot-spot dialog offers to keep them
   int offered = 2;
   answerHotspot(3, 4, keep, &offered);
   e.find<QAction>("mnuSave")->trigger();  // Save As
+  QCOMPARE(depthOffered, -1);
   QCOMPARE(offered, 1);
   QByteArray written = readAll(at);
   const IconImageList list = listIconImages(fromBytes(written));

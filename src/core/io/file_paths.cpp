@@ -53,6 +53,11 @@ SaveKind saveKindFor(std::string_view path) {
   return SaveKind::None;
 }
 
+SaveKind saveKindFor(std::string_view path, SaveKind chosen) {
+  const SaveKind named = saveKindFor(path);
+  return named == SaveKind::None ? chosen : named;
+}
+
 std::optional<std::string> commandLinePath(const std::vector<std::string>& args) {
   std::string joined;
   for (const std::string& a : args) {

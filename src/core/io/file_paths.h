@@ -21,6 +21,10 @@ OpenRoute routeFor(std::string_view path);
 // What Save writes for a path, from its extension (without regard to case).
 enum class SaveKind { None, Icon, Bitmap, Cursor };
 SaveKind saveKindFor(std::string_view path);
+// What Save As writes for a path chosen with the type `chosen` of the
+// dialog: the name's own extension when it is one of the three (x.cur typed
+// under Icons is a cursor), else the chosen type.
+SaveKind saveKindFor(std::string_view path, SaveKind chosen);
 
 // The file the command line names, or nullopt when it names none. The shell
 // has already split the line and removed quotes, so the arguments together

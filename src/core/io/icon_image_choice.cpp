@@ -27,6 +27,14 @@ std::vector<std::uint8_t> singleImageFileOf(std::span<const std::uint8_t> file, 
 
 bool imageHasAlpha(const IconImageInfo& image) { return image.png || image.bitCount == 32; }
 
+std::optional<int> saveDepthOf(const IconImageInfo& image) {
+  if (!image.readable()) return std::nullopt;
+  if (imageHasAlpha(image)) return 32;
+  for (const int depth : {1, 4, 8, 24})
+    if (image.bitCount <= depth && image.bitCount > 0) return depth;
+  return std::nullopt;
+}
+
 std::optional<std::vector<std::uint8_t>> withImageReplaced(std::span<const std::uint8_t> file, std::size_t index,
                                                            std::span<const std::uint8_t> singleImageFile,
                                                            std::string* error) {

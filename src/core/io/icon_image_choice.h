@@ -38,6 +38,11 @@ std::vector<std::uint8_t> singleImageFileOf(std::span<const std::uint8_t> file, 
 // or a PNG. Saving it at a lower depth would cut its soft edges.
 bool imageHasAlpha(const IconImageInfo& image);
 
+// The depth the image is saved at unless the user chooses another: its own,
+// or the nearest above that the writer has (2 bits at 4, 16 at 24); 32 for
+// an image with alpha. Nothing when its depth could not be read.
+std::optional<int> saveDepthOf(const IconImageInfo& image);
+
 // `file` with the image at `index` replaced by the only image of
 // `singleImageFile` (as encodeIcon or cursorFromIcon write it), record and
 // data; every other image kept byte for byte. Nothing, with a reason in

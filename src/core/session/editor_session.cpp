@@ -40,6 +40,7 @@ void EditorSession::newImage() {
   sourceIconFile_.reset();
   sourcePicture_.reset();
   hotSpot_.reset();
+  origin_.reset();
   doc_.reset(doc_.width(), doc_.height());
   history_.clear();
   setDocumentPath({});
@@ -59,6 +60,7 @@ void EditorSession::openPicture(const ImageRaster& picture, int width, int heigh
   sourceIconFile_.reset();
   sourcePicture_.reset();
   hotSpot_ = hotSpot;
+  origin_.reset();
   ImageRaster opened(std::clamp(width, kMinImageSize, kMaxImageSize), std::clamp(height, kMinImageSize, kMaxImageSize),
                      doc_.transparentColor());
   opened.paintStretched(picture, 0, 0, picture.width(), picture.height());

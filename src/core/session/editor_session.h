@@ -9,6 +9,7 @@
 #include "core/document/grid_picture.h"
 #include "core/edit/history.h"
 #include "core/edit/selection.h"
+#include "core/io/file_origin.h"
 #include "core/io/icon_set.h"
 #include "core/session/drag_state.h"
 #include "core/session/keyboard_cursor.h"
@@ -121,6 +122,10 @@ class EditorSession : private RegionSelection::Host {
   // forget it, so whoever opens a file with several images sets it after.
   const std::optional<SourceIconFile>& sourceIconFile() const { return sourceIconFile_; }
   void setSourceIconFile(std::optional<SourceIconFile> source) { sourceIconFile_ = std::move(source); }
+  // The file the document was read from or last saved to, as it was then;
+  // forgotten, like the icon file, by New and every open.
+  const std::optional<FileOrigin>& origin() const { return origin_; }
+  void setOrigin(std::optional<FileOrigin> origin) { origin_ = std::move(origin); }
   // Forgotten, like the icon file, whenever another picture comes in.
   const std::optional<SourcePicture>& sourcePicture() const { return sourcePicture_; }
   void setSourcePicture(std::optional<SourcePicture> source) { sourcePicture_ = std::move(source); }
@@ -238,6 +243,7 @@ class EditorSession : private RegionSelection::Host {
   std::optional<SourceIconFile> sourceIconFile_;
   std::optional<SourcePicture> sourcePicture_;
   std::optional<PixelPos> hotSpot_;
+  std::optional<FileOrigin> origin_;
   RegionSelection selection_{doc_, drag_, *this};
   KeyboardCursor keyboard_{*this};
   int shownWidth_ = 0;  // the size the grid was last drawn at

@@ -12,7 +12,7 @@ namespace quillet {
 namespace {
 // Used when the language file is missing or gives fewer messages than the
 // editor needs.
-constexpr std::array<const char*, 45> kBuiltin = {
+constexpr std::array<const char*, 48> kBuiltin = {
     "Transparent Color",  // 0
     "Quillet",  // 1
     "Width",  // 2
@@ -58,6 +58,10 @@ constexpr std::array<const char*, 45> kBuiltin = {
     "Information",  // 42
     "Please wait...",  // 43
     "Please select an area first: drag over the picture, or double-click it to select the whole picture.",  // 44
+    "The file has been changed by another program since it was opened or saved. Replace it with this image? "
+    "Choose No to save the image under another name.",  // 45
+    "File Changed",  // 46
+    "Save does not replace an image of the file with one of another size. Choose where to save this image.",  // 47
 };
 }  // namespace
 

@@ -35,6 +35,9 @@ inline constexpr int SizeTooLarge = 36;
 inline constexpr int WidthNotMultipleOfFour = 37;
 inline constexpr int ColorNumberWords = 38;
 inline constexpr int ImportNoArea = 44;
+inline constexpr int FileChangedOnDisk = 45;
+inline constexpr int FileChangedTitle = 46;
+inline constexpr int OtherImageSize = 47;
 }  // namespace msg
 
 // The current language's messages by number, from section "MSGX".

@@ -73,6 +73,12 @@ QList<platform::FileFilter> openFilters(const Localization& texts) {
           {dialogText(texts, "Svg", "SVG drawings (*.svg;*.svgz)"), "*.svg *.svgz"}};
 }
 
+// An image's size as its data gives it, else as its record does (0: 256).
+QSize listedSize(const IconImageInfo& info) {
+  return {info.width > 0 ? info.width : (info.fields.width == 0 ? 256 : info.fields.width),
+          info.height > 0 ? info.height : (info.fields.height == 0 ? 256 : info.fields.height)};
+}
+
 QString firstDroppedFile(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
@@ -143,7 +149,7 @@ void FileController::closeDialogs() {
 void FileController::newImage() {
   if (!askSaveChanges()) return;
   ui_.session.newImage();
-  matchSaveDepthTo(false);
+  matchSaveDepthTo(std::nullopt);
 }
 
 void FileController::open() {
@@ -171,21 +177,33 @@ bool FileController::openFile(const QString& path, Errors errors) {
     const BusyPointer busy;
     bytes = platform::readPictureFile(path, &error);
   }
+  // What was read, so a save can tell when the file changed since.
+  std::optional<FileOrigin> origin;
+  if (bytes)
+    if (const auto stamp = stampOf(path.toStdString(), bytesOf(*bytes)))
+      origin = FileOrigin{path.toStdString(), *stamp};
   // A file of several images: the user picks one, which opens as a file of
   // its own; the file is remembered whole so a save can keep the others.
   std::optional<SourceIconFile> source;
-  bool alpha = false;
+  std::optional<int> depth;
   if (bytes && looksLikeIconFile(bytesOf(*bytes))) {
     const std::span<const std::uint8_t> file = bytesOf(*bytes);
     const IconImageList list = listIconImages(file);
+    std::optional<std::size_t> opened = firstReadableImage(list);
     if (readableImageCount(list) > 1 && list.complete()) {
-      const std::optional<std::size_t> chosen = chooseImage(file, list, *firstReadableImage(list));
-      if (!chosen) return false;  // the document stays as it was
-      alpha = imageHasAlpha(list.images[*chosen]);
-      source = SourceIconFile{std::vector<std::uint8_t>(file.begin(), file.end()), *chosen, path.toStdString()};
-      bytes = asBytes(singleImageFileOf(file, list, *chosen));
-    } else if (const auto first = firstReadableImage(list)) {
-      alpha = imageHasAlpha(list.images[*first]);
+      opened = chooseImage(file, list, *opened);
+      if (!opened) return false;  // the document stays as it was
+      source = SourceIconFile{std::vector<std::uint8_t>(file.begin(), file.end()), *opened, path.toStdString()};
+      bytes = asBytes(singleImageFileOf(file, list, *opened));
+    }
+    if (opened) {
+      depth = saveDepthOf(list.images[*opened]);
+      if (origin) {
+        const QSize size = listedSize(list.images[*opened]);
+        origin->imageWidth = size.width();
+        origin->imageHeight = size.height();
+        origin->otherImages = source.has_value();
+      }
     }
   }
   const BusyPointer busy;
@@ -225,7 +243,8 @@ bool FileController::openFile(const QString& path, Errors errors) {
   }
   ui_.session.openPicture(opened, docSize.width, docSize.height, icoPathFor(path.toStdString()), hotSpot);
   ui_.session.setSourceIconFile(std::move(source));
-  matchSaveDepthTo(alpha);
+  ui_.session.setOrigin(std::move(origin));
+  matchSaveDepthTo(depth);
   ui_.session.setSourcePicture(std::move(original));
   pushRecentFile(path);
   // Told once the picture is in: it opened, only not quite as the file meant.
@@ -242,8 +261,9 @@ std::optional<std::size_t> FileController::chooseImage(std::span<const std::uint
     const BusyPointer busy;
     for (const IconImageInfo& info : list.images) {
       platform::ChoosableImage image;
-      image.width = info.width > 0 ? info.width : (info.fields.width == 0 ? 256 : info.fields.width);
-      image.height = info.height > 0 ? info.height : (info.fields.height == 0 ? 256 : info.fields.height);
+      const QSize size = listedSize(info);
+      image.width = size.width();
+      image.height = size.height();
       image.bitCount = info.bitCount;
       image.png = info.png;
       if (list.type == IconFileType::Cursor) image.hotSpot = QPoint(info.fields.field4, info.fields.field6);
@@ -274,13 +294,13 @@ std::optional<std::size_t> FileController::chooseImage(std::span<const std::uint
   return static_cast<std::size_t>(*chosen);
 }
 
-void FileController::matchSaveDepthTo(bool alpha) {
-  if (alpha) {
-    if (!depthBeforeAlpha_) depthBeforeAlpha_ = ui_.session.saveBitDepth();
-    ui_.session.setSaveBitDepth(32);
-  } else if (depthBeforeAlpha_) {
-    ui_.session.setSaveBitDepth(*depthBeforeAlpha_);
-    depthBeforeAlpha_.reset();
+void FileController::matchSaveDepthTo(std::optional<int> imageDepth) {
+  if (imageDepth) {
+    if (!depthBeforeOpen_) depthBeforeOpen_ = ui_.session.saveBitDepth();
+    ui_.session.setSaveBitDepth(*imageDepth);
+  } else if (depthBeforeOpen_) {
+    ui_.session.setSaveBitDepth(*depthBeforeOpen_);
+    depthBeforeOpen_.reset();
   }
 }
 

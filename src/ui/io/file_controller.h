@@ -81,10 +81,10 @@ class FileController : public QObject {
   // first: nothing when the choice was cancelled.
   std::optional<std::size_t> chooseImage(std::span<const std::uint8_t> file, const IconImageList& list,
                                          std::size_t preselected);
-  // The save depth follows what was opened: 32 bits for an image with alpha,
-  // so a plain Save keeps its soft edges; back to the depth before once an
-  // image without alpha is opened.
-  void matchSaveDepthTo(bool alpha);
+  // The save depth follows what was opened: an image of an icon or cursor
+  // file keeps its own depth (32 bits keeps its soft edges), and Save As
+  // starts there; back to the depth before once another picture is opened.
+  void matchSaveDepthTo(std::optional<int> imageDepth);
 
   // What a save does with the other images of the file the document came
   // from: writes the document alone, keeps them, or lets the user choose
@@ -99,6 +99,12 @@ class FileController : public QObject {
   std::optional<std::vector<std::uint8_t>> withOtherImages(const std::vector<std::uint8_t>& single);
   // After a save that kept them: the file written is what is kept now.
   void rememberWritten(const QString& path, std::vector<std::uint8_t> written);
+  // After a save: the file written is the document's own, as written, so
+  // Save may replace it without asking until it changes on disk.
+  void rememberOrigin(const QString& path, const QByteArray& written, bool otherImages);
+  // What a plain Save of `path` does first: true to write it, false when it
+  // asked and went to Save As or was cancelled (`*saved` tells which).
+  bool mayReplace(const std::string& path, bool* saved);
 
   bool saveIcon(const QString& path, OtherImages others = OtherImages::Drop);
   bool saveBitmap(const QString& path);
@@ -120,8 +126,8 @@ class FileController : public QObject {
   RecentFiles recent_{};
   std::unique_ptr<SaveOptions> saveOptions_;
   QPointer<HotspotDialog> hotspot_;
-  // The depth a save had before an image with alpha raised it to 32.
-  std::optional<int> depthBeforeAlpha_;
+  // The depth a save had before an opened image set its own.
+  std::optional<int> depthBeforeOpen_;
 };
 
 }  // namespace quillet::ui

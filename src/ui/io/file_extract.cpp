@@ -91,7 +91,7 @@ bool FileController::extractFile(const QString& path, Errors errors) {
   QImage picture;
   int side = kExtractedSize;
   std::optional<SourceIconFile> source;
-  bool alpha = false;
+  std::optional<int> depth;
   // Devices, pipes and sockets could block or never end: they are not
   // opened. A folder is not read either: the desktop's picture stands for it.
   const platform::FileKind kind = platform::fileKind(path);
@@ -122,7 +122,7 @@ bool FileController::extractFile(const QString& path, Errors errors) {
         if (!chosen) return false;  // the document stays as it was
         const IconImageInfo& info = list.images[*chosen];
         icon = asBytes(singleImageFileOf(*icons.group, list, *chosen));
-        alpha = imageHasAlpha(info);
+        depth = saveDepthOf(info);
         // The image offered first opens as Extract Icon has always opened
         // it; another square image the document can hold keeps its size, so
         // a save puts it back at that size.
@@ -140,7 +140,7 @@ bool FileController::extractFile(const QString& path, Errors errors) {
   if (picture.isNull()) {
     picture = ui_.services.shellIcons->iconFor(path, kExtractedSize);
     source.reset();
-    alpha = false;
+    depth.reset();
     side = kExtractedSize;
   }
   if (picture.width() > side || picture.height() > side)
@@ -150,7 +150,7 @@ bool FileController::extractFile(const QString& path, Errors errors) {
   const ImageRaster extracted = picture.isNull() ? ImageRaster() : rasterFromPicture(picture, transparent);
   ui_.session.openPicture(extracted, side, side, icoPathFor(path.toStdString()));
   ui_.session.setSourceIconFile(std::move(source));
-  matchSaveDepthTo(alpha);
+  matchSaveDepthTo(depth);
   pushRecentFile(path);
   return true;
 }

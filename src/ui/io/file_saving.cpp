@@ -6,9 +6,11 @@
 #include <QPixmap>
 #include <memory>
 
+#include "core/io/file_origin.h"
 #include "core/io/icon_file.h"
 #include "core/io/icon_image_choice.h"
 #include "core/session/editor_session.h"
+#include "core/shell/message_table.h"
 #include "core/shell/settings_keys.h"
 #include "platform/picture_loader.h"
 #include "ui/app/program_title.h"
@@ -36,17 +38,58 @@ QString fileNameOf(const std::string& path) {
 // ---- Save and Save As --------------------------------------------------------------
 
 bool FileController::save() {
-  const QString path = QString::fromStdString(ui_.session.document().path());
+  const std::string target = ui_.session.document().path();
+  const SaveKind kind = saveKindFor(target);
+  // Untitled, or a name Save cannot tell the kind of: ask where and how.
+  if (kind == SaveKind::None) return saveAs();
   bool saved = false;
-  switch (saveKindFor(path.toStdString())) {
+  if (!mayReplace(target, &saved)) return saved;
+  const QString path = QString::fromStdString(target);
+  switch (kind) {
     case SaveKind::Icon: saved = saveIcon(path, otherImagesOnSave(path, IconFileType::Icon)); break;
     case SaveKind::Bitmap: saved = saveBitmap(path); break;
     case SaveKind::Cursor: saved = saveCursor(path, otherImagesOnSave(path, IconFileType::Cursor)); break;
-    // Untitled, or a name Save cannot tell the kind of: ask where and how.
-    case SaveKind::None: return saveAs();
+    case SaveKind::None:
+      break;
   }
   if (saved) ui_.session.markSaved();
   return saved;
+}
+
+bool FileController::mayReplace(const std::string& path, bool* saved) {
+  const Document& doc = ui_.session.document();
+  const std::optional<FileOrigin>& origin = ui_.session.origin();
+  switch (saveConflict(path, origin, doc.width(), doc.height())) {
+    case SaveConflict::None:
+      return true;
+    // Another file by that name (an opened cursor's icon beside it): asked
+    // as Save As asks, with that name proposed; Escape writes nothing.
+    case SaveConflict::OtherFile:
+      break;
+    case SaveConflict::ChangedOnDisk: {
+      const auto answer = ui_.services.messages->show(
+          window_, fileNameOf(path) + "\n\n" + ui_.texts.message(msg::FileChangedOnDisk),
+          ui_.texts.message(msg::FileChangedTitle), platform::Buttons::YesNoCancel, platform::Icon::Warning);
+      if (answer == platform::Answer::Yes) return true;
+      if (answer == platform::Answer::Cancel) {
+        *saved = false;
+        return false;
+      }
+      break;
+    }
+    case SaveConflict::OtherSize:
+      ui_.services.messages->show(window_,
+                                  ui_.texts.message(msg::OtherImageSize) + QString("\n\n%1: %2 x %3 -> %4 x %5")
+                                                                               .arg(fileNameOf(path))
+                                                                               .arg(origin->imageWidth)
+                                                                               .arg(origin->imageHeight)
+                                                                               .arg(doc.width())
+                                                                               .arg(doc.height()),
+                                  QString(kProgramTitle), platform::Buttons::Ok, platform::Icon::Information);
+      break;
+  }
+  *saved = saveAs();
+  return false;
 }
 
 bool FileController::saveAs() {
@@ -64,16 +107,23 @@ bool FileController::saveAs() {
   if (!answer) return false;
   place.remember(*answer, *ui_.services.settings);
 
+  // The depth dialog starts at the opened image's own depth, if it has one.
+  const std::optional<int> imageDepth =
+      depthBeforeOpen_ ? std::optional<int>(ui_.session.saveBitDepth()) : std::nullopt;
+  const SaveKind chosen = answer->filterIndex == 2   ? SaveKind::Bitmap
+                          : answer->filterIndex == 3 ? SaveKind::Cursor
+                                                     : SaveKind::Icon;
   bool saved = false;
-  switch (answer->filterIndex) {
-    case 2: saved = saveBitmap(answer->path); break;
-    case 3: {
-      const auto trueColor = ui_.services.messages->show(window_, ui_.texts.message(msg::CursorColors),
-                                                         ui_.texts.message(msg::CursorColorsTitle),
-                                                         platform::Buttons::YesNo, platform::Icon::Question);
-      ui_.session.setSaveBitDepth(trueColor == platform::Answer::Yes ? 24 : 1);
-      depthBeforeAlpha_.reset();
+  switch (saveKindFor(answer->path.toStdString(), chosen)) {
+    case SaveKind::Bitmap:
+      saved = saveBitmap(answer->path);
+      break;
+    case SaveKind::Cursor: {
       // The hot-spot dialog offers to keep the other images.
+      const std::optional<int> depth = saveOptions_->ask(window_, nullptr, imageDepth);
+      if (!depth) return false;
+      ui_.session.setSaveBitDepth(*depth);
+      depthBeforeOpen_.reset();
       saved = saveCursor(answer->path,
                          hasOtherImages(IconFileType::Cursor) ? OtherImages::Offer : OtherImages::Drop);
       break;
@@ -81,10 +131,10 @@ bool FileController::saveAs() {
     default: {
       bool keep = true;
       const bool offered = hasOtherImages(IconFileType::Icon);
-      const std::optional<int> depth = saveOptions_->ask(window_, offered ? &keep : nullptr);
+      const std::optional<int> depth = saveOptions_->ask(window_, offered ? &keep : nullptr, imageDepth);
       if (!depth) return false;
       ui_.session.setSaveBitDepth(*depth);
-      depthBeforeAlpha_.reset();
+      depthBeforeOpen_.reset();
       saved = saveIcon(answer->path, offered && keep ? OtherImages::Keep : OtherImages::Drop);
       break;
     }
@@ -130,6 +180,14 @@ void FileController::rememberWritten(const QString& path, std::vector<std::uint8
   ui_.session.setSourceIconFile(SourceIconFile{std::move(written), source->editedIndex, path.toStdString()});
 }
 
+void FileController::rememberOrigin(const QString& path, const QByteArray& written, bool otherImages) {
+  const Document& doc = ui_.session.document();
+  const auto stamp = stampOf(path.toStdString(), bytesOf(written));
+  ui_.session.setOrigin(
+      stamp ? std::optional<FileOrigin>(FileOrigin{path.toStdString(), *stamp, doc.width(), doc.height(), otherImages})
+            : std::nullopt);
+}
+
 bool FileController::saveIcon(const QString& path, OtherImages others) {
   const BusyPointer busy;
   const Document& doc = ui_.session.document();
@@ -139,8 +197,10 @@ bool FileController::saveIcon(const QString& path, OtherImages others) {
     whole = withOtherImages(single);
     if (!whole) return false;
   }
-  if (!writeFile(path, asBytes(whole ? *whole : single))) return false;
+  const QByteArray written = asBytes(whole ? *whole : single);
+  if (!writeFile(path, written)) return false;
   ui_.session.setDocumentPath(path.toStdString());
+  rememberOrigin(path, written, whole.has_value());
   if (whole) rememberWritten(path, std::move(*whole));
   // The edited image alone shows what the file now holds of it.
   showSaved(asBytes(single));
@@ -150,8 +210,10 @@ bool FileController::saveIcon(const QString& path, OtherImages others) {
 bool FileController::saveBitmap(const QString& path) {
   const BusyPointer busy;
   const Document& doc = ui_.session.document();
-  if (!writeFile(path, asBytes(encodeBmp24(doc.raster(), doc.transparentColor())))) return false;
+  const QByteArray written = asBytes(encodeBmp24(doc.raster(), doc.transparentColor()));
+  if (!writeFile(path, written)) return false;
   ui_.session.setDocumentPath(path.toStdString());
+  rememberOrigin(path, written, false);
   return true;
 }
 
@@ -211,6 +273,7 @@ bool FileController::saveCursor(const QString& path, OtherImages others) {
     return false;
   if (const auto chosen = hotspot_->hotspot()) ui_.session.setHotSpot(PixelPos{chosen->x(), chosen->y()});
   ui_.session.setDocumentPath(path.toStdString());
+  rememberOrigin(path, *writtenWhole ? asBytes(**writtenWhole) : *written, writtenWhole->has_value());
   if (*writtenWhole) rememberWritten(path, std::move(**writtenWhole));
   showSaved(*written);
   return true;

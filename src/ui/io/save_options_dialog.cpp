@@ -79,6 +79,26 @@ int SaveOptionsDialog::bitDepth() const {
   return 8;
 }
 
+void SaveOptionsDialog::setBitDepth(int depth) {
+  switch (depth) {
+    case 1:
+      oneBitOption_->setChecked(true);
+      break;
+    case 4:
+      fourBitOption_->setChecked(true);
+      break;
+    case 24:
+      trueColorOption_->setChecked(true);
+      break;
+    case 32:
+      alphaOption_->setChecked(true);
+      break;
+    default:
+      eightBitOption_->setChecked(true);
+      break;
+  }
+}
+
 void SaveOptionsDialog::offerKeepImages(std::optional<bool> keep) {
   auto* okButton = findChild<QPushButton*>("cmdOK");
   auto* cancel = findChild<QPushButton*>("cmdCancel");
@@ -105,8 +125,9 @@ SaveOptions::SaveOptions(const Localization& texts, const Skin& skin) : texts_(t
 
 SaveOptions::~SaveOptions() { close(); }
 
-std::optional<int> SaveOptions::ask(QWidget* owner, bool* keepImages) {
+std::optional<int> SaveOptions::ask(QWidget* owner, bool* keepImages, std::optional<int> startAt) {
   if (!dialog_) dialog_ = new SaveOptionsDialog(owner);
+  if (startAt) dialog_->setBitDepth(*startAt);
   prepareDialog(dialog_, "Form2", texts_, skin_);
   // After the texts: the box is as wide as its language's caption.
   dialog_->offerKeepImages(keepImages ? std::optional<bool>(*keepImages) : std::nullopt);

@@ -15,7 +15,7 @@ namespace quillet::ui {
 
 class Localization;
 
-// "Save As" (Form2): the bits per pixel of an icon. OK hides it with the
+// "Save As" (Form2): the bits per pixel of an icon or cursor. OK hides it with the
 // choice made; Enter is OK unless another button has the focus.
 class SaveOptionsDialog : public QDialog {
   Q_OBJECT
@@ -24,6 +24,8 @@ class SaveOptionsDialog : public QDialog {
 
   // Bits per pixel of the selected option: 1, 4, 8, 24 or 32.
   int bitDepth() const;
+  // Selects the option of `depth` (one of those five).
+  void setBitDepth(int depth);
 
   // "Keep the other images of the file": shown, ticked as `keep`, when the
   // document came from a file of several images; hidden otherwise.
@@ -53,8 +55,9 @@ class SaveOptions {
   // Shows the dialog modally, centred on the screen: the bits per pixel
   // chosen, or nothing when it was cancelled. With `keepImages` the dialog
   // offers to keep the other images of the file, ticked as it says, and
-  // gives back the choice there on OK.
-  std::optional<int> ask(QWidget* owner, bool* keepImages = nullptr);
+  // gives back the choice there on OK. `startAt` selects that depth first
+  // (the depth of the image opened) instead of the last choice.
+  std::optional<int> ask(QWidget* owner, bool* keepImages = nullptr, std::optional<int> startAt = std::nullopt);
   // The dialog kept from the last OK (nullptr when none is).
   SaveOptionsDialog* dialog() const { return dialog_; }
   // Shutdown: the next use starts afresh.
