@@ -151,14 +151,17 @@ GRID_SX=$((CX + $(cell_centre_x 10))) GRID_SY=$((CY + $(cell_centre_y 10)))
 xdotool mousemove --sync "$CORNER_X" "$CORNER_Y" || fail "mousemove failed"
 ROOT_POINTER=$(pointer_now) || fail "cursor_probe cannot read the pointer"
 xdotool mousemove --sync "$GRID_SX" "$GRID_SY" || fail "mousemove failed"
-# Each window's own pointer, once the editor has set it.
-e2e_until "$E2E_WAIT" pointer_is_not "$ROOT_POINTER" || fail "no pointer of its own over the grid: '$(pointer_now)'"
+# Each window's own pointer, once the editor has handled the move and set it.
+e2e_caught_up "$WIN"
+pointer_is_not "$ROOT_POINTER" || fail "no pointer of its own over the grid: '$(pointer_now)'"
 GRID_POINTER=$(pointer_now)
 log "pointers: root '$ROOT_POINTER', grid '$GRID_POINTER'"
 
 open_viewer
 xdotool mousemove --sync "$(open_x)" "$(exit_y)" || fail "mousemove failed"
-e2e_until "$E2E_WAIT" pointer_is_not "$GRID_POINTER" || fail "the grid's pointer stayed over Exit: '$(pointer_now)'"
+# Exit's pointer, once the move is handled (not one shown on the way).
+e2e_caught_up "$VIEWER"
+pointer_is_not "$GRID_POINTER" || fail "the grid's pointer stayed over Exit: '$(pointer_now)'"
 EXIT_POINTER=$(pointer_now)
 pointer_is_animated && fail "the pointer over Exit is already a frame of the test file: '$EXIT_POINTER'"
 
