@@ -10,6 +10,9 @@
 # Input reaches the application in the order it is sent, so nothing waits
 # after sending it; a check that needs the application to have caught up
 # polls for the state it expects (e2e_shot_until, e2e_until) with a time limit.
+# A check that something did NOT happen first proves that the application has
+# handled the input that could have made it happen (e2e_caught_up); no check
+# follows a fixed pause.
 #
 # Coordinates: "screen" coordinates are root-window pixels; "central"
 # coordinates are relative to the top-left corner of the main window's central
@@ -104,6 +107,8 @@ trap 'echo "FAIL [$E2E_NAME]: interrupted" >&2; exit 130' INT TERM HUP
 [[ -n $QUILLET ]] || fail "usage: bash $0 /path/to/quillet"
 [[ -x $QUILLET ]] || fail "not an executable: $QUILLET"
 QUILLET=$(cd "$(dirname "$QUILLET")" && pwd)/$(basename "$QUILLET")
+E2E_ROUND_TRIP=$(dirname "$QUILLET")/round_trip_probe
+[[ -x $E2E_ROUND_TRIP ]] || fail "missing $E2E_ROUND_TRIP (cmake --build <dir> --target round_trip_probe)"
 for tool in Xvfb xdotool xwd od awk md5sum timeout; do
   command -v "$tool" >/dev/null 2>&1 || fail "missing tool: $tool (apt-get install xvfb xdotool x11-apps imagemagick)"
 done
@@ -152,8 +157,10 @@ e2e_alive() {
 
 # --- waiting ----------------------------------------------------------------------
 
-# How long a wait for an expected state lasts before it counts as failed.
-E2E_WAIT=5
+# How long a wait for an expected state lasts before it counts as failed:
+# generous, as a busy machine may hold the editor back for seconds; a check
+# that passes never waits for it.
+E2E_WAIT=10
 
 e2e_usec() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 
@@ -187,17 +194,31 @@ e2e_shot_until() {
   return 1
 }
 
-# Waits until window $1 has not changed for $2 s (default 0.3), for up to
-# $3 s (default E2E_WAIT): the redraws the application owes (a hover highlight
-# going after the pointer left, say) are done. Nothing on screen says that
-# directly, so it is read from the window standing still.
+# Returns once the application owning window $1 has handled every input sent
+# before (round_trip_probe: pings through its event loop, answered in turn);
+# fails the test if it does not answer within $2 s (default E2E_WAIT x 4: a
+# busy machine slows it, only a hung program misses it).
+e2e_caught_up() {
+  "$E2E_ROUND_TRIP" "$1" 3 "${2:-$((E2E_WAIT * 4))}" ||
+    fail "the application (window $1) did not answer a ping through its event loop"
+}
+
+# Waits until window $1 has not changed across the application's round trip
+# (e2e_caught_up) nor for $2 s after it (default 0.3), for up to $3 s (default
+# E2E_WAIT x 4): the redraws the application owes (a hover highlight going
+# after the pointer left, say) are done. Nothing on screen says that directly,
+# so it is read from the window standing still while the application, having
+# handled its input, goes on turning its event loop; a busy machine that holds
+# the application back holds its answer back too.
 e2e_wait_still() {
-  local win=$1 quiet=${2:-0.3} secs=${3:-$E2E_WAIT} end quiet_us last="" now since
+  local win=$1 quiet=${2:-0.3} secs=${3:-$((E2E_WAIT * 4))} end quiet_us last="" now since
   quiet_us=$(awk -v s="$quiet" 'BEGIN { printf "%d", s * 1000000 }')
   end=$(($(e2e_usec) + $(awk -v s="$secs" 'BEGIN { printf "%d", s * 1000000 }')))
   while :; do
     now=$(xwd -id "$win" -silent 2>/dev/null | md5sum) || fail "cannot capture window $win"
-    if [[ $now != "$last" ]]; then
+    e2e_caught_up "$win"
+    [[ $(xwd -id "$win" -silent 2>/dev/null | md5sum) == "$now" ]] || now=""
+    if [[ $now != "$last" || -z $now ]]; then
       last=$now
       since=$(e2e_usec)
     elif (($(e2e_usec) - since >= quiet_us)); then
@@ -489,7 +510,8 @@ e2e_park_pointer() {
 
 # Qt drops a mouse move when a newer one is already queued, so the steps of a
 # drag (press, each move, release) are spaced out for the application to see
-# every one. The only pause in these tests that does not wait for a state.
+# every one. It paces input only: the only pause in these tests that does not
+# wait for a state, and no check ever follows it directly.
 e2e_input_gap() { sleep 0.2; }
 
 # Device offset of grid line k (0..32) inside the grid: floor(10*k*321/320), last at 320.

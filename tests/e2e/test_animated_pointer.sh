@@ -131,6 +131,7 @@ display = x.XOpenDisplay(None)
 if not display or x.XGrabPointer(display, x.XDefaultRootWindow(display), 0, 4, 1, 1, 0, 0, 0) != 0:
     sys.exit(1)
 open(sys.argv[1], 'w').close()
+# Held until the test ends it; a minute at most if it is left behind.
 time.sleep(60)
 EOF
   GRABBER=$!
@@ -150,14 +151,17 @@ GRID_SX=$((CX + $(cell_centre_x 10))) GRID_SY=$((CY + $(cell_centre_y 10)))
 xdotool mousemove --sync "$CORNER_X" "$CORNER_Y" || fail "mousemove failed"
 ROOT_POINTER=$(pointer_now) || fail "cursor_probe cannot read the pointer"
 xdotool mousemove --sync "$GRID_SX" "$GRID_SY" || fail "mousemove failed"
-# Each window's own pointer, once the editor has set it.
-e2e_until "$E2E_WAIT" pointer_is_not "$ROOT_POINTER" || fail "no pointer of its own over the grid: '$(pointer_now)'"
+# Each window's own pointer, once the editor has handled the move and set it.
+e2e_caught_up "$WIN"
+pointer_is_not "$ROOT_POINTER" || fail "no pointer of its own over the grid: '$(pointer_now)'"
 GRID_POINTER=$(pointer_now)
 log "pointers: root '$ROOT_POINTER', grid '$GRID_POINTER'"
 
 open_viewer
 xdotool mousemove --sync "$(open_x)" "$(exit_y)" || fail "mousemove failed"
-e2e_until "$E2E_WAIT" pointer_is_not "$GRID_POINTER" || fail "the grid's pointer stayed over Exit: '$(pointer_now)'"
+# Exit's pointer, once the move is handled (not one shown on the way).
+e2e_caught_up "$VIEWER"
+pointer_is_not "$GRID_POINTER" || fail "the grid's pointer stayed over Exit: '$(pointer_now)'"
 EXIT_POINTER=$(pointer_now)
 pointer_is_animated && fail "the pointer over Exit is already a frame of the test file: '$EXIT_POINTER'"
 
@@ -168,6 +172,7 @@ e2e_wait_dialog "$E2E_LAST_PID" "Quillet"
 xdotool key Return || fail "xdotool key failed"
 e2e_wait_dialog_gone "$E2E_LAST_PID" "Quillet"
 xdotool mousemove --sync "$(open_x)" "$(exit_y)" || fail "mousemove failed"
+e2e_caught_up "$VIEWER"
 pointer_is "$EXIT_POINTER" ||
   e2e_check_fail "after the message about broken.ani the pointer over Exit is '$(pointer_now)', expected '$EXIT_POINTER'"
 pointer_is_animated && e2e_check_fail "broken.ani was shown as a pointer"
@@ -176,26 +181,32 @@ pointer_is_animated && e2e_check_fail "broken.ani was shown as a pointer"
 
 open_file "$DIR/spin.ani"
 expect_pointer "$E2E_WAIT" "the red frame (hot spot $RED_HOT) as the pointer" pointer_is_red
-expect_pointer 2 "the red frame followed by the blue one (hot spot $BLUE_HOT)" pointer_is_blue
-expect_pointer 2 "the blue frame followed by the red one again" pointer_is_red
+expect_pointer "$E2E_WAIT" "the red frame followed by the blue one (hot spot $BLUE_HOT)" pointer_is_blue
+expect_pointer "$E2E_WAIT" "the blue frame followed by the red one again" pointer_is_red
 # Over other windows and off every window it stays.
 for spot in "$GRID_SX $GRID_SY" "$CORNER_X $CORNER_Y" "$(open_x) $(exit_y)"; do
   xdotool mousemove --sync $spot || fail "mousemove failed"
-  expect_pointer 1 "the animated pointer at $spot" pointer_is_animated
+  e2e_caught_up "$VIEWER"
+  expect_pointer "$E2E_WAIT" "the animated pointer at $spot" pointer_is_animated
 done
 
 # --- one click over Exit ends it and reaches nothing -----------------------------------------------
 
 xdotool click 1 || fail "xdotool click failed"
-# The mouse is let go as the click's release is handled: once the pointer is
-# back, anything the click could have done would have been done.
 expect_pointer "$E2E_WAIT" "the pointer over Exit back to '$EXIT_POINTER' after one click" pointer_is "$EXIT_POINTER"
+# Once the editor has handled the click's press and release, anything the
+# click could have done would have been done.
+e2e_caught_up "$VIEWER"
 viewer_open || e2e_check_fail "the click that ended the pointer reached Exit: the viewer closed"
-# Nothing goes on animating: a while longer than a frame's 1/3 s.
-sleep 0.5
 pointer_is "$EXIT_POINTER" || e2e_check_fail "after the click the pointer changed again: '$(pointer_now)'"
+# Nothing shows it again: while it is shown, a move over the viewer takes the
+# mouse back for it; once the move has been handled the pointer is still
+# Exit's own.
+xdotool mousemove --sync $(($(open_x) + 2)) "$(exit_y)" || fail "mousemove failed"
+e2e_caught_up "$VIEWER"
+pointer_is "$EXIT_POINTER" || e2e_check_fail "a move over the viewer after the click showed a pointer again: '$(pointer_now)'"
 xdotool mousemove --sync "$CORNER_X" "$CORNER_Y" || fail "mousemove failed"
-expect_pointer 1 "off every window, the desktop's own pointer after the click" pointer_is "$ROOT_POINTER"
+expect_pointer "$E2E_WAIT" "off every window, the desktop's own pointer after the click" pointer_is "$ROOT_POINTER"
 
 # --- another program holds the mouse as it starts: a move over the viewer takes it --------------
 
@@ -211,18 +222,21 @@ xdotool key Tab Home shift+Tab ctrl+a || fail "xdotool key failed"
 xdotool type --delay 5 "$DIR/spin.ani" || fail "xdotool type failed"
 xdotool key Return || fail "xdotool key failed"
 e2e_wait_dialog_gone "$E2E_LAST_PID" "Open" 400
+# The file read and its pointer tried once the dialog's Return is handled.
+e2e_caught_up "$VIEWER"
 pointer_is_animated && e2e_check_fail "the pointer was shown although another program held the mouse"
 kill -TERM "$GRABBER"
 e2e_wait_exit "$GRABBER" || fail "the other program (pid $GRABBER) did not end"
 # Off the viewer nothing takes the mouse back...
 xdotool mousemove --sync "$CORNER_X" "$CORNER_Y" || fail "mousemove failed"
+e2e_caught_up "$VIEWER"
 pointer_is "$ROOT_POINTER" ||
   e2e_check_fail "off every window, nobody holding the mouse, the pointer is '$(pointer_now)', expected the desktop's own"
 # ...a move over it does, and the pointer is everywhere again.
 xdotool mousemove --sync "$(open_x)" "$(exit_y)" || fail "mousemove failed"
 expect_pointer "$E2E_WAIT" "the animated pointer after a move over the viewer" pointer_is_animated
 xdotool mousemove --sync "$CORNER_X" "$CORNER_Y" || fail "mousemove failed"
-expect_pointer 1 "the animated pointer off every window, the mouse taken back" pointer_is_animated
+expect_pointer "$E2E_WAIT" "the animated pointer off every window, the mouse taken back" pointer_is_animated
 
 # --- Esc: the viewer closes and the pointer ends ----------------------------------------------------
 

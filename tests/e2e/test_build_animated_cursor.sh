@@ -202,7 +202,9 @@ log "builder $BUILDER at $BX,$BY (${DW}x$DH)"
 
 # The pointer over Exit, for after the test click.
 xdotool mousemove --sync "$(exit_x)" "$(exit_y)" || fail "mousemove failed"
-e2e_until "$E2E_WAIT" pointer_is_not "$ROOT_POINTER" || log "over Exit the pointer is the desktop's own"
+# Whatever pointer the builder gives Exit, it has given it once the move is handled.
+e2e_caught_up "$BUILDER"
+pointer_is_not "$ROOT_POINTER" || log "over Exit the pointer is the desktop's own"
 EXIT_POINTER=$(pointer_now)
 
 # --- every cursor of the folder as a frame, 25 ms, Enter ---------------------------------------------
@@ -222,18 +224,21 @@ wrong=$(check_ani "$TARGET" 2 "$FIRST" "$SECOND") ||
 # --- the file plays as the pointer, frame after frame, until one click ----------------------------------
 
 expect_pointer "$E2E_WAIT" "the first frame ('$FIRST_LOOK') as the pointer" pointer_looks "$FIRST_LOOK"
-expect_pointer 2 "the first frame followed by the second ('$SECOND_LOOK')" pointer_looks "$SECOND_LOOK"
-expect_pointer 2 "the second frame followed by the first again" pointer_looks "$FIRST_LOOK"
+expect_pointer "$E2E_WAIT" "the first frame followed by the second ('$SECOND_LOOK')" pointer_looks "$SECOND_LOOK"
+expect_pointer "$E2E_WAIT" "the second frame followed by the first again" pointer_looks "$FIRST_LOOK"
 # Over the whole screen, not only the builder.
 xdotool mousemove --sync "$CORNER_X" "$CORNER_Y" || fail "mousemove failed"
-expect_pointer 1 "the frames off every window" pointer_is_a_frame
+expect_pointer "$E2E_WAIT" "the frames off every window" pointer_is_a_frame
 
 # One click over Exit: the pointer ends, and the click reaches nothing.
 xdotool mousemove --sync "$(exit_x)" "$(exit_y)" click 1 || fail "click over Exit failed"
 expect_pointer "$E2E_WAIT" "the pointer over Exit back to '$EXIT_POINTER' after one click" pointer_is "$EXIT_POINTER"
+# Once the editor has handled the click's press and release, anything the
+# click could have done would have been done.
+e2e_caught_up "$WIN"
 builder_open || e2e_check_fail "the click that ended the pointer reached Exit: the builder closed"
 xdotool mousemove --sync "$CORNER_X" "$CORNER_Y" || fail "mousemove failed"
-expect_pointer 1 "off every window, the pointer from before Ctrl+R" pointer_is "$ROOT_POINTER"
+expect_pointer "$E2E_WAIT" "off every window, the pointer from before Ctrl+R" pointer_is "$ROOT_POINTER"
 
 # --- Exit closes the builder (so the click above was over it) ----------------------------------------
 

@@ -38,7 +38,9 @@ redo_plain=$(region plain "$REDO_X" "$REDO_Y")
 found=0
 for ((i = 0; i < 12; i++)); do
   key Tab
-  if e2e_until 0.6 e2e_shot_then tabbed marked "$PENCIL_X" "$PENCIL_Y" "$pencil_plain"; then
+  # Tab handled and the focus mark drawn wherever it went, then one look.
+  e2e_wait_still "$WIN"
+  if e2e_shot_then tabbed marked "$PENCIL_X" "$PENCIL_Y" "$pencil_plain"; then
     found=1
     break
   fi

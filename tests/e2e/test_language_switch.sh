@@ -51,7 +51,7 @@ e2e_until "$E2E_WAIT" e2e_shot_then popup list_shown ||
 xdotool key Down Return || fail "xdotool key failed"
 
 # (a) the choice is stored at once.
-e2e_until 3 stored_german
+e2e_until "$E2E_WAIT" stored_german
 got=$(stored_lang)
 [[ $got == German ]] ||
   e2e_check_fail "after choosing German the settings file has Lang='$got' under [ComDiaSettings], expected German ($E2E_SETTINGS_FILE: $(tr '\n' ' ' 2>/dev/null <"$E2E_SETTINGS_FILE" || echo missing))"

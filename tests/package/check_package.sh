@@ -80,9 +80,12 @@ export XDG_DATA_HOME=$tmp/home/.local/share XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$HOME" "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
 # The editor starts without its data too, so strace shows what it opened:
-# the skin and the language file of the unpacked copy.
+# the skin and the language file of the unpacked copy. LeakSanitizer cannot
+# work in a traced program and would end it, so a sanitized build runs this
+# one step without the leak check (the other tests keep it).
 trace=()
-command -v strace >/dev/null && trace=(strace -f -e trace=openat -o "$tmp/open.log")
+command -v strace >/dev/null &&
+  trace=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -e trace=openat -o "$tmp/open.log")
 QT_QPA_PLATFORM=offscreen QUILLET_EXIT_AFTER_FIRST_PAINT=1 timeout 60 "${trace[@]}" "$root/usr/bin/quillet" \
   >"$tmp/run.log" 2>&1
 status=$?

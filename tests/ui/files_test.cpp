@@ -808,19 +808,28 @@ void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
   const QString file = path("handed.ico");
   QVERIFY(writeAll(file, sampleIcon()));
   // Form2 is up when the second copy's file arrives: it opens only once
-  // the dialog is gone, after the question about the edit.
+  // the dialog is gone, after the question about the edit. Whether a
+  // dialog is up is read as the title changes, so the check holds however
+  // late the file opens.
   e.fakes.messages.queue(Answer::No);
-  int widthWhileOpen = 0;
+  QStringList titlesUnderADialog;
+  connect(e.window.get(), &QWidget::windowTitleChanged, this, [&](const QString& title) {
+    if (QApplication::activeModalWidget()) titlesUnderADialog << title;
+  });
+  int widthAsHandedOver = 0;
   whenShown<QDialog>("Form2", [&](QWidget* dlg) {
     e.window->openHandedOver({"/open", file});
-    QTest::qWait(300);
-    widthWhileOpen = e.window->session().document().width();
+    widthAsHandedOver = e.window->session().document().width();
+    // Paces the answer only (no check follows it): the dialog stays up while
+    // the editor looks at the waiting file again, a fifth of a second apart.
+    QTest::qWait(600);
     dlg->findChild<QPushButton*>("cmdCancel")->click();
   });
   e.fakes.files.queue(path("x.ico"), 1);
   e.find<QAction>("mnuSave")->trigger();
-  QCOMPARE(widthWhileOpen, 32);
+  QCOMPARE(widthAsHandedOver, 32);
   QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
+  QCOMPARE(titlesUnderADialog, QStringList());
   QCOMPARE(e.fakes.messages.shown.size(), 1);
   QCOMPARE(e.window->windowTitle(), QString("handed.ico - Vexa Quillet"));
 }

@@ -240,7 +240,8 @@ class KeyboardMainWindowTest : public QObject {
       QAbstractItemView* list = chooser->view();
       QTRY_VERIFY(list->isVisible());
       // The list ignores a release that comes too soon after it opened, as
-      // the release of the click that opened it.
+      // the release of the click that opened it: this paces the click (no
+      // check follows it; the choice is awaited below).
       QTest::qWait(QApplication::doubleClickInterval() + 50);
       const QPoint at(list->viewport()->width() / 2, list->visualRect(list->model()->index(target, 0)).center().y());
       QTest::mouseMove(list->viewport(), at);
