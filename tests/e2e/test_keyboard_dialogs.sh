@@ -59,8 +59,10 @@ expect_title "depth.ico - Vexa Quillet" "after Enter on Cancel in the bit-depth 
 [[ ! -e $OUT/cancelled.ico ]] || e2e_check_fail "Enter on Cancel in the bit-depth dialog wrote $OUT/cancelled.ico"
 
 # --- 3. cursors: a hot spot typed into X and Y, then one moved with the arrows --------------------------
-# The hot-spot dialog opens on the picture: Tab goes to X, then to Y.
-for row in "typed 9 13" "arrows 3 6"; do
+# The hot-spot dialog opens on the picture: Tab goes to X, then to Y. It
+# starts at the document's hot spot, so the arrows move on from the typed
+# one (9, 13): three right, six down.
+for row in "typed 9 13" "arrows 12 19"; do
   read -r how hx hy <<<"$row"
   file=$OUT/$how.cur
   save_as "$OUT/$how" 3

@@ -245,7 +245,9 @@ void OpeningTest::theHotspotDialogStartsAtTheCursorsOwnHotspot() {
     dlg->findChild<QPushButton*>("cmdOK")->click();
   });
   e.fakes.files.queue(target, 3);
-  e.fakes.messages.queue(Answer::No);  // black and white
+  whenShown<QDialog>("Form2", [](QWidget* dlg) {  // the depth offered
+    dlg->findChild<QPushButton*>("cmdOK")->click();
+  });
   e.find<QAction>("mnuSave")->trigger();
   QCOMPARE(x, QString("5"));
   QCOMPARE(y, QString("7"));
