@@ -194,10 +194,6 @@ struct Program {
 
 using Bytes = std::vector<std::uint8_t>;
 
-QByteArray toBytes(const Bytes& v) {
-  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-}
-
 // An icon file holding a 16 x 16 and a 32 x 32 image: opening it asks which.
 Bytes twoImageIcon() {
   std::vector<IconImageEntry> entries;

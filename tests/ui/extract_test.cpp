@@ -13,6 +13,7 @@
 #include "core/io/file_paths.h"
 #include "core/io/icon_file.h"
 #include "editor_harness.h"
+#include "file_bytes.h"
 #include "support/pe_bytes.h"
 
 using namespace quillet;
@@ -28,11 +29,7 @@ constexpr ColorRef kGreen = rgb(0, 160, 0);
 constexpr ColorRef kGrey = kStartTransparentColor;
 constexpr ColorRef kPink = rgb(255, 0, 255);  // the programs' own transparent colour
 
-QByteArray toBytes(const std::vector<std::uint8_t>& v) {
-  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
+void writeFixture(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write(bytes);
@@ -109,7 +106,7 @@ void ExtractTest::aProgramGivesItsOwnIcon() {
   e.click(2, 2);
   e.window->session().selectTool(Tool::Line);
   const QString file = path("Tool.exe");
-  writeAll(file, program(pe32Plus));
+  writeFixture(file, program(pe32Plus));
   e.fakes.settings.values["ComDiaSettings/cdExtractDirSetting"] = "/somewhere/";
   e.fakes.settings.values["ComDiaSettings/cdExtractIndexSetting"] = "1";
   e.fakes.messages.queue(Answer::No);  // do not save the edit, go on
@@ -176,7 +173,7 @@ void ExtractTest::otherFilesGiveTheDesktopsPicture() {
   Editor e;
   QVERIFY(e.ok);
   const QString file = path(name);
-  writeAll(file, bytes);
+  writeFixture(file, bytes);
   if (side > 0) e.fakes.shellIcons.picture = desktopPicture(side);
   e.fakes.files.queue(file, 1);
   e.find<QAction>("mnuExtract")->trigger();
@@ -269,9 +266,9 @@ void ExtractTest::theDialogsTitleFollowsTheLanguage() {
 
 void ExtractTest::dropsAndTheCommandLineExtractWhatIsNoPicture() {
   const QString tool = path("tool.exe");
-  writeAll(tool, program());
+  writeFixture(tool, program());
   const QString notes = path("notes.txt");
-  writeAll(notes, "text");
+  writeFixture(notes, "text");
   {
     Editor e;
     QVERIFY(e.ok);

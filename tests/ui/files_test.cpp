@@ -34,10 +34,6 @@ namespace {
 constexpr ColorRef kRed = rgb(255, 0, 0);
 constexpr ColorRef kGrey = kStartTransparentColor;
 
-QByteArray toBytes(const std::vector<std::uint8_t>& v) {
-  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-}
-
 // A 16 x 16 icon: red at (1, 1), transparent elsewhere but a blue column.
 QByteArray sampleIcon(int size = 16) {
   ImageRaster r(size, size, kGrey);

@@ -33,11 +33,6 @@ constexpr ColorRef kRed = rgb(255, 0, 0);  // the pencil's colour
 
 using Bytes = std::vector<std::uint8_t>;
 
-QByteArray toBytes(const Bytes& v) {
-  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-}
-Bytes fromBytes(const QByteArray& b) { return Bytes(b.begin(), b.end()); }
-
 // The top half in `fill`, the bottom half transparent.
 ImageRaster halfFilled(int side, ColorRef fill) {
   ImageRaster r(side, side, kGrey);

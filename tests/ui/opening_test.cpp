@@ -29,12 +29,6 @@ constexpr ColorRef kBlue = rgb(0, 0, 255);
 
 using Bytes = std::vector<std::uint8_t>;
 
-QByteArray toBytes(const Bytes& v) {
-  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
-}
-
-Bytes fromBytes(const QByteArray& b) { return Bytes(b.begin(), b.end()); }
-
 // An icon of one colour with the transparent colour at its top-left pixel.
 QByteArray iconOf(int side, ColorRef fill) {
   ImageRaster r(side, side, fill);
