@@ -242,9 +242,13 @@ std::optional<std::vector<std::uint8_t>> convertWholeFile(const std::vector<std:
 // cursor with its hot spot at the top left (or the picture's own).
 std::optional<std::vector<std::uint8_t>> cursorFileOf(const std::vector<std::uint8_t>& bytes, std::string& why) {
   if (looksLikeIconFile(bytes) && bytes[2] == 2) {
-    const IconDecodeResult decoded = decodeIcon(bytes);
-    if (!decoded.icon) {
-      why = decoded.error;
+    const IconDocumentRead read = readIconDocument(bytes);
+    if (!read.document) {
+      why = read.error;
+      return std::nullopt;
+    }
+    if (!read.document->firstReadable()) {
+      why = read.document->images.empty() ? "the file holds no image" : read.document->images.front().error();
       return std::nullopt;
     }
     return bytes;

@@ -424,6 +424,21 @@ with tempfile.TemporaryDirectory() as tmp:
     check("convert: a damaged first image gives way to the next", code == 0 and converted[:2] == (16, 16) and
           converted[2][5][5] == (0, 200, 0, 255), f"{code} {err}")
 
+    # info lists every image, one that cannot be read with why: here a PNG
+    # whose header is whole but whose image data is damaged.
+    listed = info("damaged-first.ico")["images"]
+    code, text, _ = run("info", "damaged-first.ico")
+    check("info names the damaged image and why", [("error" in i, i["width"], i["format"]) for i in listed] ==
+          [(True, 32, "png"), (False, 16, "png")] and f"({listed[0].get('error')})" in text.splitlines()[1],
+          f"{listed} {text}")
+
+    # A cursor given as a frame is taken as it is, when an image of it reads.
+    with open("damaged-only.cur", "wb") as f:
+        f.write(struct.pack("<HHHBBBBHHII", 0, 2, 1, 32, 32, 0, 0, 1, 1, len(damaged), 22) + bytes(damaged))
+    code, _, err = run("ani", "-o", "damaged.ani", "damaged-only.cur")
+    check("ani refuses a cursor frame that cannot be read", code == 1 and "damaged-only.cur" in err and
+          not os.path.exists("damaged.ani"), f"{code} {err}")
+
     # A file of several images converts whole: every image kept byte for
     # byte in its order, the kind changed when the output's is another.
     def icon_entries(path):
