@@ -1,5 +1,3 @@
-#include "cli/commands.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,12 +14,14 @@
 
 #include "cli/ani_steps.h"
 #include "cli/cli_common.h"
+#include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/output_files.h"
 #include "cli/picture_input.h"
 #include "core/cursor/ani_file.h"
 #include "core/import/import_scaling.h"
 #include "core/io/icon_directory.h"
+#include "core/io/icon_document_io.h"
 #include "core/io/icon_file.h"
 #include "core/io/icon_set.h"
 #include "core/io/pe_icons.h"
@@ -43,10 +43,14 @@ std::optional<OutFormat> formatOf(const std::string& ext) {
 
 const char* extensionOf(OutFormat format) {
   switch (format) {
-    case OutFormat::Ico: return "ico";
-    case OutFormat::Cur: return "cur";
-    case OutFormat::Bmp: return "bmp";
-    case OutFormat::Png: return "png";
+    case OutFormat::Ico:
+      return "ico";
+    case OutFormat::Cur:
+      return "cur";
+    case OutFormat::Bmp:
+      return "bmp";
+    case OutFormat::Png:
+      return "png";
   }
   return "ico";
 }
@@ -93,7 +97,9 @@ ConvertPlan planConvert(const ConvertOptions& options) {
   }
   switch (plan.format) {
     case OutFormat::Ico:
-    case OutFormat::Cur: plan.depth = options.depth == 0 ? 32 : options.depth; break;
+    case OutFormat::Cur:
+      plan.depth = options.depth == 0 ? 32 : options.depth;
+      break;
     case OutFormat::Bmp:
       if (options.depth != 0 && options.depth != 24) throw UsageError("a .bmp is written at 24 bits only");
       plan.depth = 24;
@@ -144,59 +150,59 @@ ImageRaster documentOf(const RgbaImage& image, const ConvertPlan& plan, ColorRef
   return placed;
 }
 
-std::vector<std::uint8_t> pngOf(const ImageRaster& raster, ColorRef transparent) {
-  std::vector<std::uint8_t> rgba(raster.pixels().size() * 4);
-  for (std::size_t i = 0; i < raster.pixels().size(); ++i) {
-    const ColorRef p = raster.pixels()[i];
-    const int alpha = alphaOf(p, transparent);
-    rgba[i * 4] = static_cast<std::uint8_t>(redOf(p));
-    rgba[i * 4 + 1] = static_cast<std::uint8_t>(greenOf(p));
-    rgba[i * 4 + 2] = static_cast<std::uint8_t>(blueOf(p));
-    rgba[i * 4 + 3] = static_cast<std::uint8_t>(alpha);
-    if (alpha == 0) rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 0;
-  }
-  return encodePngRgba(raster.width(), raster.height(), rgba);
-}
-
 // The converted file, or nothing and why.
 std::optional<std::vector<std::uint8_t>> convertOne(const InputPicture& input, const ConvertPlan& plan,
                                                     std::string& why) {
-  const ColorRef transparent = plan.transparent.value_or(kStartTransparentColor);
-  const ImageRaster raster = documentOf(input.image, plan, transparent);
+  // Alpha says which pixels are clear; only --transparent names a colour
+  // that becomes clear too. Otherwise the scaling and the bitmap encoders
+  // carry clear pixels in a colour the picture does not show.
+  const ColorRef key = plan.transparent.value_or(freeKeyColor(input.image));
+  const ImageRaster raster = documentOf(input.image, plan, key);
   if (raster.width() < 1 || raster.height() < 1) {
     why = "the picture has no pixels";
     return std::nullopt;
   }
   std::vector<std::uint8_t> out;
   switch (plan.format) {
-    case OutFormat::Bmp: out = encodeBmp24(raster, transparent); break;
-    case OutFormat::Png: out = pngOf(raster, transparent); break;
+    case OutFormat::Bmp:
+      out = encodeBmp24(raster, key);
+      break;
+    case OutFormat::Png: {
+      const RgbaImage pixels = rgbaFromRaster(raster, key);
+      out = encodePngRgba(pixels.width, pixels.height, pixels.rgba);
+      break;
+    }
     case OutFormat::Ico:
     case OutFormat::Cur: {
-      if (raster.width() > 256 || raster.height() > 256) {
+      if (raster.width() > kMaxIconImageSide || raster.height() > kMaxIconImageSide) {
         why = "the picture is " + std::to_string(raster.width()) + "x" + std::to_string(raster.height()) +
               ", larger than an icon's 256x256; give --size";
         return std::nullopt;
       }
-      out = encodeIcon(raster, transparent, plan.depth);
-      if (plan.format == OutFormat::Cur && !out.empty()) {
-        int hotX = 0, hotY = 0;
+      HotSpot hotSpot;
+      if (plan.format == OutFormat::Cur) {
         if (plan.hotspot) {
-          std::tie(hotX, hotY) = *plan.hotspot;
+          std::tie(hotSpot.x, hotSpot.y) = *plan.hotspot;
         } else if (input.hasHotSpot) {
           // The picture's own hot spot, moved with the scaling.
-          hotX = input.hotX * raster.width() / std::max(1, input.image.width);
-          hotY = input.hotY * raster.height() / std::max(1, input.image.height);
+          hotSpot.x = input.hotX * raster.width() / std::max(1, input.image.width);
+          hotSpot.y = input.hotY * raster.height() / std::max(1, input.image.height);
         }
-        if (hotX >= raster.width() || hotY >= raster.height()) {
-          why = "the hot spot " + std::to_string(hotX) + "," + std::to_string(hotY) + " lies outside the " +
+        if (hotSpot.x >= raster.width() || hotSpot.y >= raster.height()) {
+          why = "the hot spot " + std::to_string(hotSpot.x) + "," + std::to_string(hotSpot.y) + " lies outside the " +
                 std::to_string(raster.width()) + "x" + std::to_string(raster.height()) + " image";
           return std::nullopt;
         }
-        auto cursor = cursorFromIcon(out, hotX, hotY, &why);
-        if (!cursor) return std::nullopt;
-        out = std::move(*cursor);
       }
+      IconDocument document;
+      document.type = plan.format == OutFormat::Cur ? IconFileType::Cursor : IconFileType::Icon;
+      document.images.emplace_back(rgbaFromRaster(raster, key), ImageStorage{false, plan.depth}, hotSpot);
+      IconDocumentWrite written = writeIconDocument(document);
+      if (written.bytes.empty()) {
+        why = written.error;
+        return std::nullopt;
+      }
+      out = std::move(written.bytes);
       break;
     }
   }
@@ -207,13 +213,42 @@ std::optional<std::vector<std::uint8_t>> convertOne(const InputPicture& input, c
   return out;
 }
 
+// Whether an option changes the picture: an icon or cursor then converts
+// from its first readable image, as a picture does.
+bool changesPicture(const ConvertOptions& options) {
+  return !options.size.empty() || options.depth != 0 || !options.hotspot.empty() || !options.transparent.empty();
+}
+
+// An icon or cursor file as a whole: every image, unchanged ones byte for
+// byte, in the kind of `plan`. Nothing, and `why` empty, when no image of it
+// can be read: the picture reader then says why in the editor's words.
+std::optional<std::vector<std::uint8_t>> convertWholeFile(const std::vector<std::uint8_t>& bytes,
+                                                          const ConvertPlan& plan, const std::string& file,
+                                                          std::string& why) {
+  IconDocumentRead read = readIconDocument(bytes);
+  if (!read.document || !read.document->firstReadable()) return std::nullopt;
+  read.document->setType(plan.format == OutFormat::Cur ? IconFileType::Cursor : IconFileType::Icon);
+  IconDocumentWrite written = writeIconDocument(*read.document);
+  if (written.bytes.empty()) {
+    why = written.error;
+    return std::nullopt;
+  }
+  for (const std::string& dropped : written.dropped)
+    std::fprintf(stderr, "quillet-cli: %s: %s, not kept\n", file.c_str(), dropped.c_str());
+  return std::move(written.bytes);
+}
+
 // A frame's cursor file: a cursor as it is, anything else made a 32-bit
 // cursor with its hot spot at the top left (or the picture's own).
 std::optional<std::vector<std::uint8_t>> cursorFileOf(const std::vector<std::uint8_t>& bytes, std::string& why) {
   if (looksLikeIconFile(bytes) && bytes[2] == 2) {
-    const IconDecodeResult decoded = decodeIcon(bytes);
-    if (!decoded.icon) {
-      why = decoded.error;
+    const IconDocumentRead read = readIconDocument(bytes);
+    if (!read.document) {
+      why = read.error;
+      return std::nullopt;
+    }
+    if (!read.document->firstReadable()) {
+      why = read.document->images.empty() ? "the file holds no image" : read.document->images.front().error();
       return std::nullopt;
     }
     return bytes;
@@ -240,20 +275,32 @@ int runConvert(const ConvertOptions& options) {
   for (const std::string& file : options.inputs) {
     const auto bytes = readInput(file, failures);
     if (!bytes) continue;
-    const PictureResult picture = decodePicture(*bytes);
-    if (!picture.picture) {
-      failures.report(file, picture.error);
-      continue;
-    }
     std::string why;
-    const auto converted = convertOne(*picture.picture, plan, why);
+    std::optional<std::vector<std::uint8_t>> converted;
+    if ((plan.format == OutFormat::Ico || plan.format == OutFormat::Cur) && !changesPicture(options) &&
+        looksLikeIconFile(*bytes)) {
+      converted = convertWholeFile(*bytes, plan, file, why);
+      if (!converted && !why.empty()) {
+        failures.report(file, why);
+        continue;
+      }
+    }
+    if (!converted) {
+      const PictureResult picture = decodePicture(*bytes);
+      if (!picture.picture) {
+        failures.report(file, picture.error);
+        continue;
+      }
+      converted = convertOne(*picture.picture, plan, why);
+    }
     if (!converted) {
       failures.report(file, why);
       continue;
     }
-    const fs::path target = plan.intoFolder ? fs::path(options.output) / fs::path(file).stem().concat(
-                                                                              std::string(".") + extensionOf(plan.format))
-                                            : fs::path(options.output);
+    const fs::path target =
+        plan.intoFolder
+            ? fs::path(options.output) / fs::path(file).stem().concat(std::string(".") + extensionOf(plan.format))
+            : fs::path(options.output);
     batch.stage(target, *converted, file);
   }
   batch.commit();

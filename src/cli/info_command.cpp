@@ -1,5 +1,3 @@
-#include "cli/commands.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,11 +14,13 @@
 
 #include "cli/ani_steps.h"
 #include "cli/cli_common.h"
+#include "cli/commands.h"
 #include "cli/json_text.h"
 #include "cli/picture_input.h"
 #include "core/cursor/ani_file.h"
 #include "core/import/import_scaling.h"
 #include "core/io/icon_directory.h"
+#include "core/io/icon_document_io.h"
 #include "core/io/icon_file.h"
 #include "core/io/icon_set.h"
 #include "core/io/pe_icons.h"
@@ -43,7 +43,12 @@ struct ImageFacts {
   std::string error;
 };
 
-std::vector<ImageFacts> factsOfIconFile(const IconImageList& list) {
+// The directory listing gives what the file says of each image (its bytes,
+// and the depth of one that cannot be read); the document, which decodes
+// every image as opening does, says which ones cannot be read and why.
+std::vector<ImageFacts> factsOfIconFile(std::span<const std::uint8_t> bytes) {
+  const IconImageList list = listIconImages(bytes);
+  const IconDocumentRead read = readIconDocument(bytes);
   std::vector<ImageFacts> facts;
   for (const IconImageInfo& image : list.images) {
     ImageFacts f;
@@ -57,6 +62,8 @@ std::vector<ImageFacts> factsOfIconFile(const IconImageList& list) {
     f.hotY = image.fields.field6;
     f.bytes = image.size;
     f.error = image.error;
+    if (f.error.empty() && read.document && image.index < read.document->images.size())
+      f.error = read.document->images[image.index].error();
     facts.push_back(std::move(f));
   }
   return facts;
@@ -122,7 +129,7 @@ bool describe(const std::string& file, bool json, std::string& out, std::string&
       why = list.error.empty() ? "no images" : list.error;
       return false;
     }
-    const auto facts = factsOfIconFile(list);
+    const auto facts = factsOfIconFile(*bytes);
     const bool cursor = list.type == IconFileType::Cursor;
     if (json) {
       out = name + ",\"kind\":" + (cursor ? "\"cursor\"" : "\"icon\"") + ",\"images\":" + imagesJson(facts);
@@ -172,11 +179,12 @@ bool describe(const std::string& file, bool json, std::string& out, std::string&
   if (looksLikeProgram(*bytes)) {
     const auto groups = iconGroupFilesFromProgram(*bytes, &why);
     if (!groups) return false;
-    out = json ? name + ",\"kind\":\"program\",\"groups\":[" : name + "program, " + std::to_string(groups->size()) + " icon group(s)\n";
+    out = json ? name + ",\"kind\":\"program\",\"groups\":["
+               : name + "program, " + std::to_string(groups->size()) + " icon group(s)\n";
     int number = 0;
     for (const ProgramIconGroup& group : *groups) {
       ++number;
-      const auto facts = group.icon ? factsOfIconFile(listIconImages(*group.icon)) : std::vector<ImageFacts>();
+      const auto facts = group.icon ? factsOfIconFile(*group.icon) : std::vector<ImageFacts>();
       if (json) {
         if (number > 1) out += ',';
         out += "{\"number\":" + std::to_string(number);

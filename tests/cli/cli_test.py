@@ -424,6 +424,131 @@ with tempfile.TemporaryDirectory() as tmp:
     check("convert: a damaged first image gives way to the next", code == 0 and converted[:2] == (16, 16) and
           converted[2][5][5] == (0, 200, 0, 255), f"{code} {err}")
 
+    # info lists every image, one that cannot be read with why: here a PNG
+    # whose header is whole but whose image data is damaged.
+    listed = info("damaged-first.ico")["images"]
+    code, text, _ = run("info", "damaged-first.ico")
+    check("info names the damaged image and why", [("error" in i, i["width"], i["format"]) for i in listed] ==
+          [(True, 32, "png"), (False, 16, "png")] and f"({listed[0].get('error')})" in text.splitlines()[1],
+          f"{listed} {text}")
+
+    # A cursor given as a frame is taken as it is, when an image of it reads.
+    with open("damaged-only.cur", "wb") as f:
+        f.write(struct.pack("<HHHBBBBHHII", 0, 2, 1, 32, 32, 0, 0, 1, 1, len(damaged), 22) + bytes(damaged))
+    code, _, err = run("ani", "-o", "damaged.ani", "damaged-only.cur")
+    check("ani refuses a cursor frame that cannot be read", code == 1 and "damaged-only.cur" in err and
+          not os.path.exists("damaged.ani"), f"{code} {err}")
+
+    # A file of several images converts whole: every image kept byte for
+    # byte in its order, the kind changed when the output's is another.
+    def icon_entries(path):
+        """(type, [(record without the offset, image bytes)]) of an icon or cursor file."""
+        with open(path, "rb") as f:
+            data = f.read()
+        _, kind, count = struct.unpack_from("<HHH", data, 0)
+        entries = []
+        for i in range(count):
+            record = data[6 + 16 * i:6 + 16 * i + 16]
+            size, offset = struct.unpack_from("<II", record, 8)
+            entries.append((record[:12], data[offset:offset + size]))
+        return kind, entries
+
+    def join_icon(kind, entries):
+        out, at = struct.pack("<HHH", 0, kind, len(entries)), 6 + 16 * len(entries)
+        for record, data in entries:
+            out += record + struct.pack("<I", at)
+            at += len(data)
+        return out + b"".join(data for _, data in entries)
+
+    parts = []
+    for side, extra in ((16, ["--depth", "4"]), (24, ["--depth", "8"]), (32, []), (48, ["--depth", "1"])):
+        run("convert", "a.png", "-o", f"part{side}.ico", "--size", f"{side}x{side}", "--fill", *extra)
+        parts.append(icon_entries(f"part{side}.ico")[1][0])
+    parts.append((struct.pack("<BBBBHHI", 64, 64, 0, 0, 1, 32, len(good)), good))  # a PNG image
+    with open("multi.ico", "wb") as f:
+        f.write(join_icon(1, parts))
+    hot_spots = [(1, 2), (3, 4), (5, 6), (7, 8), (9, 10)]
+    cursor_parts = [(r[:4] + struct.pack("<HH", *spot) + r[8:], d) for (r, d), spot in zip(parts, hot_spots)]
+    with open("multi.cur", "wb") as f:
+        f.write(join_icon(2, cursor_parts))
+    images = [d for _, d in parts]
+    for source, output, kind in (("multi.ico", "multi-copy.ico", 1), ("multi.cur", "multi-copy.cur", 2),
+                                 ("multi.cur", "multi-from-cur.ico", 1)):
+        code, _, err = run("convert", source, "-o", output)
+        written = icon_entries(output) if code == 0 else (None, [])
+        check(f"convert {source} -> {output} keeps every image byte for byte",
+              written[0] == kind and [d for _, d in written[1]] == images, f"{code} {err} {len(written[1])}")
+        if kind == 2:
+            spots = [struct.unpack_from("<HH", r, 4) for r, _ in written[1]]
+            check(f"convert {source} -> {output} keeps the hot spots", spots == hot_spots, f"{spots}")
+    with open("in-place.ico", "wb") as f:
+        f.write(open("multi.ico", "rb").read())
+    code, _, err = run("convert", "in-place.ico", "-o", "in-place.ico")
+    check("convert onto itself keeps the file as it was",
+          code == 0 and open("in-place.ico", "rb").read() == open("multi.ico", "rb").read(), err)
+    # An option that changes the picture works on the first readable image.
+    code, _, err = run("convert", "multi.ico", "-o", "multi-sized.ico", "--size", "20x20", "--fill")
+    check("convert multi.ico --size gives the first image at that size", code == 0 and
+          [(i["width"], i["bits"]) for i in info("multi-sized.ico")["images"]] == [(20, 32)], err)
+
+    # An opaque pixel of the editor's start transparent colour is a colour
+    # like any other: it stays opaque unless --transparent names it.
+    def bitmap_pixels(data, mask=True):
+        """RGBA rows, top first, of a bare bitmap of 8, 24 or 32 bits (an icon's
+        image, its mask giving the holes below 32 bits) or of a .bmp file."""
+        if data[:2] == b"BM":
+            data, mask = data[14:], False
+        size, width, height, _, bits = struct.unpack_from("<IiiHH", data, 0)
+        height = height // 2 if mask else height
+        colours = struct.unpack_from("<I", data, 32)[0] or (1 << bits if bits <= 8 else 0)
+        palette, at = data[size:size + 4 * colours], size + 4 * colours
+        stride, mask_stride = (width * bits + 31) // 32 * 4, (width + 31) // 32 * 4
+        rows = []
+        for y in range(height):
+            line = data[at + (height - 1 - y) * stride:]
+            holes = data[at + height * stride + (height - 1 - y) * mask_stride:]
+            row = []
+            for x in range(width):
+                if bits == 8:
+                    b, g, r = palette[4 * line[x]:4 * line[x] + 3]
+                else:
+                    b, g, r = line[x * bits // 8:x * bits // 8 + 3]
+                alpha = line[x * 4 + 3] if bits == 32 else \
+                    (0 if mask and holes[x // 8] >> (7 - x % 8) & 1 else 255)
+                row.append((r, g, b, alpha))
+            rows.append(row)
+        return rows
+
+    grey = (197, 197, 197, 255)
+
+    def is_grey(x, y):
+        return (x + y) % 2 == 1
+
+    with open("grey.png", "wb") as f:
+        f.write(png_bytes(8, 8, lambda x, y: grey if is_grey(x, y) else (10, 20, 30, 255)))
+    # (output, input, extra arguments): each read back without Quillet's reader.
+    grey_cases = [
+        ("grey32.ico", "grey.png", []),
+        ("grey24.ico", "grey.png", ["--depth", "24"]),
+        ("grey8.cur", "grey.png", ["--depth", "8"]),
+        ("grey.bmp", "grey.png", []),
+        ("grey-back.png", "grey32.ico", []),
+    ]
+    for output, source, extra in grey_cases:
+        code, _, err = run("convert", source, "-o", output, *extra)
+        rows = []
+        if code == 0:
+            data = open(output, "rb").read()
+            rows = png_pixels(data)[2] if output.endswith(".png") else \
+                bitmap_pixels(data if output.endswith(".bmp") else icon_entries(output)[1][0][1])
+        greys = [rows[y][x] for y in range(len(rows)) for x in range(8) if is_grey(x, y)]
+        check(f"opaque (197,197,197) stays opaque in {output}", len(greys) == 32 and set(greys) == {grey},
+              f"{code} {err} {set(greys)}")
+    code, _, err = run("convert", "grey.png", "-o", "grey-keyed.ico", "--transparent", "C5C5C5")
+    keyed = bitmap_pixels(icon_entries("grey-keyed.ico")[1][0][1]) if code == 0 else []
+    check("--transparent C5C5C5 still makes those pixels holes",
+          [keyed[y][x][3] for y in range(len(keyed)) for x in range(8) if is_grey(x, y)] == [0] * 32, err)
+
     # --json: one array, an object per file, the failed one with its error.
     code, out, err = run("info", "--json", "c.ico", "bad.png", "a.png")
     try:

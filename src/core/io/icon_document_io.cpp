@@ -26,21 +26,6 @@ RgbaImage rgbaOf(const DecodedIcon& icon) {
   return image;
 }
 
-// A colour no visible pixel of `image` has, to stand for its clear pixels
-// while it goes through the colour-keyed bitmap encoder. Among 2^24 colours
-// and at most 65536 pixels one is always free; the first tries nearly
-// always are.
-ColorRef freeKeyColor(const RgbaImage& image) {
-  ColorRef candidate = rgb(197, 197, 197);
-  for (std::uint32_t step = 0;; ++step) {
-    bool used = false;
-    for (std::size_t i = 0; i + 3 < image.rgba.size() && !used; i += 4)
-      used = image.rgba[i + 3] != 0 && rgb(image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]) == candidate;
-    if (!used) return candidate;
-    candidate = (candidate * 2654435761u + step + 1) & 0x00FFFFFFu;
-  }
-}
-
 // The encoder's raster of `image`, its clear pixels in `key`.
 ImageRaster rasterWithKey(const RgbaImage& image, ColorRef key) {
   std::vector<ColorRef> pixels(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
@@ -80,6 +65,28 @@ std::optional<StoredImage> encoded(const IconImage& image, IconFileType type, st
 }
 
 }  // namespace
+
+// A few guesses nearly always find a free colour; a picture that defeats them
+// gets a count of every colour it uses. Only a picture holding all 2^24
+// colours has none free: then one colour must stand for the clear pixels.
+ColorRef freeKeyColor(const RgbaImage& image) {
+  ColorRef candidate = kStartTransparentColor;
+  const auto used = [&image](ColorRef color) {
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+      if (image.rgba[i + 3] != 0 && rgb(image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]) == color) return true;
+    return false;
+  };
+  for (std::uint32_t step = 0; step < 8; ++step) {
+    if (!used(candidate)) return candidate;
+    candidate = (candidate * 2654435761u + step + 1) & 0x00FFFFFFu;
+  }
+  std::vector<bool> seen(std::size_t{1} << 24);
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    if (image.rgba[i + 3] != 0) seen[rgb(image.rgba[i], image.rgba[i + 1], image.rgba[i + 2])] = true;
+  for (std::size_t color = 0; color < seen.size(); ++color)
+    if (!seen[color]) return static_cast<ColorRef>(color);
+  return candidate;
+}
 
 IconDocumentRead readIconDocument(std::span<const std::uint8_t> bytes) {
   IconFileRead file = readIconEntries(bytes);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document/color.h"
 #include "core/document/icon_document.h"
 
 namespace quillet {
@@ -42,5 +43,10 @@ IconDocumentWrite writeIconDocument(const IconDocument& document);
 // while the image is unchanged, else encoded anew; nothing for an unreadable
 // image without bytes.
 std::optional<StoredImage> storedFormOf(const IconImage& image, IconFileType type, std::string* error = nullptr);
+
+// A colour no visible pixel of `image` has, to stand for its clear pixels
+// where a colour-keyed raster carries it (the bitmap encoder, scaling): an
+// opaque pixel of any colour then stays opaque.
+ColorRef freeKeyColor(const RgbaImage& image);
 
 }  // namespace quillet
