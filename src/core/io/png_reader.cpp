@@ -21,16 +21,17 @@ std::string reason(int code) {
     case SPNG_EUSER_WIDTH:
     case SPNG_EUSER_HEIGHT:
       return "the PNG's size is out of range";
+    case SPNG_IO_EOF:
     case SPNG_EIDAT_TOO_SHORT:
-    case SPNG_EIDAT_STREAM:
     case SPNG_EOF:
       return "the PNG data is cut off";
     case SPNG_ESIGNATURE:
       return "the data is not a PNG";
     case SPNG_ECHUNK_CRC:
       return "the PNG data is damaged (checksum)";
+    case SPNG_EIDAT_STREAM:
     case SPNG_EZLIB:
-      return "the PNG's compressed data is damaged";
+      return "the PNG's image data is damaged";
     default:
       return std::string("the PNG cannot be read (") + spng_strerror(code) + ")";
   }
