@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/io/icon_directory.h"
+#include "core/io/icon_document_io.h"
 #include "core/io/icon_file.h"
 
 using namespace quillet;
@@ -91,10 +92,48 @@ void checkDirectory(std::span<const std::uint8_t> bytes) {
   }
 }
 
+// The whole file as a document: every readable image holds its pixels at a
+// size it may have, its hot spot inside; written back and read again, the
+// same images come back, each kept one with the same bytes.
+void checkDocument(std::span<const std::uint8_t> bytes) {
+  const IconDocumentRead read = readIconDocument(bytes);
+  require(read.document.has_value() == read.error.empty());
+  if (!read.document) return;
+  const IconDocument& doc = *read.document;
+  require(!doc.images.empty() && doc.images.size() <= 65535);
+  for (const IconImage& image : doc.images) {
+    if (!image.readable()) {
+      require(!image.error().empty());
+      continue;
+    }
+    require(image.width() >= 1 && image.width() <= kMaxIconImageSide && image.height() >= 1 &&
+            image.height() <= kMaxIconImageSide);
+    require(image.pixels().rgba.size() == static_cast<std::size_t>(image.width()) * image.height() * 4);
+    require(image.hotSpot().x >= 0 && image.hotSpot().x < image.width() && image.hotSpot().y >= 0 &&
+            image.hotSpot().y < image.height());
+  }
+  std::uint64_t total = 0;
+  for (const IconImage& image : doc.images) total += image.stored() ? image.stored()->data.size() : 0;
+  if (total > (std::uint64_t{1} << 22)) return;
+  const IconDocumentWrite written = writeIconDocument(doc);
+  if (written.bytes.empty()) return;
+  const IconDocumentRead again = readIconDocument(written.bytes);
+  require(again.document.has_value());
+  require(again.document->images.size() + written.dropped.size() == doc.images.size());
+  if (!written.dropped.empty()) return;
+  for (std::size_t i = 0; i < doc.images.size(); ++i) {
+    const IconImage& was = doc.images[i];
+    const IconImage& now = again.document->images[i];
+    if (was.stored()) require(now.stored() && now.stored()->data == was.stored()->data);
+    if (was.readable() && was.unchanged()) require(now.readable() && now.pixels() == was.pixels());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
+  checkDocument(bytes);
   const IconDecodeResult result = decodeIcon(bytes);
   if (result.icon) {
     const DecodedIcon& icon = *result.icon;
