@@ -75,14 +75,12 @@ void startWriteback(int fd) {
 }
 
 // How many staged files stay open before they are synced early: a batch of
-// thousands must leave the program room to open its inputs.
+// thousands must leave the program room to open its inputs. Read each time,
+// as the limit can change while the program runs.
 std::size_t mostOpen() {
-  static const std::size_t most = [] {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::size_t{256};
-    return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 8, 1, 256);
-  }();
-  return most;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 8, 1, 256);
 }
 
 // Syncs wait for the disk, not the processor: side by side, the file system

@@ -3,7 +3,9 @@
 // wrote; a signal takes the hidden files with it.
 #include "files/safe_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -309,6 +311,33 @@ TEST_F(SafeWrite, ABatchNotCommittedReplacesNothingAndLeavesNoHiddenFile) {
   }
   EXPECT_EQ(entries(), std::vector<std::string>{"old.ico"});
   EXPECT_EQ(readText(path("old.ico")), "old");
+}
+
+// Staged files stay open until they are synced; a batch of more files than
+// the program may open still writes them all and leaves it room to open its
+// inputs. In a child, whose limit is lowered.
+TEST_F(SafeWrite, ABatchLargerThanTheOpenFileLimitIsWrittenWhole) {
+  constexpr int kFiles = 100;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit { 40, 40 };
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(3);
+    FileBatch batch;
+    for (int i = 0; i < kFiles; ++i) {
+      if (batch.stage(path(std::to_string(i) + ".ico"), bytesOf(std::to_string(i)))) std::_Exit(4);
+      const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (input < 0) std::_Exit(5);
+      ::close(input);
+    }
+    std::_Exit(batch.commit().empty() ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(entries().size(), std::size_t(kFiles));
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(readText(path(std::to_string(i) + ".ico")), std::to_string(i));
 }
 
 // In a child, which the signal ends: the hidden files of the batch under way
