@@ -163,7 +163,7 @@ void FileBatch::syncOpen() {
     int code = calls_.sync(file.fd) != 0 ? errno : 0;
     if (::close(file.fd) != 0 && code == 0) code = errno;
     file.fd = -1;
-    if (code != 0) file.error = failure(code);
+    file.syncError = code;  // worded by commit: strerror is not for several threads
   };
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
@@ -187,8 +187,8 @@ std::vector<FileBatch::Failure> FileBatch::commit() {
   for (std::size_t i = 0; i < staged_.size(); ++i) {
     const Staged& file = staged_[i];
     const TemporaryFiles::Held held;
-    if (file.error) {
-      failed.push_back({i, *file.error});
+    if (file.syncError != 0) {
+      failed.push_back({i, failure(file.syncError)});
       ::unlink(file.temporary.c_str());
     } else if (calls_.rename(file.temporary.c_str(), file.target.c_str()) != 0) {
       failed.push_back({i, failure(errno)});

@@ -66,9 +66,9 @@ class FileBatch {
   struct Staged {
     std::string target;  // the file replaced, links followed
     std::string temporary;
-    int listed = -1;                  // its slot among the temporary files
-    int fd = -1;                      // open until synced
-    std::optional<WriteError> error;  // why it cannot be put in place
+    int listed = -1;    // its slot among the temporary files
+    int fd = -1;        // open until synced
+    int syncError = 0;  // why it cannot be put in place, once synced
   };
   // Syncs and closes the staged files still open.
   void syncOpen();
