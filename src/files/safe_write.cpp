@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "files/temporary_files.h"
 
@@ -60,12 +64,36 @@ std::string temporaryName(const std::string& target) {
   return name;
 }
 
+// Hands the file's bytes to the disk without waiting, so that they are
+// mostly there when commit syncs it. Only a head start: the sync decides.
+void startWriteback(int fd) {
+#if defined(__linux__)
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
+// How many staged files stay open before they are synced early: a batch of
+// thousands must leave the program room to open its inputs. Read each time,
+// as the limit can change while the program runs.
+std::size_t mostOpen() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(limit.rlim_cur) / 8, 1, 256);
+}
+
+// Syncs wait for the disk, not the processor: side by side, the file system
+// writes them in one journal commit instead of one after another.
+constexpr unsigned kSyncThreads = 16;
+
 }  // namespace
 
 FileBatch::FileBatch(SystemCalls calls) : calls_(std::move(calls)) {}
 
 FileBatch::~FileBatch() {
   for (const Staged& file : staged_) {
+    if (file.fd >= 0) ::close(file.fd);
     const TemporaryFiles::Held held;
     ::unlink(file.temporary.c_str());
     TemporaryFiles::remove(file.listed);
@@ -84,7 +112,8 @@ std::optional<WriteError> FileBatch::stage(const std::string& path, std::span<co
   if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) return failure(EINVAL);
   const bool replacing = exists && S_ISREG(old.st_mode);
 
-  Staged file{*target, {}, -1};
+  Staged file;
+  file.target = *target;
   int fd = -1;
   for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
     file.temporary = temporaryName(*target);
@@ -120,21 +149,48 @@ std::optional<WriteError> FileBatch::stage(const std::string& path, std::span<co
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (calls_.sync(fd) != 0) return abandon(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) return abandon(errno);
+  startWriteback(fd);
+  file.fd = fd;
   staged_.push_back(std::move(file));
+  if (++open_ >= mostOpen()) syncOpen();
   return std::nullopt;
 }
 
+void FileBatch::syncOpen() {
+  const std::span<Staged> files(staged_.data() + (staged_.size() - open_), open_);
+  open_ = 0;
+  const auto syncOne = [this](Staged& file) {
+    int code = calls_.sync(file.fd) != 0 ? errno : 0;
+    if (::close(file.fd) != 0 && code == 0) code = errno;
+    file.fd = -1;
+    file.syncError = code;  // worded by commit: strerror is not for several threads
+  };
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++) syncOne(files[i]);
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t wanted = std::min<std::size_t>(kSyncThreads, files.size()) - (files.empty() ? 0 : 1);
+  try {
+    for (std::size_t i = 0; i < wanted; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads only means slower: this one syncs what they would have.
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+}
+
 std::vector<FileBatch::Failure> FileBatch::commit() {
+  syncOpen();
   std::vector<Failure> failed;
   std::vector<std::string> folders;
   for (std::size_t i = 0; i < staged_.size(); ++i) {
     const Staged& file = staged_[i];
     const TemporaryFiles::Held held;
-    if (calls_.rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+    if (file.syncError != 0) {
+      failed.push_back({i, failure(file.syncError)});
+      ::unlink(file.temporary.c_str());
+    } else if (calls_.rename(file.temporary.c_str(), file.target.c_str()) != 0) {
       failed.push_back({i, failure(errno)});
       ::unlink(file.temporary.c_str());
     } else if (std::string folder = folderOf(file.target);

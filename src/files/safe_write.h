@@ -22,7 +22,8 @@ struct WriteError {
 // The calls that can fail once the temporary file exists; tests replace them
 // to fail part-way, as a disk that fills up does (a full disk often shows
 // only at the sync, after every write succeeded). `sync` flushes files and,
-// after the renames, their folders.
+// after the renames, their folders; a batch calls it from several threads at
+// once.
 struct SystemCalls {
   std::function<ssize_t(int, const void*, std::size_t)> write = ::write;
   std::function<int(int)> sync = ::fsync;
@@ -37,6 +38,10 @@ struct SystemCalls {
 // mode; through a symbolic link the file it names is replaced and the link
 // stays. Nothing flushes more than what was written: each file, then each
 // folder once after the renames.
+//
+// A file's way to the disk starts as soon as it is written, and commit syncs
+// the files side by side, so that a batch waits for about one journal commit
+// rather than one per file.
 class FileBatch {
  public:
   explicit FileBatch(SystemCalls calls = {});
@@ -44,25 +49,32 @@ class FileBatch {
   FileBatch& operator=(const FileBatch&) = delete;
   ~FileBatch();  // removes the hidden files of a batch not committed
 
-  // Writes the hidden file for `path`. Nothing when it is on the disk; it is
-  // then the next staged file in commit's numbering (0, 1, ...).
+  // Writes the hidden file for `path`. Nothing when it is written; it is then
+  // the next staged file in commit's numbering (0, 1, ...), and commit puts it
+  // in place only once it is on the disk.
   std::optional<WriteError> stage(const std::string& path, std::span<const std::uint8_t> bytes);
 
   struct Failure {
     std::size_t staged = 0;  // which staged file, in staging order
     WriteError error;
   };
-  // Puts every staged file in its place; those that could not be, and why.
+  // Syncs every staged file, then puts each that is on the disk in its place;
+  // those that could not be, and why.
   std::vector<Failure> commit();
 
  private:
   struct Staged {
     std::string target;  // the file replaced, links followed
     std::string temporary;
-    int listed = -1;  // its slot among the temporary files
+    int listed = -1;    // its slot among the temporary files
+    int fd = -1;        // open until synced
+    int syncError = 0;  // why it cannot be put in place, once synced
   };
+  // Syncs and closes the staged files still open.
+  void syncOpen();
   SystemCalls calls_;
   std::vector<Staged> staged_;
+  std::size_t open_ = 0;  // staged files not yet synced, the last ones
 };
 
 // One file, written as a batch of one.

@@ -3,11 +3,14 @@
 // wrote; a signal takes the hidden files with it.
 #include "files/safe_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -208,30 +212,73 @@ TEST_F(SafeWrite, AFolderOrAFifoInThePlaceIsLeftAlone) {
   EXPECT_EQ(entries(), before);
 }
 
-// Every file synced before the first rename; each folder synced once, after
-// the renames; nothing else flushed.
+// Every file synced before the first rename, none while the batch is
+// staged; each folder synced once, after the renames; nothing else flushed.
+// The files are synced side by side, so the steps come from several threads.
 TEST_F(SafeWrite, ABatchSyncsEachFileThenEachFolderOnce) {
   fs::create_directories(path("a"));
   fs::create_directories(path("b"));
+  std::mutex guard;
   std::vector<std::string> steps;
+  const auto step = [&](std::string what) {
+    const std::lock_guard<std::mutex> lock(guard);
+    steps.push_back(std::move(what));
+  };
   SystemCalls calls;
   calls.sync = [&](int fd) {
     struct stat info {};
     ::fstat(fd, &info);
-    steps.push_back(S_ISDIR(info.st_mode) ? "sync folder" : "sync file");
+    step(S_ISDIR(info.st_mode) ? "sync folder" : "sync file");
     return ::fsync(fd);
   };
   calls.rename = [&](const char* from, const char* to) {
-    steps.push_back("rename " + fs::path(to).filename().string());
+    step("rename " + fs::path(to).filename().string());
     return ::rename(from, to);
   };
   FileBatch batch(calls);
   for (const char* name : {"a/1.ico", "a/2.ico", "b/3.ico"}) ASSERT_FALSE(batch.stage(path(name), bytesOf(name)));
-  EXPECT_EQ(steps, std::vector<std::string>(3, "sync file"));
+  EXPECT_TRUE(steps.empty());
   EXPECT_TRUE(batch.commit().empty());
   EXPECT_EQ(steps, (std::vector<std::string>{"sync file", "sync file", "sync file", "rename 1.ico", "rename 2.ico",
                                              "rename 3.ico", "sync folder", "sync folder"}));
   EXPECT_EQ(readText(path("b/3.ico")), "b/3.ico");
+}
+
+// A file that cannot be synced is not put in place; the others are, and no
+// old file is replaced before every new one is on the disk.
+TEST_F(SafeWrite, ABatchReportsTheFileItCouldNotSyncAndPutsTheOthersInPlace) {
+  for (const char* name : {"1.ico", "2.ico", "3.ico"}) writeText(path(name), "old");
+  std::atomic<int> renamedBeforeLastSync{0};
+  std::atomic<int> syncsLeft{3};
+  SystemCalls calls;
+  calls.sync = [&](int fd) {
+    struct stat info {};
+    ::fstat(fd, &info);
+    if (S_ISDIR(info.st_mode)) return ::fsync(fd);
+    --syncsLeft;
+    if (info.st_size == 2) {  // "22", the second file
+      errno = EIO;
+      return -1;
+    }
+    return ::fsync(fd);
+  };
+  calls.rename = [&](const char* from, const char* to) {
+    if (syncsLeft > 0) ++renamedBeforeLastSync;
+    return ::rename(from, to);
+  };
+  FileBatch batch(calls);
+  ASSERT_FALSE(batch.stage(path("1.ico"), bytesOf("1")));
+  ASSERT_FALSE(batch.stage(path("2.ico"), bytesOf("22")));
+  ASSERT_FALSE(batch.stage(path("3.ico"), bytesOf("333")));
+  const std::vector<FileBatch::Failure> failed = batch.commit();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_EQ(failed[0].staged, 1u);
+  EXPECT_EQ(failed[0].error.code, EIO);
+  EXPECT_EQ(renamedBeforeLastSync, 0);
+  EXPECT_EQ(readText(path("1.ico")), "1");
+  EXPECT_EQ(readText(path("2.ico")), "old");
+  EXPECT_EQ(readText(path("3.ico")), "333");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"1.ico", "2.ico", "3.ico"}));
 }
 
 TEST_F(SafeWrite, ABatchReportsTheFileItCouldNotRenameAndPutsTheOthersInPlace) {
@@ -264,6 +311,33 @@ TEST_F(SafeWrite, ABatchNotCommittedReplacesNothingAndLeavesNoHiddenFile) {
   }
   EXPECT_EQ(entries(), std::vector<std::string>{"old.ico"});
   EXPECT_EQ(readText(path("old.ico")), "old");
+}
+
+// Staged files stay open until they are synced; a batch of more files than
+// the program may open still writes them all and leaves it room to open its
+// inputs. In a child, whose limit is lowered.
+TEST_F(SafeWrite, ABatchLargerThanTheOpenFileLimitIsWrittenWhole) {
+  constexpr int kFiles = 100;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit { 40, 40 };
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) std::_Exit(3);
+    FileBatch batch;
+    for (int i = 0; i < kFiles; ++i) {
+      if (batch.stage(path(std::to_string(i) + ".ico"), bytesOf(std::to_string(i)))) std::_Exit(4);
+      const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (input < 0) std::_Exit(5);
+      ::close(input);
+    }
+    std::_Exit(batch.commit().empty() ? 0 : 6);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(entries().size(), std::size_t(kFiles));
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(readText(path(std::to_string(i) + ".ico")), std::to_string(i));
 }
 
 // In a child, which the signal ends: the hidden files of the batch under way
