@@ -31,18 +31,7 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/in"
 
-python3 - "$count" "$work/in" << 'PY'
-import struct, sys, zlib
-def png(w, h, px):
-    rows = b"".join(b"\0" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
-    c = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
-    return (b"\x89PNG\r\n\x1a\n" + c(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            c(b"IDAT", zlib.compress(rows)) + c(b"IEND", b""))
-for i in range(int(sys.argv[1])):
-    with open(f"{sys.argv[2]}/p{i:04}.png", "wb") as f:
-        f.write(png(32, 32, lambda x, y: ((x * 8 + i) & 255, (y * 8) & 255, (i * 3) & 255,
-                                          0 if (x - 16) ** 2 + (y - 16) ** 2 > 225 else 255)))
-PY
+python3 "$(dirname "$(realpath "$0")")/sample_pngs.py" "$count" "$work/in"
 
 if $io_load; then
   (while :; do dd if=/dev/zero of="$work/noise" bs=1M count=64 conv=fdatasync status=none; done) &

@@ -7,6 +7,7 @@
 # Usage: bench/cli_compare.sh build/bin/quillet-cli [COUNT]
 set -eu
 cli=$(realpath "$1")
+bench=$(dirname "$(realpath "$0")")
 count=${2:-500}
 for tool in convert icotool python3; do
   command -v $tool > /dev/null || { echo "$tool is missing (Debian: imagemagick, icoutils)"; exit 77; }
@@ -17,21 +18,7 @@ cd "$work"
 mkdir in q im ico
 
 # The inputs: small RGBA PNGs of differing pixels, and one large picture.
-python3 - "$count" <<'PY'
-import struct, sys, zlib
-def png(w, h, px):
-    rows = b"".join(b"\0" + b"".join(bytes(px(x, y)) for x in range(w)) for y in range(h))
-    c = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
-    return (b"\x89PNG\r\n\x1a\n" + c(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
-            c(b"IDAT", zlib.compress(rows)) + c(b"IEND", b""))
-for i in range(int(sys.argv[1])):
-    with open(f"in/p{i:04}.png", "wb") as f:
-        f.write(png(32, 32, lambda x, y: ((x * 8 + i) & 255, (y * 8) & 255, (i * 3) & 255,
-                                          0 if (x - 16) ** 2 + (y - 16) ** 2 > 225 else 255)))
-with open("big.png", "wb") as f:
-    f.write(png(1024, 1024, lambda x, y: ((x >> 2) & 255, (y >> 2) & 255, ((x + y) >> 3) & 255,
-                                          0 if (x - 512) ** 2 + (y - 512) ** 2 > 500 ** 2 else 255)))
-PY
+python3 "$bench/sample_pngs.py" "$count" in --big big.png
 
 now() { date +%s.%N; }
 seconds() { python3 -c "print(f'{$2 - $1:.3f}')"; }
