@@ -16,6 +16,8 @@
 #include "core/session/editor_session.h"
 #include "dialog_driver.h"
 #include "editor_harness.h"
+#include "file_bytes.h"
+#include "core/io/icon_file.h"
 #include "platform/svg_drawing.h"
 #include "ui/import/import_window.h"
 #include "ui/io/icon_set_dialog.h"
@@ -244,6 +246,41 @@ class IconSetTest : public QObject {
     QVERIFY(!QFile::exists(path));
     QCOMPARE(e.fakes.messages.shown.size(), 1);
     QVERIFY(e.fakes.messages.shown.front().text.startsWith("Error # "));
+  }
+
+  // The set starts at the document's hot spot: the opened cursor's own, then
+  // whichever was set last; the one chosen here becomes the document's.
+  void theCursorSetStartsAtTheDocumentsHotSpot() {
+    Editor e;
+    QVERIFY(e.ok);
+    QTemporaryDir dir;
+    const QString cursor = dir.filePath("arrow.cur");
+    QVERIFY(writeAll(cursor, toBytes(*cursorFromIcon(encodeIcon(ImageRaster(16, 16, rgb(0, 0, 255)), 0, 24), 5, 7,
+                                                      nullptr))));
+    e.fakes.files.queue(cursor, 1);
+    e.find<QAction>("mnuOpen")->trigger();
+    QCOMPARE(e.window->session().document().width(), 16);
+
+    const auto startOfNextSet = [&e](std::optional<QPoint> choose) {
+      QPoint start(-1, -1);
+      whenShown<QDialog>("frmIconSet", [&start, choose](QDialog* d) {
+        auto* x = d->findChild<QSpinBox*>("spnHotX");
+        auto* y = d->findChild<QSpinBox*>("spnHotY");
+        start = QPoint(x->value(), y->value());
+        if (!choose) return click(d, "cmdCancel");
+        x->setValue(choose->x());
+        y->setValue(choose->y());
+        click(d, "cmdOK");
+      });
+      if (choose) e.fakes.files.queueCancel();  // no file chosen: nothing written
+      e.find<QAction>("mnuSaveCursorSet")->trigger();
+      return start;
+    };
+    QCOMPARE(startOfNextSet(std::nullopt), QPoint(5, 7));
+    e.window->session().setHotSpot(PixelPos{2, 3});
+    QCOMPARE(startOfNextSet(QPoint(9, 4)), QPoint(2, 3));
+    QCOMPARE(e.window->session().hotSpot(), std::optional<PixelPos>(PixelPos{9, 4}));
+    QCOMPARE(startOfNextSet(std::nullopt), QPoint(9, 4));
   }
 
   void cursorSetScalesTheHotSpot() {

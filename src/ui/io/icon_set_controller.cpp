@@ -41,21 +41,19 @@ void IconSetController::saveSet(IconFileType type) {
   const std::optional<SourceIconFile>& kept = ui_.session.sourceIconFile();
   const bool cursor = type == IconFileType::Cursor;
 
-  // A cursor opened from a file starts at its own hot spot.
-  int hotX = lastHotX_, hotY = lastHotY_;
-  if (cursor && kept) {
-    const IconImageList list = listIconImages(kept->bytes);
-    if (list.type == IconFileType::Cursor && kept->editedIndex < list.images.size()) {
-      hotX = list.images[kept->editedIndex].fields.field4;
-      hotY = list.images[kept->editedIndex].fields.field6;
-    }
-  }
+  // A cursor starts at the document's hot spot (the opened cursor's own, or
+  // the one set last), else at the one typed here last; the one chosen
+  // becomes the document's.
+  const std::optional<PixelPos> documentHotSpot = ui_.session.hotSpot();
+  const int hotX = documentHotSpot ? documentHotSpot->x : lastHotX_;
+  const int hotY = documentHotSpot ? documentHotSpot->y : lastHotY_;
   if (!dialog_) dialog_ = new IconSetDialog(ui_.texts, ui_.skin, owner_);
   const std::optional<IconSetChoice> choice = dialog_->ask(cursor, hotX, hotY, doc.width(), doc.height());
   if (!choice) return;
   if (cursor) {
     lastHotX_ = choice->hotX;
     lastHotY_ = choice->hotY;
+    ui_.session.setHotSpot(PixelPos{choice->hotX, choice->hotY});
   }
 
   platform::FileRequest request;
