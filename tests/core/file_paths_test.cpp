@@ -60,6 +60,23 @@ TEST(FilePaths, TheCommandLineNamesOneFile) {
   for (const auto& [args, path] : cases) EXPECT_EQ(commandLinePath(args), path) << (args.empty() ? "" : args[0]);
 }
 
+// The running copy works in its own folder: a relative file is handed over
+// made absolute from the second copy's.
+TEST(FilePaths, ASecondCopyHandsOverItsFileAbsolute) {
+  using Args = std::vector<std::string>;
+  const std::pair<Args, Args> cases[] = {
+      {{"a.ico"}, {"/open", "/home/u/a.ico"}},
+      {{"my", "icons/a.ico"}, {"/open", "/home/u/my icons/a.ico"}},
+      {{"/open", "../b.cur"}, {"/open", "/home/u/../b.cur"}},
+      {{"/home/v/a.ico"}, {"/home/v/a.ico"}},
+      {{"/open", "/home/v/a.ico"}, {"/open", "/home/v/a.ico"}},
+      {{}, {}},
+      {{"/open"}, {"/open"}},
+  };
+  for (const auto& [args, sent] : cases) EXPECT_EQ(handOverArguments(args, "/home/u"), sent);
+  EXPECT_EQ(handOverArguments({"a.ico"}, "/"), (Args{"/open", "/a.ico"}));
+}
+
 TEST(FilePaths, MissingComponentsAreFoundWithoutRegardToCase) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("quillet_case_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));

@@ -70,6 +70,14 @@ std::optional<std::string> commandLinePath(const std::vector<std::string>& args)
   return joined;
 }
 
+std::vector<std::string> handOverArguments(const std::vector<std::string>& args, const std::string& currentFolder) {
+  const std::optional<std::string> path = commandLinePath(args);
+  if (!path || path->front() == '/' || currentFolder.empty()) return args;
+  std::string absolute = currentFolder;
+  if (absolute.back() != '/') absolute += '/';
+  return {"/open", absolute + *path};
+}
+
 std::string resolveIgnoringCase(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;

@@ -31,6 +31,12 @@ SaveKind saveKindFor(std::string_view path, SaveKind chosen);
 // are the path; "/open <path>" is the form the file association uses.
 std::optional<std::string> commandLinePath(const std::vector<std::string>& args);
 
+// What a second copy hands to the running one: the file of its command line
+// made absolute from `currentFolder` (the running copy works in another
+// folder), as "/open <path>"; the arguments as they are when they name no
+// file or an absolute one.
+std::vector<std::string> handOverArguments(const std::vector<std::string>& args, const std::string& currentFolder);
+
 // `path` as given when it exists; otherwise each component that does not
 // exist as written is looked up in its folder without regard to case (names
 // written by a case-blind system, or typed by hand). Components that match

@@ -1,5 +1,10 @@
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
+#include <string>
+#include <vector>
+
+#include "core/io/file_paths.h"
 
 #include "ui/app/main_window.h"
 #include "ui/app/quit_after_first_paint.h"
@@ -16,7 +21,12 @@ int main(int argc, char* argv[]) {
   // A second copy ends at once, handing its arguments to the first.
   quillet::platform::SingleInstance instance;
   if (!instance.tryBecomePrimary()) {
-    instance.sendToPrimary(app.arguments().mid(1));
+    std::vector<std::string> args;
+    for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
+    QStringList sent;
+    for (const std::string& a : quillet::handOverArguments(args, QDir::currentPath().toStdString()))
+      sent << QString::fromStdString(a);
+    instance.sendToPrimary(sent);
     return 0;
   }
 
