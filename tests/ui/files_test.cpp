@@ -813,18 +813,22 @@ void FilesTest::aHandedOverFileWaitsForAnOpenDialog() {
     if (QApplication::activeModalWidget()) titlesUnderADialog << title;
   });
   int widthAsHandedOver = 0;
+  int deferrals = 0;
+  connect(e.window.get(), &MainWindow::handOverDeferred, this, [&] { ++deferrals; });
+  bool lookedAgain = false;
   whenShown<QDialog>("Form2", [&](QWidget* dlg) {
     e.window->openHandedOver({"/open", file});
     widthAsHandedOver = e.window->session().document().width();
-    // Paces the answer only (no check follows it): the dialog stays up while
-    // the editor looks at the waiting file again, a fifth of a second apart.
-    QTest::qWait(600);
+    // The dialog stays up until the editor has looked at the waiting file
+    // again and put it off once more.
+    lookedAgain = QTest::qWaitFor([&] { return deferrals >= 2; }, 30000);
     dlg->findChild<QPushButton*>("cmdCancel")->click();
   });
   e.fakes.files.queue(path("x.ico"), 1);
   e.find<QAction>("mnuSave")->trigger();
   QCOMPARE(widthAsHandedOver, 32);
-  QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }));
+  QVERIFY(lookedAgain);
+  QVERIFY(QTest::qWaitFor([&] { return e.window->session().document().width() == 16; }, 30000));
   QCOMPARE(titlesUnderADialog, QStringList());
   QCOMPARE(e.fakes.messages.shown.size(), 1);
   QCOMPARE(e.window->windowTitle(), QString("handed.ico - Vexa Quillet"));

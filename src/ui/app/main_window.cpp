@@ -54,6 +54,7 @@ MainWindow::MainWindow(platform::Services services, QString dataDir, QWidget* pa
   cursors_ = std::make_unique<CursorController>(*ui_, this);
   iconSize_ = std::make_unique<IconSizeController>(*ui_, this);
   files_ = std::make_unique<FileController>(*ui_, this);
+  connect(files_.get(), &FileController::handOverDeferred, this, &MainWindow::handOverDeferred);
   iconSets_ = std::make_unique<IconSetController>(*ui_, this);
   xcursors_ = std::make_unique<XCursorController>(*ui_, this);
   shell_ = std::make_unique<ShellController>(*ui_, this, dataDir_);

@@ -57,6 +57,10 @@ class MainWindow : public QMainWindow {
   SkinPanel* toolBox() const;
   XCursorController* xcursorExport() const { return xcursors_.get(); }
 
+ signals:
+  // A handed-over file waits for a modal dialog to close.
+  void handOverDeferred();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -331,6 +331,7 @@ void FileController::openHandedOver(const QStringList& args) {
   // A modal dialog is in charge until it closes: the file waits for it.
   if (QApplication::activeModalWidget()) {
     QTimer::singleShot(200, this, [this, args] { openHandedOver(args); });
+    emit handOverDeferred();
     return;
   }
   window_->showNormal();

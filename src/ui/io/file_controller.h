@@ -48,6 +48,11 @@ class FileController : public QObject {
   // The scratch icon a cursor is made from.
   static QString scratchIconPath();
 
+ signals:
+  // A handed-over file was put off because a modal dialog is open; it is
+  // looked at again shortly.
+  void handOverDeferred();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
