@@ -76,9 +76,8 @@ bool isWritableBitCount(int bitCount) {
 }
 
 int writableBitCountFor(int bitCount) {
-  if (isWritableBitCount(bitCount)) return bitCount;
-  if (bitCount == 2) return 4;
-  if (bitCount == 16) return 24;
+  for (const int depth : {1, 4, 8, 24})
+    if (bitCount >= 1 && bitCount <= depth) return depth;
   return 32;
 }
 

@@ -92,9 +92,9 @@ struct IconDocument {
 
 // Whether a bitmap of `bitCount` bits can be written (1, 4, 8, 24, 32).
 bool isWritableBitCount(int bitCount);
-// The depth an image read at `bitCount` is written at once it changed: its
-// own when that can be written, else the nearest that keeps its colours (2
-// bits as 4, 16 bits as 24).
+// The depth an image read at `bitCount` is written at once it changed: the
+// smallest that can be written and keeps its colours (2 bits as 4, 16 as 24);
+// 32 for anything else.
 int writableBitCountFor(int bitCount);
 
 }  // namespace quillet

@@ -4,6 +4,7 @@
 
 #include "core/io/icon_directory.h"
 #include "core/io/icon_file.h"
+#include "core/io/icon_set.h"
 #include "core/io/png_reader.h"
 #include "core/io/png_writer.h"
 
@@ -26,16 +27,6 @@ RgbaImage rgbaOf(const DecodedIcon& icon) {
   return image;
 }
 
-// The encoder's raster of `image`, its clear pixels in `key`.
-ImageRaster rasterWithKey(const RgbaImage& image, ColorRef key) {
-  std::vector<ColorRef> pixels(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const std::uint8_t* p = image.rgba.data() + i * 4;
-    pixels[i] = pixelWithAlpha(rgb(p[0], p[1], p[2]), p[3], key);
-  }
-  return ImageRaster(image.width, image.height, std::move(pixels));
-}
-
 std::optional<StoredImage> encoded(const IconImage& image, IconFileType type, std::string* error) {
   const auto fail = [error](std::string why) -> std::optional<StoredImage> {
     if (error) *error = std::move(why);
@@ -43,24 +34,19 @@ std::optional<StoredImage> encoded(const IconImage& image, IconFileType type, st
   };
   const RgbaImage& pixels = image.pixels();
   std::optional<IconImageEntry> entry;
+  int bitCount = 32;
   if (image.storage().png) {
-    IconImageEntry png;
-    png.data = encodePngRgba(pixels.width, pixels.height, pixels.rgba);
-    if (png.data.empty()) return fail("the image could not be compressed as PNG");
-    png.fields.width = static_cast<std::uint8_t>(pixels.width & 0xFF);
-    png.fields.height = static_cast<std::uint8_t>(pixels.height & 0xFF);
-    png.fields.field4 = 1;
-    png.fields.field6 = 32;
-    entry = std::move(png);
+    entry = IconImageEntry{{}, encodePngRgba(pixels.width, pixels.height, pixels.rgba)};
+    if (entry->data.empty()) return fail("the image could not be compressed as PNG");
   } else {
+    bitCount = writableBitCountFor(image.storage().bitCount);
     const ColorRef key = freeKeyColor(pixels);
-    entry = entryDataOf(encodeIcon(rasterWithKey(pixels, key), key, writableBitCountFor(image.storage().bitCount)));
+    entry = entryDataOf(encodeIcon(rasterFromRgba(pixels, key), key, bitCount));
     if (!entry) return fail("the image could not be encoded");
   }
-  if (type == IconFileType::Cursor) {
-    entry->fields.field4 = static_cast<std::uint16_t>(image.hotSpot().x);
-    entry->fields.field6 = static_cast<std::uint16_t>(image.hotSpot().y);
-  }
+  entry->fields = type == IconFileType::Cursor
+                      ? cursorRecord(pixels.width, pixels.height, bitCount, image.hotSpot().x, image.hotSpot().y)
+                      : iconRecord(pixels.width, pixels.height, bitCount);
   return StoredImage{entry->fields, std::move(entry->data)};
 }
 

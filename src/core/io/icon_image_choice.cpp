@@ -1,5 +1,7 @@
 #include "core/io/icon_image_choice.h"
 
+#include "core/document/icon_document.h"
+
 namespace quillet {
 
 std::optional<std::size_t> firstReadableImage(const IconImageList& list, const ImageDecodes& decodes) {
@@ -30,9 +32,8 @@ bool imageHasAlpha(const IconImageInfo& image) { return image.png || image.bitCo
 std::optional<int> saveDepthOf(const IconImageInfo& image) {
   if (!image.readable()) return std::nullopt;
   if (imageHasAlpha(image)) return 32;
-  for (const int depth : {1, 4, 8, 24})
-    if (image.bitCount <= depth && image.bitCount > 0) return depth;
-  return std::nullopt;
+  if (image.bitCount < 1 || image.bitCount > 24) return std::nullopt;
+  return writableBitCountFor(image.bitCount);
 }
 
 std::optional<std::vector<std::uint8_t>> withImageReplaced(std::span<const std::uint8_t> file, std::size_t index,

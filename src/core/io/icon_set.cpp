@@ -14,11 +14,6 @@ namespace quillet {
 
 using namespace icon_set_parts;
 
-namespace {
-
-// The source's alpha and colour for an 8-bit image: the transparent colour
-// where alpha is 0, and an opaque colour that happens to be the transparent
-// colour moved off it by one in red, so it does not turn transparent.
 ImageRaster rasterFromRgba(const RgbaImage& image, ColorRef transparent) {
   std::vector<ColorRef> pixels(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
   for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -29,6 +24,9 @@ ImageRaster rasterFromRgba(const RgbaImage& image, ColorRef transparent) {
   }
   return ImageRaster(image.width, image.height, std::move(pixels));
 }
+
+namespace {
+
 
 // The 8-bit image of `image`, as encodeIcon writes it.
 std::optional<IconImageEntry> eightBitEntry(const RgbaImage& image, ColorRef transparent) {

@@ -20,6 +20,11 @@ namespace quillet {
 
 // The document's pixels with their alpha: the transparent colour is alpha 0.
 RgbaImage rgbaFromRaster(const ImageRaster& raster, ColorRef transparent);
+// The other way, for the colour-keyed encoders: the transparent colour where
+// alpha is 0, and an opaque colour that happens to be the transparent colour
+// moved off it by one in red, so it does not turn transparent (a key no
+// visible pixel has, as freeKeyColor gives, moves nothing).
+ImageRaster rasterFromRgba(const RgbaImage& image, ColorRef transparent);
 
 // Scaled to `width` x `height` (each at least 1). Down (in a direction) by
 // averaging premultiplied colours over exactly what each target pixel covers,
