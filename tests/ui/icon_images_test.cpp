@@ -16,6 +16,7 @@
 #include "core/io/pe_icons.h"
 #include "editor_harness.h"
 #include "file_bytes.h"
+#include "icon_fixtures.h"
 #include "support/icon_bytes.h"
 #include "support/pe_bytes.h"
 #include "ui/import/import_window.h"
@@ -32,22 +33,6 @@ constexpr ColorRef kGrey = kStartTransparentColor;
 constexpr ColorRef kRed = rgb(255, 0, 0);  // the pencil's colour
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The top half in `fill`, the bottom half transparent.
-ImageRaster halfFilled(int side, ColorRef fill) {
-  ImageRaster r(side, side, kGrey);
-  r.fillBox(0, 0, side - 1, side / 2 - 1, fill);
-  return r;
-}
-
-IconImageEntry bitmapEntry(int side, int depth, ColorRef fill) {
-  return *entryDataOf(encodeIcon(halfFilled(side, fill), kGrey, depth));
-}
-
-IconImageEntry pngEntry(int side) {
-  const auto record = static_cast<std::uint8_t>(side == 256 ? 0 : side);
-  return IconImageEntry{{record, record, 0, 0, 1, 32}, quillet::testing::solidPng(side, side, 0, 128, 0)};
-}
 
 IconImageEntry cursorEntry(int side, int depth, int hotX, int hotY) {
   const Bytes icon = encodeIcon(halfFilled(side, rgb(0, 0, 255)), kGrey, depth);

@@ -21,6 +21,7 @@
 #include "core/io/icon_image_choice.h"
 #include "editor_harness.h"
 #include "file_bytes.h"
+#include "icon_fixtures.h"
 #include "support/icon_bytes.h"
 #include "ui/import/import_window.h"
 
@@ -36,24 +37,8 @@ constexpr ColorRef kRed = rgb(255, 0, 0);  // the pencil's colour
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The top half in `fill`, the bottom half transparent.
-ImageRaster halfFilled(int side, ColorRef fill) {
-  ImageRaster r(side, side, kGrey);
-  r.fillBox(0, 0, side - 1, side / 2 - 1, fill);
-  return r;
-}
-
-IconImageEntry bitmapEntry(int side, int depth) {
-  return *entryDataOf(encodeIcon(halfFilled(side, rgb(0, 0, 255)), kGrey, depth));
-}
-
 IconImageEntry cursorEntry(int side, int depth) {
   return *entryDataOf(*cursorFromIcon(encodeIcon(halfFilled(side, rgb(0, 0, 255)), kGrey, depth), 1, 2, nullptr));
-}
-
-IconImageEntry pngEntry(int side) {
-  const auto record = static_cast<std::uint8_t>(side == 256 ? 0 : side);
-  return IconImageEntry{{record, record, 0, 0, 1, 32}, quillet::testing::solidPng(side, side, 0, 128, 0)};
 }
 
 // One 32 x 32 image at each depth the writer has, then a 16 x 16 and a 256 PNG.
